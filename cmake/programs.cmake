@@ -1,0 +1,25 @@
+# Compiler settings and the one function through which every program is built.
+
+set(SUITE_WARNINGS -Wall -Wextra -Wpedantic)
+# The programs use neither exceptions nor RTTI; leaving them out keeps the
+# binaries small and start-up short.
+set(SUITE_LEAN -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
+set(SUITE_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
+
+# add_console_programs(NAME...): one executable per NAME, built from NAME.cpp
+# in the calling folder, linked with common and installed into bin/.
+function(add_console_programs)
+  foreach(name IN LISTS ARGN)
+    add_executable(${name} ${name}.cpp)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE common)
+    target_compile_options(${name} PRIVATE ${SUITE_WARNINGS} ${SUITE_LEAN})
+    target_link_options(${name} PRIVATE -Wl,--gc-sections)
+    if(SUITE_STATIC)
+      target_link_options(${name} PRIVATE -static)
+    endif()
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAMS ${name})
+  endforeach()
+endfunction()

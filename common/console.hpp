@@ -1,0 +1,86 @@
+#pragma once
+
+// The conventions every program of the suite shares: how it reads its
+// integers from standard input, how it writes answers and rejections, and
+// how it ends.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "reader.hpp"
+#include "writer.hpp"
+
+namespace console {
+
+inline constinit Writer out{STDOUT_FILENO};
+inline constinit Reader in{STDIN_FILENO, &out};
+
+// Read requests on standard input. When a number is missing its variable
+// keeps its value, and so do the variables after it in the same request.
+inline void read_decimal(std::int32_t& n) {
+    in.decimal(n);
+}
+inline void read_prefixed(std::int32_t& n) {
+    in.prefixed(n);
+}
+inline void read_unsigned(std::uint32_t& n) {
+    in.unsigned_decimal(n);
+}
+inline void read_decimals(std::int32_t& a, std::int32_t& b) {
+    in.decimal(a) && in.decimal(b);
+}
+inline void read_decimals(std::int32_t& a, std::int32_t& b, std::int32_t& c) {
+    in.decimal(a) && in.decimal(b) && in.decimal(c);
+}
+// "%d \n": the number, then all white space after it. At a terminal this
+// waits for a further non-blank character or the end of the input.
+inline void read_decimal_skipping_trailing(std::int32_t& n) {
+    if (in.decimal(n)) in.skip_space();
+}
+
+// A fixed text and a newline, written before the first read; none if empty.
+inline void prompt(std::string_view text) {
+    if (!text.empty()) out.line(text);
+}
+
+enum class Read { decimal, prefixed };
+inline void read(Read kind, std::int32_t& n) {
+    kind == Read::prefixed ? read_prefixed(n) : read_decimal(n);
+}
+
+// The rejection marker -1: "-1\n", "-1", or "-1 \n".
+enum class Rejection { line, bare, spaced };
+inline void reject(Rejection form) {
+    constexpr std::string_view marker[] = {"-1\n", "-1", "-1 \n"};
+    out.text(marker[static_cast<int>(form)]);
+}
+
+// An answer number between two fixed texts, as printf("before%dafter") has it.
+struct NumberFormat {
+    std::string_view before = "";
+    std::string_view after = "";
+};
+inline constexpr NumberFormat number_bare{};                      // "%d"
+inline constexpr NumberFormat number_line{.after = "\n"};         // "%d\n"
+inline constexpr NumberFormat number_space{.after = " "};         // "%d "
+inline constexpr NumberFormat number_space_line{.after = " \n"};  // "%d \n"
+
+template <typename Integer>
+void write(NumberFormat format, Integer value) {
+    out.text(format.before);
+    out.integer(value);
+    out.text(format.after);
+}
+
+// A status that nothing relies on.
+inline constexpr int not_significant = 0;
+
+// Writes what is pending and hands back the status for main to return.
+inline int finish(int status) {
+    out.flush();
+    return status;
+}
+
+}  // namespace console

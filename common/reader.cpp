@@ -1,0 +1,126 @@
+#include "reader.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "writer.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr std::uint64_t too_large = std::uint64_t{1} << 32;
+
+bool is_space(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int digit_value(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+}  // namespace
+
+bool Reader::refill(std::size_t ahead) {
+    if (begin_ > 0) {
+        std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    while (!ended_ && end_ <= ahead) {
+        if (before_waiting_ != nullptr && before_waiting_->pending()) before_waiting_->flush();
+        ssize_t n = ::read(fd_, buffer_ + end_, capacity - end_);
+        if (n > 0) {
+            end_ += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n < 0) error_ = errno;
+            ended_ = true;
+        }
+    }
+    return ahead < end_;
+}
+
+void Reader::skip_space() {
+    while (is_space(peek())) ++begin_;
+}
+
+void Reader::digits(unsigned base, Magnitude& m) {
+    for (int d; (d = digit_value(peek())) < static_cast<int>(base); ++begin_) {
+        m.found = true;
+        m.value = std::min(m.value * base + static_cast<unsigned>(d), too_large);
+    }
+}
+
+Reader::Magnitude Reader::number(bool prefixed) {
+    Magnitude m;
+    skip_space();
+    if (int c = peek(); c == '+' || c == '-') {
+        m.negative = c == '-';
+        ++begin_;
+    }
+    unsigned base = 10;
+    if (prefixed && peek() == '0') {
+        int x = peek(1);
+        if ((x == 'x' || x == 'X') && digit_value(peek(2)) < 16) {
+            begin_ += 2;
+            base = 16;
+        } else {
+            base = 8;
+        }
+    }
+    digits(base, m);
+    return m;
+}
+
+bool Reader::decimal(std::int32_t& value) {
+    return signed_number(false, value);
+}
+
+bool Reader::prefixed(std::int32_t& value) {
+    return signed_number(true, value);
+}
+
+bool Reader::signed_number(bool prefixed, std::int32_t& value) {
+    Magnitude m = number(prefixed);
+    if (!m.found) return false;
+    constexpr std::int64_t min = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t max = std::numeric_limits<std::int32_t>::max();
+    auto magnitude = static_cast<std::int64_t>(m.value);
+    value = static_cast<std::int32_t>(std::clamp(m.negative ? -magnitude : magnitude, min, max));
+    return true;
+}
+
+bool Reader::unsigned_decimal(std::uint32_t& value) {
+    Magnitude m = number(false);
+    if (!m.found) return false;
+    if (m.value >= too_large) {
+        value = std::numeric_limits<std::uint32_t>::max();
+    } else {
+        auto magnitude = static_cast<std::uint32_t>(m.value);
+        value = m.negative ? 0u - magnitude : magnitude;
+    }
+    return true;
+}
+
+bool Reader::word(std::string& word) {
+    skip_space();
+    if (peek() < 0) return false;
+    word.clear();
+    while (true) {
+        std::size_t start = begin_;
+        while (begin_ < end_ && !is_space(static_cast<unsigned char>(buffer_[begin_]))) ++begin_;
+        word.append(buffer_ + start, begin_ - start);
+        if (begin_ < end_ || peek() < 0) return true;
+    }
+}
+
+}  // namespace console

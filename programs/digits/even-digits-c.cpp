@@ -1,0 +1,12 @@
+#include "even_digits.hpp"
+
+int main() {
+    return even_digits::run({
+        .prompt = "Unesi cetvorocifren broj",
+        .accepted = even_digits::four_digits,
+        .rejection = console::Rejection::line,
+        .answer = {.before = "Dobijeni broj je ", .after = "\n"},
+        .answer_status = console::not_significant,
+        .rejection_status = console::not_significant,
+    });
+}

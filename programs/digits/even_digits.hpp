@@ -1,0 +1,26 @@
+#pragma once
+
+// A four-digit number with every odd digit lowered to the even digit below it.
+
+#include <cstdint>
+
+#include "digit_puzzle.hpp"
+
+namespace even_digits {
+
+inline constexpr digit_puzzle::Range four_digits{1000, 9999};
+
+constexpr std::int32_t lowered(std::int32_t n) {
+    std::int32_t answer = 0;
+    for (std::int32_t place = 1; n != 0; n /= 10, place *= 10) {
+        std::int32_t digit = n % 10;
+        answer += (digit - digit % 2) * place;
+    }
+    return answer;
+}
+
+inline int run(const digit_puzzle::Member& member) {
+    return digit_puzzle::run(member, lowered);
+}
+
+}  // namespace even_digits

@@ -1,0 +1,36 @@
+#pragma once
+
+// Runs a built program as a shell would: standard input from a string,
+// standard output and error captured, the exit status as the shell sees it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+struct RunOptions {
+    std::string working_directory = {};  // empty: the test's own
+    // Standard output is closed after this many bytes, as `head -c` does.
+    std::size_t output_limit = std::string::npos;
+    // Standard output goes to this file (e.g. "/dev/full") instead of a pipe.
+    std::string output_file = {};
+    double timeout_seconds = 20;
+};
+
+struct RunResult {
+    std::string output;
+    std::string error;
+    int status = -1;  // exit code, or 128 + signal number
+    bool signaled = false;
+    bool timed_out = false;
+};
+
+std::string program_path(std::string_view program);
+RunResult run_program(std::string_view program, std::string_view input,
+                      const RunOptions& options = {});
+
+// Pictures are written in tests with "·" for each space; this turns them back.
+std::string from_dots(std::string_view text);
+
+}  // namespace testing_support
