@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -38,6 +39,17 @@ void close_fd(int& fd) {
 
 std::string program_path(std::string_view program) {
     return std::string(PROGRAM_DIR) + "/" + std::string(program);
+}
+
+std::vector<std::string> all_programs() {
+    std::vector<std::string> programs;
+    std::string_view list = PROGRAM_LIST;
+    while (!list.empty()) {
+        std::size_t end = std::min(list.find(' '), list.size());
+        programs.emplace_back(list.substr(0, end));
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return programs;
 }
 
 RunResult run_program(std::string_view program, std::string_view input, const RunOptions& options) {

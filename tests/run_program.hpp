@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -27,6 +28,8 @@ struct RunResult {
 };
 
 std::string program_path(std::string_view program);
+// Every program the build makes.
+std::vector<std::string> all_programs();
 RunResult run_program(std::string_view program, std::string_view input,
                       const RunOptions& options = {});
 

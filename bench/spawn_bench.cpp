@@ -1,0 +1,194 @@
+// Whole-process benchmarks: each program is started many times, interleaved
+// with its anchor (a C program or `head -c` that writes the same bytes), and
+// the medians are compared as a ratio from the same run.
+//
+// usage: spawn_bench BIN_DIR ANCHOR_DIR DATA_DIR
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Command {
+    std::vector<std::string> argv;
+    std::string input_file = "/dev/null";
+    std::string working_directory = {};
+};
+
+struct Measure {
+    double median_seconds = 0;
+    long peak_kib = 0;
+};
+
+struct Case {
+    std::string program;
+    std::string label;
+    Command command;
+    std::vector<std::pair<std::string, Command>> anchors;
+    int runs;
+};
+
+pid_t start(const Command& command, int output_fd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, command.input_file.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
+    if (!command.working_directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, command.working_directory.c_str());
+    std::vector<char*> argv;
+    for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(failed));
+        std::exit(1);
+    }
+    return pid;
+}
+
+// One run with standard output to /dev/null: wall time and peak memory.
+std::pair<double, long> run_once(const Command& command, int null_fd) {
+    timespec begin, end;
+    clock_gettime(CLOCK_MONOTONIC, &begin);
+    pid_t pid = start(command, null_fd);
+    int status;
+    rusage usage;
+    wait4(pid, &status, 0, &usage);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    double seconds = (end.tv_sec - begin.tv_sec) + (end.tv_nsec - begin.tv_nsec) * 1e-9;
+    return {seconds, usage.ru_maxrss};
+}
+
+// What the command writes, captured once.
+std::string output_of(const Command& command) {
+    int fds[2];
+    if (pipe(fds) != 0) std::exit(1);
+    pid_t pid = start(command, fds[1]);
+    close(fds[1]);
+    std::string output;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return output;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string format_time(double seconds) {
+    char text[32];
+    if (seconds < 0.01)
+        std::snprintf(text, sizeof text, "%.0f us", seconds * 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.1f ms", seconds * 1e3);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s BIN_DIR ANCHOR_DIR DATA_DIR\n", argv[0]);
+        return 64;
+    }
+    std::string bin = std::string(argv[1]) + "/";
+    std::string anchors = std::string(argv[2]) + "/";
+    std::string data = std::string(argv[3]) + "/";
+    int null_fd = open("/dev/null", O_WRONLY);
+
+    // Start-up: the same bytes written by a C program with printf, linked
+    // statically and dynamically.
+    auto startup = [&](std::string program, std::string label, std::string input_file,
+                       std::string working_directory = {}) {
+        Command command{{bin + program}, data + input_file, working_directory};
+        std::string bytes = output_of(command);
+        std::vector<std::pair<std::string, Command>> printf_anchors = {
+            {"C printf, static", Command{{anchors + "printf-static", bytes}}},
+            {"C printf, dynamic", Command{{anchors + "printf-dynamic", bytes}}},
+        };
+        return Case{program, label, command, printf_anchors, 2000};
+    };
+    // Throughput: the same byte count from `head -c`, or a C loop doing the
+    // same work with stdio.
+    auto head = [&](std::size_t bytes) {
+        return std::pair<std::string, Command>{
+            "head -c", Command{{"/usr/bin/head", "-c", std::to_string(bytes), "/dev/zero"}}};
+    };
+    auto picture = [&](std::string program, std::string n) {
+        Command command{{bin + program}, data + "n-" + n};
+        std::size_t bytes = output_of(command).size();
+        return Case{program, "n = " + n, command, {head(bytes)}, 7};
+    };
+
+    std::vector<Case> cases = {
+        startup("greeting", "start-up", "empty"),
+        startup("even-digits-a", "start-up, 1234", "n-1234"),
+        startup("run-zigzag-b", "start-up, 13243", "n-13243"),
+        startup("star-tree-b", "start-up, n = 3", "n-3"),
+        startup("grade-report", "start-up, 3 pupils", "empty", data + "sample"),
+        picture("star-tree-b", "11500"),
+        picture("striped-triangle-c", "11500"),
+        picture("diamond-c", "7070"),
+        Case{
+            "sequence-b",
+            "20 million values",
+            Command{{bin + "sequence-b"}, data + "sequence-20m"},
+            {{"C printf per value", Command{{anchors + "sequence-printf"}, data + "sequence-20m"}}},
+            5},
+        Case{"grade-report",
+             "1,000,000 pupils",
+             Command{{bin + "grade-report"}, "/dev/null", data + "pupils-1m"},
+             {{"C fscanf per item",
+               Command{{anchors + "grades-fscanf"}, "/dev/null", data + "pupils-1m"}}},
+             5},
+    };
+
+    std::printf(
+        "| program | case | bytes written | time (median) | throughput | peak memory | "
+        "anchor | anchor time | ratio |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---|---:|---:|\n");
+    for (const Case& c : cases) {
+        std::size_t bytes = output_of(c.command).size();
+        std::vector<double> times;
+        std::vector<std::vector<double>> anchor_times(c.anchors.size());
+        long peak = 0;
+        for (int i = 0; i < c.runs; ++i) {
+            auto [seconds, kib] = run_once(c.command, null_fd);
+            times.push_back(seconds);
+            peak = std::max(peak, kib);
+            for (std::size_t a = 0; a < c.anchors.size(); ++a)
+                anchor_times[a].push_back(run_once(c.anchors[a].second, null_fd).first);
+        }
+        double time = median(times);
+        char throughput[32] = "";
+        if (bytes >= 1000000)
+            std::snprintf(throughput, sizeof throughput, "%.0f MB/s", bytes / time / 1e6);
+        for (std::size_t a = 0; a < c.anchors.size(); ++a) {
+            double anchor = median(anchor_times[a]);
+            std::printf("| %s | %s | %zu | %s | %s | %ld KiB | %s | %s | %.2f |\n",
+                        c.program.c_str(), c.label.c_str(), bytes, format_time(time).c_str(),
+                        throughput, peak, c.anchors[a].first.c_str(), format_time(anchor).c_str(),
+                        time / anchor);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
