@@ -1,0 +1,7 @@
+#include "digit_walk.hpp"
+
+int main() {
+    return digit_walk::run(
+        {.read = digit_walk::Read::unsigned_decimal, .answer = console::number_bare},
+        digit_walk::merged);
+}

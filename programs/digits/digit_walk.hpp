@@ -1,0 +1,70 @@
+#pragma once
+
+// Walks over the decimal digits of an unsigned 32-bit number, ones digit
+// first, each forming one number.
+
+#include <cstdint>
+
+#include "console.hpp"
+
+namespace digit_walk {
+
+// The ones digit, plus for every digit the two-digit number it forms with its
+// left neighbour (0 past the leading digit); equal neighbours count as one
+// digit. At most ten terms below 100, so the sum stays below 1000.
+constexpr std::uint32_t neighbour_pair_sum(std::uint32_t n) {
+    std::uint32_t sum = n % 10;
+    for (; n != 0; n /= 10) {
+        const std::uint32_t digit = n % 10;
+        const std::uint32_t left = n / 10 % 10;
+        sum += digit == left ? digit : 10 * left + digit;
+    }
+    return sum;
+}
+
+// From the ones side up, a digit equal to its left neighbour swallows it, so
+// a run of L equal digits keeps (L + 1) / 2 of them. The result never
+// exceeds n, so it is exact in 32 unsigned bits.
+constexpr std::uint32_t merged(std::uint32_t n) {
+    std::uint32_t result = 0;
+    for (std::uint32_t place = 1; n != 0; place *= 10) {
+        const std::uint32_t digit = n % 10;
+        n /= 10;
+        if (n % 10 == digit) n /= 10;
+        result += digit * place;
+    }
+    return result;
+}
+
+// 0 for 0, which has no digits to take.
+constexpr std::uint32_t leading_digit(std::uint32_t n) {
+    while (n >= 10) n /= 10;
+    return n;
+}
+
+enum class Read {
+    unsigned_decimal,
+    // "%d \n": a signed number, walked as its 32 bits read unsigned.
+    decimal_skipping_trailing,
+};
+
+struct Member {
+    Read read = Read::unsigned_decimal;
+    console::NumberFormat answer = console::number_line;
+};
+
+template <typename Walk>
+int run(const Member& member, Walk walk) {
+    std::uint32_t n = 0;
+    if (member.read == Read::unsigned_decimal) {
+        console::read_unsigned(n);
+    } else {
+        std::int32_t read = 0;
+        console::read_decimal_skipping_trailing(read);
+        n = static_cast<std::uint32_t>(read);
+    }
+    console::write(member.answer, walk(n));
+    return console::finish(0);
+}
+
+}  // namespace digit_walk

@@ -1,0 +1,31 @@
+#include "run_zigzag.hpp"
+
+namespace {
+
+// Decides from the right-hand end, one comparison at a time, so a rising run
+// may end on two equal digits and a zigzag may level out in its second half;
+// those numbers get their sum or product where the family answers n.
+std::int32_t answer_from_the_right(std::int32_t n) {
+    const auto digits = run_zigzag::digits_of(n);
+    const auto [d1, d2, d3, d4, d5] = digits;
+    if (d5 < d4) {
+        if (d4 < d3) return d3 < d2 && d2 < d1 ? run_zigzag::sum(digits) : n;
+        return d3 < d2 && d2 > d1 ? run_zigzag::product(digits) : n;
+    }
+    if (d4 > d3) return d3 > d2 && d2 > d1 ? run_zigzag::sum(digits) : n;
+    return d3 > d2 && d2 < d1 ? run_zigzag::product(digits) : n;
+}
+
+}  // namespace
+
+int main() {
+    return digit_puzzle::run(
+        {
+            .accepted = run_zigzag::five_digits,
+            .rejection = console::Rejection::bare,
+            .answer = console::number_bare,
+            .answer_status = 0,
+            .rejection_status = 1,
+        },
+        answer_from_the_right);
+}

@@ -1,0 +1,12 @@
+#include "run_zigzag.hpp"
+
+int main() {
+    return run_zigzag::run({
+        .prompt = "Unesite petocifren broj",
+        .accepted = run_zigzag::five_digits,
+        .rejection = console::Rejection::line,  // -1 in the answer format: the same bytes
+        .answer = console::number_line,
+        .answer_status = console::not_significant,
+        .rejection_status = console::not_significant,
+    });
+}

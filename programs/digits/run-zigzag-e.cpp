@@ -1,0 +1,12 @@
+#include "run_zigzag.hpp"
+
+int main() {
+    return run_zigzag::run({
+        .read = console::Read::prefixed,
+        .accepted = run_zigzag::five_digits,
+        .rejection = console::Rejection::spaced,
+        .answer = console::number_space_line,
+        .answer_status = 0,
+        .rejection_status = 0,
+    });
+}

@@ -1,0 +1,11 @@
+#include "smallest_arrangement.hpp"
+
+int main() {
+    return smallest_arrangement::run({
+        .accepted = smallest_arrangement::three_digits,
+        .rejection = console::Rejection::spaced,
+        .answer = console::number_space_line,
+        .answer_status = 0,
+        .rejection_status = 0,
+    });
+}

@@ -1,0 +1,12 @@
+#include "smallest_arrangement.hpp"
+
+int main() {
+    return smallest_arrangement::run({
+        .prompt = "Uneti trocifren pozitivan broj:",
+        .accepted = smallest_arrangement::three_digits,
+        .rejection = console::Rejection::line,
+        .answer = console::number_line,
+        .answer_status = 0,
+        .rejection_status = 0,
+    });
+}

@@ -1,0 +1,11 @@
+#include "smallest_arrangement.hpp"
+
+int main() {
+    return smallest_arrangement::run({
+        .accepted = smallest_arrangement::three_digits,
+        .rejection = console::Rejection::bare,
+        .answer = console::number_bare,
+        .answer_status = 0,
+        .rejection_status = -1,
+    });
+}
