@@ -1,0 +1,11 @@
+#include "diamond.hpp"
+
+int main() {
+    return diamond::run({
+        .accepted = picture::positive,
+        .rejection = console::Rejection::bare,
+        .figure = {.rows = diamond::Rows::padded, .newline = diamond::Newline::after_each_row},
+        .answer_status = 0,
+        .rejection_status = 0,
+    });
+}

@@ -1,0 +1,11 @@
+#include "star_tree.hpp"
+
+int main() {
+    return star_tree::run({
+        .accepted = picture::positive,
+        .rejection = console::Rejection::line,
+        .figure = {.indent = star_tree::Indent::plain},
+        .answer_status = 0,
+        .rejection_status = 1,
+    });
+}

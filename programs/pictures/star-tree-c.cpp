@@ -1,0 +1,12 @@
+#include "star_tree.hpp"
+
+int main() {
+    return star_tree::run({
+        .prompt = "Unesi broj redova jelkice",
+        .accepted = picture::positive,
+        .rejection = console::Rejection::line,
+        .figure = {.indent = star_tree::Indent::plain},
+        .answer_status = console::not_significant,
+        .rejection_status = console::not_significant,
+    });
+}

@@ -1,0 +1,10 @@
+#include "striped_triangle.hpp"
+
+int main() {
+    return striped_triangle::run({
+        .accepted = picture::positive,
+        .rejection = console::Rejection::bare,
+        .answer_status = 0,
+        .rejection_status = -1,
+    });
+}

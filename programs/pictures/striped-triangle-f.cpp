@@ -1,0 +1,19 @@
+#include "striped_triangle.hpp"
+
+namespace {
+
+// One line of n pieces "*-" and no newline; nothing for n of 0 or less.
+void draw_single_line(console::Writer& out, std::int64_t n) {
+    out.repeat("*-", picture::count(n));
+}
+
+}  // namespace
+
+int main() {
+    return picture::run(
+        {
+            .accepted = picture::no_test,
+            .answer_status = 0,
+        },
+        draw_single_line);
+}

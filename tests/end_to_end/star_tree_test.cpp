@@ -1,0 +1,246 @@
+// The star-tree family, end to end.
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "program_table.hpp"
+
+namespace {
+
+using testing_support::from_dots;
+using testing_support::run_program;
+
+// An input and the rows it draws, · for each space.
+struct Drawing {
+    const char* input;
+    const char* rows;
+};
+
+const std::vector<Drawing> plain_trees = {
+    {"1", "*\n"},
+    {"2",
+     "·*\n"
+     "*A*\n"},
+    {"3",
+     "··*\n"
+     "·*A*\n"
+     "*A*A*\n"},
+    {"5",
+     "····*\n"
+     "···*A*\n"
+     "··*A*A*\n"
+     "·*A*A*A*\n"
+     "*A*A*A*A*\n"},
+    {"+3x",
+     "··*\n"
+     "·*A*\n"
+     "*A*A*\n"},
+};
+
+// One space more before every row.
+const std::vector<Drawing> wide_trees = {
+    {"1", "·*\n"},
+    {"2",
+     "··*\n"
+     "·*A*\n"},
+    {"3",
+     "···*\n"
+     "··*A*\n"
+     "·*A*A*\n"},
+    {"5",
+     "·····*\n"
+     "····*A*\n"
+     "···*A*A*\n"
+     "··*A*A*A*\n"
+     "·*A*A*A*A*\n"},
+};
+
+// The wide tree with every row filled out to 2n characters.
+const std::vector<Drawing> full_width_trees = {
+    {"1", "·*\n"},
+    {"2",
+     "··*·\n"
+     "·*A*\n"},
+    {"3",
+     "···*··\n"
+     "··*A*·\n"
+     "·*A*A*\n"},
+    {"4",
+     "····*···\n"
+     "···*A*··\n"
+     "··*A*A*·\n"
+     "·*A*A*A*\n"},
+    {"5",
+     "·····*····\n"
+     "····*A*···\n"
+     "···*A*A*··\n"
+     "··*A*A*A*·\n"
+     "·*A*A*A*A*\n"},
+};
+
+// n - 1 copies of the bottom row of an n-row tree, n - 2 spaces in.
+const std::vector<Drawing> alike_rows = {
+    {"0", ""},
+    {"", ""},  // no number: n stays 0
+    {"1", ""},
+    {"2", "*A*\n"},
+    {"3",
+     "·*A*A*\n"
+     "·*A*A*\n"},
+    {"4",
+     "··*A*A*A*\n"
+     "··*A*A*A*\n"
+     "··*A*A*A*\n"},
+    {"5",
+     "···*A*A*A*A*\n"
+     "···*A*A*A*A*\n"
+     "···*A*A*A*A*\n"
+     "···*A*A*A*A*\n"},
+};
+
+// Rows of pairs "*A".
+const std::vector<Drawing> pair_trees = {
+    {"1", "*A\n"},
+    {"2",
+     "·*A\n"
+     "*A*A\n"},
+    {"3",
+     "··*A\n"
+     "·*A*A\n"
+     "*A*A*A\n"},
+    {"5",
+     "····*A\n"
+     "···*A*A\n"
+     "··*A*A*A\n"
+     "·*A*A*A*A\n"
+     "*A*A*A*A*A\n"},
+};
+
+struct TreeMember {
+    const char* program;
+    std::string prompt;
+    const std::vector<Drawing>& drawings;
+    std::vector<std::string> rejected;
+    std::string rejection;
+    int answer_status, rejection_status;
+};
+
+const std::vector<std::string> not_positive = {"0", "-1", "-2147483648", ""};
+
+const TreeMember members[] = {
+    {"star-tree-a", "", full_width_trees, not_positive, "-1", 0, 255},
+    {"star-tree-b", "", plain_trees, not_positive, "-1\n", 0, 1},
+    {"star-tree-c", "Unesi broj redova jelkice\n", plain_trees, not_positive, "-1\n", 0, 0},
+    {"star-tree-d", "", plain_trees, not_positive, "-1\n", 0, 0},
+    // A negative n goes on past the marker and draws no row.
+    {"star-tree-e", "", alike_rows, {"-1", "-2147483648"}, "-1 \n", 0, 0},
+    {"star-tree-f", "", wide_trees, not_positive, "-1\n", 0, 0},
+    {"star-tree-g", "", pair_trees, not_positive, "-1\n", 0, 255},
+};
+
+std::vector<ProgramCase> star_tree_cases() {
+    std::vector<ProgramCase> cases;
+    for (const TreeMember& m : members) {
+        for (const Drawing& d : m.drawings)
+            cases.push_back({m.program, d.input, m.prompt + from_dots(d.rows), m.answer_status});
+        for (const std::string& input : m.rejected)
+            cases.push_back({m.program, input, m.prompt + m.rejection, m.rejection_status});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(StarTree, ProgramTable, testing::ValuesIn(star_tree_cases()), case_name);
+
+// Every line without the spaces that end it.
+std::string without_trailing_spaces(std::string text) {
+    for (std::size_t at; (at = text.find(" \n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+TEST(StarTree, FullWidthRowsAreTheWideTreePaddedTo2n) {
+    for (int n = 1; n <= 30; ++n) {
+        std::string full = run_program("star-tree-a", std::to_string(n)).output;
+        EXPECT_EQ(full.size(), static_cast<std::size_t>(n * (2 * n + 1))) << "n = " << n;
+        EXPECT_EQ(without_trailing_spaces(full),
+                  run_program("star-tree-f", std::to_string(n)).output)
+            << "n = " << n;
+    }
+}
+
+// The largest n draws a tree of more than 2^62 characters; a reader that has
+// seen enough closes the pipe and the program ends there.
+TEST(StarTree, LargestTreeEndsWhenItsReaderCloses) {
+    for (const char* program : {"star-tree-b", "star-tree-e"}) {
+        auto run = run_program(program, "2147483647", {.output_limit = 1000});
+        EXPECT_FALSE(run.timed_out) << program;
+        EXPECT_TRUE(run.signaled) << program;
+        EXPECT_EQ(run.status, 128 + SIGPIPE) << program;
+        EXPECT_EQ(run.output, std::string(1000, ' ')) << program;
+    }
+}
+
+// A program on a pseudo-terminal, as a person at a keyboard would run it.
+class Terminal {
+public:
+    explicit Terminal(const std::string& program) {
+        pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~Terminal() {
+        ::close(master_);
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    // The screen so far, once it holds `wanted` or five seconds have passed.
+    std::string screen_until(const std::string& wanted) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (screen_.find(wanted) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd fd{master_, POLLIN, 0};
+            if (::poll(&fd, 1, 50) <= 0) continue;
+            char buffer[256];
+            ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            screen_.append(buffer, n);
+        }
+        return screen_;
+    }
+    void type(const std::string& keys) {
+        ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+private:
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::string screen_;
+};
+
+// The two picture programs that prompt (star-tree-c and diamond-d).
+TEST(PictureTerminal, PromptIsOnScreenBeforeAnyInput) {
+    struct Prompted {
+        const char* program;
+        std::string prompt, keys, picture;
+    };
+    const Prompted prompted[] = {
+        {"star-tree-c", "Unesi broj redova jelkice\r\n", "2\n", " *\r\n*A*\r\n"},
+        {"diamond-d", "Unesite broj n>0 \r\n", "2\n", "\r\n * \r\n***\r\n * "},
+    };
+    for (const Prompted& p : prompted) {
+        Terminal terminal(testing_support::program_path(p.program));
+        EXPECT_EQ(terminal.screen_until(p.prompt), p.prompt) << p.program;
+        terminal.type(p.keys);
+        EXPECT_EQ(terminal.screen_until("2\r\n" + p.picture), p.prompt + "2\r\n" + p.picture)
+            << p.program;
+    }
+}
+
+}  // namespace
