@@ -18,6 +18,12 @@ struct ProgramCase {
     int status;
 };
 
+// A picture program's input and the rows it draws, with · for each space.
+struct Drawing {
+    const char* input;
+    const char* rows;
+};
+
 inline void PrintTo(const ProgramCase& c, std::ostream* os) {
     *os << c.program << " <<< " << testing::PrintToString(c.input);
 }

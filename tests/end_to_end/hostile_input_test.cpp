@@ -115,7 +115,10 @@ TEST_P(HostileInput, EndsWhenTheReaderStops) {
 }
 
 TEST_P(HostileInput, FullDiskIsReportedNotClaimedWritten) {
-    RunResult run = run_program(GetParam(), "5 3 1\n", {.output_file = "/dev/full"});
+    // An input for which the program writes something; diamond-g draws only
+    // for 1 and 2.
+    std::string input = GetParam() == "diamond-g" ? "2\n" : "5 3 1\n";
+    RunResult run = run_program(GetParam(), input, {.output_file = "/dev/full"});
     EXPECT_EQ(run.status, 74);
     EXPECT_EQ(run.error, GetParam() + ": write error: No space left on device\n");
 }

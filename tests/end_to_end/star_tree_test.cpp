@@ -1,26 +1,17 @@
 // The star-tree family, end to end.
 
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "program_table.hpp"
+#include "terminal.hpp"
 
 namespace {
 
 using testing_support::from_dots;
 using testing_support::run_program;
-
-// An input and the rows it draws, · for each space.
-struct Drawing {
-    const char* input;
-    const char* rows;
-};
+using testing_support::Terminal;
 
 const std::vector<Drawing> plain_trees = {
     {"1", "*\n"},
@@ -185,45 +176,6 @@ TEST(StarTree, LargestTreeEndsWhenItsReaderCloses) {
     }
 }
 
-// A program on a pseudo-terminal, as a person at a keyboard would run it.
-class Terminal {
-public:
-    explicit Terminal(const std::string& program) {
-        pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~Terminal() {
-        ::close(master_);
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    // The screen so far, once it holds `wanted` or five seconds have passed.
-    std::string screen_until(const std::string& wanted) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (screen_.find(wanted) == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            pollfd fd{master_, POLLIN, 0};
-            if (::poll(&fd, 1, 50) <= 0) continue;
-            char buffer[256];
-            ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            screen_.append(buffer, n);
-        }
-        return screen_;
-    }
-    void type(const std::string& keys) {
-        ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-
-private:
-    int master_ = -1;
-    pid_t pid_ = -1;
-    std::string screen_;
-};
-
 // The two picture programs that prompt (star-tree-c and diamond-d).
 TEST(PictureTerminal, PromptIsOnScreenBeforeAnyInput) {
     struct Prompted {
@@ -237,7 +189,7 @@ TEST(PictureTerminal, PromptIsOnScreenBeforeAnyInput) {
     for (const Prompted& p : prompted) {
         Terminal terminal(testing_support::program_path(p.program));
         EXPECT_EQ(terminal.screen_until(p.prompt), p.prompt) << p.program;
-        terminal.type(p.keys);
+        ASSERT_TRUE(terminal.type(p.keys));
         EXPECT_EQ(terminal.screen_until("2\r\n" + p.picture), p.prompt + "2\r\n" + p.picture)
             << p.program;
     }

@@ -10,12 +10,6 @@ namespace {
 using testing_support::from_dots;
 using testing_support::run_program;
 
-// An input and the rows it draws, · for each space.
-struct Drawing {
-    const char* input;
-    const char* rows;
-};
-
 const char* const eight_trimmed_rows =
     "*-*-*-*-*-*-*-*\n"
     "·*-*-*-*-*-*-*\n"
