@@ -1,0 +1,36 @@
+#include "grid.hpp"
+
+// The sum of the block of the first p rows and q columns, then the same
+// running sum with rows 1 to p - 1 of the block added once more.
+
+namespace {
+
+constexpr grid::Numbering from_zero{.first = 0};
+
+void add_block(std::int64_t& sum, std::int32_t first_row, std::int32_t p, std::int32_t q) {
+    for (std::int32_t i = first_row; i < p; ++i) {
+        for (std::int32_t j = 0; j < q; ++j) sum += grid::table[i][j];
+    }
+}
+
+}  // namespace
+
+int main() {
+    std::int32_t rows = 0, columns = 0;
+    console::read_decimals(rows, columns);
+    if (!from_zero.fits(rows, columns)) return console::finish(-1);
+    // Without a column no value is read, however many rows there are.
+    for (std::int32_t i = 0; columns > 0 && i < rows; ++i) grid::read_row(from_zero, i, columns);
+
+    std::int32_t p = 0, q = 0;
+    console::read_decimals(p, q);
+    if (p > rows || q > columns) return console::finish(-1);
+
+    // The sum is never reset: the second pass adds to the first one's total.
+    std::int64_t sum = 0;
+    add_block(sum, 0, p, q);
+    console::write(console::number_space, sum);
+    add_block(sum, 1, p, q);
+    console::write(console::number_space, sum);
+    return console::finish(0);
+}

@@ -1,0 +1,53 @@
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include "console.hpp"
+
+// A chain of running totals from three nested counts: N = a - b + 1 times,
+// for j = 1 to b, add j to T, then N times add T + b to S and write S.
+// Neither total is ever reset.
+
+namespace {
+
+// S passes 2^63 after about four million values when b is near 2^31, so the
+// totals are 128 bits wide: S stays below 2^127 for the first 2^48 values,
+// far more than could ever be written.
+__extension__ using Total = unsigned __int128;
+
+void write_total(Total total) {
+    constexpr std::uint64_t widest = std::numeric_limits<std::uint64_t>::max();
+    if (total <= widest) return console::out.integer(static_cast<std::uint64_t>(total));
+    // The digits above the last 19, then those 19 with their leading zeros.
+    constexpr std::uint64_t low_digits = 19;
+    constexpr std::uint64_t ten_to_low_digits = 10'000'000'000'000'000'000u;
+    write_total(total / ten_to_low_digits);
+    char low[low_digits];
+    char* end =
+        std::to_chars(low, low + low_digits, static_cast<std::uint64_t>(total % ten_to_low_digits))
+            .ptr;
+    console::out.fill('0', low_digits - static_cast<std::uint64_t>(end - low));
+    console::out.text({low, end});
+}
+
+}  // namespace
+
+int main() {
+    std::int32_t a = 0, b = 0;
+    console::read_decimals(a, b);
+    const std::int64_t repeats = std::int64_t{a} - b + 1;
+
+    Total running = 0;  // S
+    Total partial = 0;  // T
+    for (std::int64_t round = 0; round < repeats; ++round) {
+        for (std::int64_t j = 1; j <= b; ++j) {
+            partial += static_cast<std::uint64_t>(j);
+            for (std::int64_t k = 0; k < repeats; ++k) {
+                running += partial + static_cast<std::uint64_t>(b);
+                write_total(running);
+                console::out.character(' ');
+            }
+        }
+    }
+    return console::finish(0);
+}
