@@ -21,6 +21,8 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 
 constexpr std::size_t output_limit = 1 << 16;
+// Room for grade-report's long names, which are written whole.
+constexpr std::size_t file_output_limit = 1 << 20;
 constexpr int sigpipe_status = 128 + SIGPIPE;
 
 std::vector<std::string> hostile_inputs() {
@@ -77,11 +79,12 @@ std::string shown(const std::string& input) {
 }
 
 // Ended by itself, by exit, silently; or by SIGPIPE once the reader stopped.
-void expect_survived(const RunResult& run, const std::string& what) {
+void expect_survived(const RunResult& run, const std::string& what,
+                     std::size_t limit = output_limit) {
     EXPECT_FALSE(run.timed_out) << what;
     if (run.signaled) {
         EXPECT_EQ(run.status, sigpipe_status) << what;
-        EXPECT_EQ(run.output.size(), output_limit) << what << ": killed before its reader stopped";
+        EXPECT_EQ(run.output.size(), limit) << what << ": killed before its reader stopped";
     }
     EXPECT_EQ(run.error, "") << what;
 }
@@ -154,7 +157,7 @@ protected:
     }
     RunResult run(RunOptions options = {}) {
         options.working_directory = directory_;
-        if (options.output_file.empty()) options.output_limit = output_limit;
+        if (options.output_file.empty()) options.output_limit = file_output_limit;
         options.timeout_seconds = 10;
         return run_program("grade-report", "", options);
     }
@@ -183,7 +186,7 @@ TEST_F(HostileFile, EndsCleanlyOnEveryFile) {
     for (const std::string& contents : files) {
         write_file(contents);
         RunResult result = run();
-        expect_survived(result, "ucenici.txt = " + shown(contents));
+        expect_survived(result, "ucenici.txt = " + shown(contents), file_output_limit);
         EXPECT_EQ(result.status, 0) << shown(contents);
     }
 }
