@@ -15,12 +15,13 @@ namespace {
 
 constexpr std::uint64_t too_large = std::uint64_t{1} << 32;
 
+// The C locale's white space: blank, and \t \n \v \f \r, which are 9 to 13.
 bool is_space(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t';
 }
 
 int digit_value(int c) {
-    if (c >= '0' && c <= '9') return c - '0';
+    if (static_cast<unsigned>(c - '0') < 10) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return 99;
@@ -49,15 +50,23 @@ bool Reader::refill(std::size_t ahead) {
     return ahead < end_;
 }
 
+// Both loops work straight on the buffer and refill only at its end.
 void Reader::skip_space() {
-    while (is_space(peek())) ++begin_;
+    do {
+        while (begin_ < end_ && is_space(static_cast<unsigned char>(buffer_[begin_]))) ++begin_;
+    } while (begin_ == end_ && refill(0));
 }
 
 void Reader::digits(unsigned base, Magnitude& m) {
-    for (int d; (d = digit_value(peek())) < static_cast<int>(base); ++begin_) {
-        m.found = true;
-        m.value = std::min(m.value * base + static_cast<unsigned>(d), too_large);
-    }
+    do {
+        for (; begin_ < end_; ++begin_) {
+            auto d =
+                static_cast<unsigned>(digit_value(static_cast<unsigned char>(buffer_[begin_])));
+            if (d >= base) return;
+            m.found = true;
+            m.value = std::min(m.value * base + d, too_large);
+        }
+    } while (refill(0));
 }
 
 Reader::Magnitude Reader::number(bool prefixed) {

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console.hpp"
 
@@ -257,6 +259,45 @@ TEST(Writer, LongRunsCrossTheBufferWhole) {
     for (std::uint64_t i = 0; i < runs; ++i) expected += "*-";
     for (std::uint64_t i = 0; i < runs; ++i) expected += "abc";
     for (int i = 0; i < 20000; ++i) expected += std::to_string(1000000 + i);
+    EXPECT_EQ(contents(fd), expected);
+    ::close(fd);
+}
+
+// Integers are written in groups of eight digits below the leading ones;
+// every group boundary and a spread of values must match std::to_chars.
+TEST(Writer, IntegersMatchToChars) {
+    std::vector<std::uint64_t> values = {0, 1, 9, 10, 99, 100};
+    for (std::uint64_t power = 10; power <= 10'000'000'000'000'000'000u / 10; power *= 10) {
+        values.insert(values.end(), {power - 1, power, power + 1, power * 10 - 1});
+    }
+    values.push_back(std::numeric_limits<std::uint64_t>::max());
+    for (std::uint64_t x = 88172645463325252u, i = 0; i < 20000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;  // xorshift: every magnitude
+        values.push_back(x >> (i % 64));
+    }
+
+    int fd = memory_file("");
+    Writer writer(fd);
+    std::string expected;
+    auto expect = [&](auto value) {
+        char text[24];
+        expected.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+        expected += ' ';
+    };
+    for (std::uint64_t value : values) {
+        auto as_signed = static_cast<std::int64_t>(value);
+        auto negated = static_cast<std::int64_t>(0 - value);
+        writer.integer(value);
+        writer.character(' ');
+        writer.integer(as_signed);
+        writer.character(' ');
+        writer.integer(negated);
+        writer.character(' ');
+        expect(value);
+        expect(as_signed);
+        expect(negated);
+    }
+    writer.flush();
     EXPECT_EQ(contents(fd), expected);
     ::close(fd);
 }
