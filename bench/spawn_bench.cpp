@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -61,31 +60,57 @@ pid_t start(const Command& command, int output_fd) {
     return pid;
 }
 
-// One run with standard output to /dev/null: wall time and peak memory.
-std::pair<double, long> run_once(const Command& command, int null_fd) {
+// One run with standard output to /dev/null: its wall time.
+double run_once(const Command& command, int null_fd) {
     timespec begin, end;
     clock_gettime(CLOCK_MONOTONIC, &begin);
     pid_t pid = start(command, null_fd);
-    int status;
-    rusage usage;
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, nullptr, 0);
     clock_gettime(CLOCK_MONOTONIC, &end);
-    double seconds = (end.tv_sec - begin.tv_sec) + (end.tv_nsec - begin.tv_nsec) * 1e-9;
-    return {seconds, usage.ru_maxrss};
+    return (end.tv_sec - begin.tv_sec) + (end.tv_nsec - begin.tv_nsec) * 1e-9;
 }
 
-// What the command writes, captured once.
-std::string output_of(const Command& command) {
+// Peak resident memory in KiB, through peak-rss: a child started from this
+// large process would count this process's memory as its own.
+long peak_kib(Command command, const std::string& peak_rss, int null_fd) {
+    command.argv.insert(command.argv.begin(), peak_rss);
+    int fds[2];
+    if (pipe(fds) != 0) std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, command.input_file.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, null_fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (!command.working_directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, command.working_directory.c_str());
+    std::vector<char*> argv;
+    for (std::string& arg : command.argv) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::exit(1);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char text[32] = {};
+    ssize_t n = read(fds[0], text, sizeof text - 1);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return n > 0 ? std::atol(text) : -1;
+}
+
+// What the command writes, kept up to `keep` bytes, and its whole length.
+std::pair<std::string, std::size_t> output_of(const Command& command, std::size_t keep) {
     int fds[2];
     if (pipe(fds) != 0) std::exit(1);
     pid_t pid = start(command, fds[1]);
     close(fds[1]);
     std::string output;
+    std::size_t length = 0;
     char buffer[1 << 16];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0; length += n)
+        output.append(buffer, std::min<std::size_t>(n, keep - output.size()));
     close(fds[0]);
     waitpid(pid, nullptr, 0);
-    return output;
+    return {output, length};
 }
 
 double median(std::vector<double> values) {
@@ -119,7 +144,7 @@ int main(int argc, char** argv) {
     auto startup = [&](std::string program, std::string label, std::string input_file,
                        std::string working_directory = {}) {
         Command command{{bin + program}, data + input_file, working_directory};
-        std::string bytes = output_of(command);
+        std::string bytes = output_of(command, 4096).first;
         std::vector<std::pair<std::string, Command>> printf_anchors = {
             {"C printf, static", Command{{anchors + "printf-static", bytes}}},
             {"C printf, dynamic", Command{{anchors + "printf-dynamic", bytes}}},
@@ -134,7 +159,7 @@ int main(int argc, char** argv) {
     };
     auto picture = [&](std::string program, std::string n) {
         Command command{{bin + program}, data + "n-" + n};
-        std::size_t bytes = output_of(command).size();
+        std::size_t bytes = output_of(command, 0).second;
         return Case{program, "n = " + n, command, {head(bytes)}, 7};
     };
 
@@ -166,16 +191,14 @@ int main(int argc, char** argv) {
         "anchor | anchor time | ratio |\n");
     std::printf("|---|---|---:|---:|---:|---:|---|---:|---:|\n");
     for (const Case& c : cases) {
-        std::size_t bytes = output_of(c.command).size();
+        std::size_t bytes = output_of(c.command, 0).second;
+        long peak = peak_kib(c.command, anchors + "peak-rss", null_fd);
         std::vector<double> times;
         std::vector<std::vector<double>> anchor_times(c.anchors.size());
-        long peak = 0;
         for (int i = 0; i < c.runs; ++i) {
-            auto [seconds, kib] = run_once(c.command, null_fd);
-            times.push_back(seconds);
-            peak = std::max(peak, kib);
+            times.push_back(run_once(c.command, null_fd));
             for (std::size_t a = 0; a < c.anchors.size(); ++a)
-                anchor_times[a].push_back(run_once(c.anchors[a].second, null_fd).first);
+                anchor_times[a].push_back(run_once(c.anchors[a].second, null_fd));
         }
         double time = median(times);
         char throughput[32] = "";
