@@ -172,6 +172,14 @@ int main(int argc, char** argv) {
         picture("star-tree-b", "11500"),
         picture("striped-triangle-c", "11500"),
         picture("diamond-c", "7070"),
+        // Into a pipe, where the size of each write decides the speed.
+        Case{
+            "star-tree-b",
+            "n = 11500 | cat",
+            Command{{"/bin/sh", "-c", bin + "star-tree-b < " + data + "n-11500 | cat"}},
+            {{"head -c | cat",
+              Command{{"/bin/sh", "-c", "head -c 198380750 /dev/zero | cat"}}}},
+            7},
         Case{
             "sequence-b",
             "20 million values",

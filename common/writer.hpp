@@ -41,6 +41,7 @@ public:
 
 private:
     int fd_;
+    bool grew_pipe_ = false;
     std::size_t used_ = 0;
     char buffer_[capacity]{};
 };

@@ -1,5 +1,6 @@
 // The reads and the writer of common/, in-process.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -300,6 +302,31 @@ TEST(Writer, IntegersMatchToChars) {
     writer.flush();
     EXPECT_EQ(contents(fd), expected);
     ::close(fd);
+}
+
+// A large output into a pipe grows the pipe so the reader can drain it
+// while the writer goes on; a small one leaves the pipe alone.
+TEST(Writer, LargeOutputGrowsItsPipe) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    int before = ::fcntl(pipe_fds[1], F_GETPIPE_SZ);
+    std::thread reader([&] {
+        char buffer[65536];
+        while (::read(pipe_fds[0], buffer, sizeof buffer) > 0) {
+        }
+    });
+    {
+        auto writer = std::make_unique<Writer>(pipe_fds[1]);
+        writer->text("small");
+        writer->flush();
+        EXPECT_EQ(::fcntl(pipe_fds[1], F_GETPIPE_SZ), before);
+        writer->fill('x', 3 * Writer::capacity);
+        writer->flush();
+    }
+    EXPECT_EQ(::fcntl(pipe_fds[1], F_GETPIPE_SZ), static_cast<int>(16 * Writer::capacity));
+    ::close(pipe_fds[1]);
+    reader.join();
+    ::close(pipe_fds[0]);
 }
 
 TEST(Writer, NothingIsWrittenBeforeFlush) {
