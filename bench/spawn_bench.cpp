@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
              Command{{bin + "grade-report"}, "/dev/null", data + "pupils-1m"},
              {{"C fscanf per item",
                Command{{anchors + "grades-fscanf"}, "/dev/null", data + "pupils-1m"}}},
-             5},
+             11},
     };
 
     std::printf(

@@ -57,11 +57,13 @@ void Reader::skip_space() {
     } while (begin_ == end_ && refill(0));
 }
 
-void Reader::digits(unsigned base, Magnitude& m) {
+template <unsigned base>
+void Reader::digits(Magnitude& m) {
     do {
         for (; begin_ < end_; ++begin_) {
-            auto d =
-                static_cast<unsigned>(digit_value(static_cast<unsigned char>(buffer_[begin_])));
+            int c = static_cast<unsigned char>(buffer_[begin_]);
+            // Decimal and octal digits need one comparison, not the letter tests.
+            auto d = static_cast<unsigned>(base == 16 ? digit_value(c) : c - '0');
             if (d >= base) return;
             m.found = true;
             m.value = std::min(m.value * base + d, too_large);
@@ -76,17 +78,17 @@ Reader::Magnitude Reader::number(bool prefixed) {
         m.negative = c == '-';
         ++begin_;
     }
-    unsigned base = 10;
     if (prefixed && peek() == '0') {
         int x = peek(1);
         if ((x == 'x' || x == 'X') && digit_value(peek(2)) < 16) {
             begin_ += 2;
-            base = 16;
+            digits<16>(m);
         } else {
-            base = 8;
+            digits<8>(m);
         }
+        return m;
     }
-    digits(base, m);
+    digits<10>(m);
     return m;
 }
 

@@ -45,7 +45,8 @@ private:
     };
     Magnitude number(bool prefixed);
     bool signed_number(bool prefixed, std::int32_t& value);
-    void digits(unsigned base, Magnitude& m);
+    template <unsigned base>
+    void digits(Magnitude& m);
     // The character `ahead` places past the next unread one, or -1 at the end.
     int peek(std::size_t ahead = 0) {
         if (begin_ + ahead < end_) return static_cast<unsigned char>(buffer_[begin_ + ahead]);
