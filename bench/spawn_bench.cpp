@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
             "20 million values",
             Command{{bin + "sequence-b"}, data + "sequence-20m"},
             {{"C printf per value", Command{{anchors + "sequence-printf"}, data + "sequence-20m"}}},
-            5},
+            11},
         Case{"grade-report",
              "1,000,000 pupils",
              Command{{bin + "grade-report"}, "/dev/null", data + "pupils-1m"},
