@@ -175,9 +175,9 @@ int main(int argc, char** argv) {
         // Into a pipe, where the size of each write decides the speed.
         Case{
             "star-tree-b",
-            "n = 11500 | cat",
+            "n = 11500, piped into cat",
             Command{{"/bin/sh", "-c", bin + "star-tree-b < " + data + "n-11500 | cat"}},
-            {{"head -c | cat",
+            {{"head -c, piped into cat",
               Command{{"/bin/sh", "-c", "head -c 198380750 /dev/zero | cat"}}}},
             7},
         Case{
