@@ -50,25 +50,39 @@ bool Reader::refill(std::size_t ahead) {
     return ahead < end_;
 }
 
-// Both loops work straight on the buffer and refill only at its end.
+// The loops below work straight on the buffer and refill only at its end.
+std::size_t Reader::skip(bool space) {
+    std::size_t at = begin_;
+    while (at < end_ && is_space(static_cast<unsigned char>(buffer_[at])) == space) ++at;
+    return at;
+}
+
 void Reader::skip_space() {
     do {
-        while (begin_ < end_ && is_space(static_cast<unsigned char>(buffer_[begin_]))) ++begin_;
+        begin_ = skip(true);
     } while (begin_ == end_ && refill(0));
 }
 
 template <unsigned base>
 void Reader::digits(Magnitude& m) {
+    // In locals: a store through `m` could alias the buffer bounds and make
+    // the compiler reload them for every digit.
+    bool found = m.found;
+    std::uint64_t value = m.value;
     do {
-        for (; begin_ < end_; ++begin_) {
-            int c = static_cast<unsigned char>(buffer_[begin_]);
+        std::size_t at = begin_;
+        for (; at < end_; ++at) {
+            int c = static_cast<unsigned char>(buffer_[at]);
             // Decimal and octal digits need one comparison, not the letter tests.
             auto d = static_cast<unsigned>(base == 16 ? digit_value(c) : c - '0');
-            if (d >= base) return;
-            m.found = true;
-            m.value = std::min(m.value * base + d, too_large);
+            if (d >= base) break;
+            found = true;
+            value = std::min(value * base + d, too_large);
         }
-    } while (refill(0));
+        begin_ = at;
+    } while (begin_ == end_ && refill(0));
+    m.found = found;
+    m.value = value;
 }
 
 Reader::Magnitude Reader::number(bool prefixed) {
@@ -126,12 +140,12 @@ bool Reader::word(std::string& word) {
     skip_space();
     if (peek() < 0) return false;
     word.clear();
-    while (true) {
-        std::size_t start = begin_;
-        while (begin_ < end_ && !is_space(static_cast<unsigned char>(buffer_[begin_]))) ++begin_;
-        word.append(buffer_ + start, begin_ - start);
-        if (begin_ < end_ || peek() < 0) return true;
-    }
+    do {
+        std::size_t end = skip(false);
+        word.append(buffer_ + begin_, end - begin_);
+        begin_ = end;
+    } while (begin_ == end_ && refill(0));
+    return true;
 }
 
 }  // namespace console

@@ -47,6 +47,8 @@ private:
     bool signed_number(bool prefixed, std::int32_t& value);
     template <unsigned base>
     void digits(Magnitude& m);
+    // Where the run of white space (or of anything else) from here ends.
+    std::size_t skip(bool space);
     // The character `ahead` places past the next unread one, or -1 at the end.
     int peek(std::size_t ahead = 0) {
         if (begin_ + ahead < end_) return static_cast<unsigned char>(buffer_[begin_ + ahead]);

@@ -97,7 +97,7 @@ void Writer::flush() {
     used_ = 0;
 }
 
-void Writer::text(std::string_view text) {
+void Writer::long_text(std::string_view text) {
     while (!text.empty()) {
         if (used_ == capacity) flush();
         std::size_t n = std::min(text.size(), capacity - used_);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace console {
@@ -16,7 +17,14 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void text(std::string_view text);
+    void text(std::string_view text) {
+        if (text.size() <= capacity - used_) {
+            std::memcpy(buffer_ + used_, text.data(), text.size());
+            used_ += text.size();
+        } else {
+            long_text(text);
+        }
+    }
     void line(std::string_view text) {
         this->text(text);
         character('\n');
@@ -40,6 +48,8 @@ public:
     static constexpr std::size_t capacity = 64 * 1024;
 
 private:
+    void long_text(std::string_view text);
+
     int fd_;
     bool grew_pipe_ = false;
     std::size_t used_ = 0;
