@@ -10,12 +10,16 @@
 
 namespace {
 
-// S passes 2^63 after about four million values when b is near 2^31, so the
-// totals are 128 bits wide: S stays below 2^127 for the first 2^48 values,
-// far more than could ever be written.
-__extension__ using Total = unsigned __int128;
+// S passes 2^63 after about four million values when b is near 2^31, so
+// such totals are 128 bits wide: S stays below 2^127 for the first 2^48
+// values, far more than could ever be written.
+__extension__ using Wide = unsigned __int128;
 
-void write_total(Total total) {
+void write_total(std::uint64_t total) {
+    console::out.integer(total);
+}
+
+void write_total(Wide total) {
     constexpr std::uint64_t widest = std::numeric_limits<std::uint64_t>::max();
     if (total <= widest) return console::out.integer(static_cast<std::uint64_t>(total));
     // The digits above the last 19, then those 19 with their leading zeros.
@@ -30,13 +34,9 @@ void write_total(Total total) {
     console::out.text({low, end});
 }
 
-}  // namespace
-
-int main() {
-    std::int32_t a = 0, b = 0;
-    console::read_decimals(a, b);
-    const std::int64_t repeats = std::int64_t{a} - b + 1;
-
+// The three nested counts, with totals of type Total.
+template <typename Total>
+void write_chain(std::int64_t repeats, std::int64_t b) {
     Total running = 0;  // S
     Total partial = 0;  // T
     for (std::int64_t round = 0; round < repeats; ++round) {
@@ -48,6 +48,30 @@ int main() {
                 console::out.character(' ');
             }
         }
+    }
+}
+
+// S ends below (values written) x (largest T + b), the largest T being
+// repeats x b(b + 1) / 2; where that fits in 64 bits, so does every total.
+bool fits_64_bits(std::int64_t repeats, std::int64_t b) {
+    constexpr Wide widest = std::numeric_limits<std::uint64_t>::max();
+    Wide values = Wide(repeats) * repeats * b;                // below 2^96
+    Wide largest_step = Wide(repeats) * b * (b + 1) / 2 + b;  // below 2^95
+    return values <= widest && largest_step <= widest && values * largest_step <= widest;
+}
+
+}  // namespace
+
+int main() {
+    std::int32_t a = 0, b = 0;
+    console::read_decimals(a, b);
+    const std::int64_t repeats = std::int64_t{a} - b + 1;
+    if (repeats <= 0 || b <= 0) return console::finish(0);
+    // 64-bit totals write faster; 128 bits only where they are needed.
+    if (fits_64_bits(repeats, b)) {
+        write_chain<std::uint64_t>(repeats, b);
+    } else {
+        write_chain<Wide>(repeats, b);
     }
     return console::finish(0);
 }
