@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace console {
@@ -64,5 +66,100 @@ private:
     int error_ = 0;
     char buffer_[capacity]{};
 };
+
+// The hot paths, inline so that a program's read loop makes no calls
+// until the buffer runs out.
+
+namespace reading {
+
+inline constexpr std::uint64_t too_large = std::uint64_t{1} << 32;
+
+// The C locale's white space: blank, and \t \n \v \f \r, which are 9 to 13.
+constexpr bool is_space(int c) {
+    return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t';
+}
+
+constexpr int digit_value(int c) {
+    if (static_cast<unsigned>(c - '0') < 10) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+}  // namespace reading
+
+// The loops below work straight on the buffer and refill only at its end.
+inline std::size_t Reader::skip(bool space) {
+    std::size_t at = begin_;
+    while (at < end_ && reading::is_space(static_cast<unsigned char>(buffer_[at])) == space) ++at;
+    return at;
+}
+
+inline void Reader::skip_space() {
+    do {
+        begin_ = skip(true);
+    } while (begin_ == end_ && refill(0));
+}
+
+template <unsigned base>
+inline void Reader::digits(Magnitude& m) {
+    // In locals: a store through `m` could alias the buffer bounds and make
+    // the compiler reload them for every digit.
+    bool found = m.found;
+    std::uint64_t value = m.value;
+    do {
+        std::size_t at = begin_;
+        for (; at < end_; ++at) {
+            int c = static_cast<unsigned char>(buffer_[at]);
+            // Decimal and octal digits need one comparison, not the letter tests.
+            auto d = static_cast<unsigned>(base == 16 ? reading::digit_value(c) : c - '0');
+            if (d >= base) break;
+            found = true;
+            value = std::min(value * base + d, reading::too_large);
+        }
+        begin_ = at;
+    } while (begin_ == end_ && refill(0));
+    m.found = found;
+    m.value = value;
+}
+
+inline Reader::Magnitude Reader::number(bool prefixed) {
+    Magnitude m;
+    skip_space();
+    if (int c = peek(); c == '+' || c == '-') {
+        m.negative = c == '-';
+        ++begin_;
+    }
+    if (prefixed && peek() == '0') {
+        int x = peek(1);
+        if ((x == 'x' || x == 'X') && reading::digit_value(peek(2)) < 16) {
+            begin_ += 2;
+            digits<16>(m);
+        } else {
+            digits<8>(m);
+        }
+        return m;
+    }
+    digits<10>(m);
+    return m;
+}
+
+inline bool Reader::decimal(std::int32_t& value) {
+    return signed_number(false, value);
+}
+
+inline bool Reader::prefixed(std::int32_t& value) {
+    return signed_number(true, value);
+}
+
+inline bool Reader::signed_number(bool prefixed, std::int32_t& value) {
+    Magnitude m = number(prefixed);
+    if (!m.found) return false;
+    constexpr std::int64_t min = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t max = std::numeric_limits<std::int32_t>::max();
+    auto magnitude = static_cast<std::int64_t>(m.value);
+    value = static_cast<std::int32_t>(std::clamp(m.negative ? -magnitude : magnitude, min, max));
+    return true;
+}
 
 }  // namespace console
