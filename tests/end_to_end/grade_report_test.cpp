@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data_directory.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -18,29 +19,15 @@ using testing_support::RunResult;
 
 class GradeReport : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/grade-report-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override {
-        std::remove(data_file().c_str());
-        ::rmdir(data_file().c_str());
-        ::rmdir(directory_.c_str());
-    }
-    std::string data_file() const { return directory_ + "/ucenici.txt"; }
-    void write_data(const std::string& contents) {
-        std::FILE* file = std::fopen(data_file().c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(contents.data(), 1, contents.size(), file);
-        std::fclose(file);
-    }
+    std::string data_file() const { return directory_.data_file(); }
+    void write_data(const std::string& contents) { ASSERT_TRUE(directory_.write_data(contents)); }
     RunResult run() {
-        return testing_support::run_program("grade-report", "", {.working_directory = directory_});
+        return testing_support::run_program("grade-report", "",
+                                            {.working_directory = directory_.path()});
     }
 
 private:
-    std::string directory_;
+    testing_support::DataDirectory directory_;
 };
 
 struct ReportCase {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data_directory.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -137,31 +138,21 @@ INSTANTIATE_TEST_SUITE_P(Programs, HostileInput,
 // grade-report reads "ucenici.txt" from its working directory.
 class HostileFile : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hostile-file-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override {
-        std::string file = directory_ + "/ucenici.txt";
-        ::chmod(file.c_str(), 0600);
-        std::remove(file.c_str());
-        ::rmdir(file.c_str());
-        ::rmdir(directory_.c_str());
-    }
-    void write_file(const std::string& contents) {
-        std::FILE* file = std::fopen((directory_ + "/ucenici.txt").c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(contents.data(), 1, contents.size(), file);
-        std::fclose(file);
-    }
+    void write_file(const std::string& contents) { ASSERT_TRUE(directory_.write_data(contents)); }
     RunResult run(RunOptions options = {}) {
-        options.working_directory = directory_;
+        options.working_directory = directory_.path();
         if (options.output_file.empty()) options.output_limit = file_output_limit;
         options.timeout_seconds = 10;
         return run_program("grade-report", "", options);
     }
-    std::string directory_;
+    // Nothing on standard output, status 66, one line naming the file.
+    void expect_cannot_read(const RunResult& result) {
+        EXPECT_EQ(result.status, 66);
+        EXPECT_EQ(result.output, "");
+        EXPECT_NE(result.error.find("ucenici.txt"), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find('\n'), result.error.size() - 1) << result.error;
+    }
+    testing_support::DataDirectory directory_;
 };
 
 TEST_F(HostileFile, EndsCleanlyOnEveryFile) {
@@ -192,26 +183,18 @@ TEST_F(HostileFile, EndsCleanlyOnEveryFile) {
 }
 
 TEST_F(HostileFile, MissingFileIsStatus66AndOneLine) {
-    RunResult result = run();
-    EXPECT_EQ(result.status, 66);
-    EXPECT_EQ(result.output, "");
-    EXPECT_NE(result.error.find("ucenici.txt"), std::string::npos) << result.error;
-    EXPECT_EQ(result.error.find('\n'), result.error.size() - 1) << result.error;
+    expect_cannot_read(run());
 }
 
 TEST_F(HostileFile, DirectoryInPlaceOfTheFileIsStatus66AndOneLine) {
-    ASSERT_EQ(::mkdir((directory_ + "/ucenici.txt").c_str(), 0700), 0);
-    RunResult result = run();
-    EXPECT_EQ(result.status, 66);
-    EXPECT_EQ(result.output, "");
-    EXPECT_NE(result.error.find("ucenici.txt"), std::string::npos) << result.error;
-    EXPECT_EQ(result.error.find('\n'), result.error.size() - 1) << result.error;
+    ASSERT_EQ(::mkdir(directory_.data_file().c_str(), 0700), 0);
+    expect_cannot_read(run());
 }
 
 TEST_F(HostileFile, UnreadableFileIsStatus66AndOneLine) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
     write_file("1\nana 5 5 5 5 5 5 5 5 5\n");
-    ::chmod((directory_ + "/ucenici.txt").c_str(), 0);
+    ::chmod(directory_.data_file().c_str(), 0);
     RunResult result = run();
     EXPECT_EQ(result.status, 66);
     EXPECT_EQ(result.output, "");
