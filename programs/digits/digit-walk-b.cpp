@@ -1,6 +1,6 @@
 #include "digit_walk.hpp"
 
-int main() {
+int program_main() {
     return digit_walk::run(
         {.read = digit_walk::Read::unsigned_decimal, .answer = console::number_bare},
         digit_walk::merged);

@@ -18,7 +18,7 @@ std::int32_t noviBroj(std::int32_t n) {
     return brojCifara(n);
 }
 
-int main() {
+int program_main() {
     std::int32_t n = 0;
     console::read_decimal(n);
     console::write(console::number_bare, noviBroj(n));

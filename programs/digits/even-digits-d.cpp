@@ -1,6 +1,6 @@
 #include "even_digits.hpp"
 
-int main() {
+int program_main() {
     return even_digits::run({
         .accepted = even_digits::four_digits,
         .rejection = console::Rejection::line,

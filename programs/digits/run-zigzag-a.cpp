@@ -18,7 +18,7 @@ std::int32_t answer_from_the_right(std::int32_t n) {
 
 }  // namespace
 
-int main() {
+int program_main() {
     return digit_puzzle::run(
         {
             .accepted = run_zigzag::five_digits,

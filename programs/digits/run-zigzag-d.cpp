@@ -1,6 +1,6 @@
 #include "run_zigzag.hpp"
 
-int main() {
+int program_main() {
     return run_zigzag::run({
         .prompt = "Unesite petocifren broj",
         .accepted = run_zigzag::five_digits,

@@ -1,6 +1,6 @@
 #include "run_zigzag.hpp"
 
-int main() {
+int program_main() {
     return run_zigzag::run({
         .accepted = {10000, 100000},  // 100000 fits no pattern and is answered with itself
         .rejection = console::Rejection::line,

@@ -1,6 +1,6 @@
 #include "smallest_arrangement.hpp"
 
-int main() {
+int program_main() {
     return smallest_arrangement::run({
         .accepted = smallest_arrangement::three_digits,
         .rejection = console::Rejection::spaced,

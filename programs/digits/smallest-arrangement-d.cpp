@@ -1,6 +1,6 @@
 #include "smallest_arrangement.hpp"
 
-int main() {
+int program_main() {
     return smallest_arrangement::run({
         .prompt = "Uneti trocifren pozitivan broj:",
         .accepted = smallest_arrangement::three_digits,

@@ -1,6 +1,6 @@
 #include "smallest_arrangement.hpp"
 
-int main() {
+int program_main() {
     return digit_puzzle::run_writing(
         {
             .accepted = smallest_arrangement::three_digits,

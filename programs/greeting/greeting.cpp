@@ -1,6 +1,6 @@
 #include "console.hpp"
 
-int main() {
+int program_main() {
     console::out.text("cao cao");
     return console::finish(0);
 }

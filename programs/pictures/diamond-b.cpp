@@ -1,6 +1,6 @@
 #include "diamond.hpp"
 
-int main() {
+int program_main() {
     // A negative n goes on past its rejection and draws no row.
     return diamond::run({
         .read = console::Read::prefixed,

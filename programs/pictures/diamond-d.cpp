@@ -1,6 +1,6 @@
 #include "diamond.hpp"
 
-int main() {
+int program_main() {
     return diamond::run({
         .prompt = "Unesite broj n>0 ",
         .accepted = picture::positive,

@@ -1,6 +1,6 @@
 #include "diamond.hpp"
 
-int main() {
+int program_main() {
     return diamond::run({
         .accepted = picture::positive,
         .rejection = console::Rejection::bare,

@@ -17,7 +17,7 @@ void draw_own_lower_half(console::Writer& out, std::int64_t n) {
 
 }  // namespace
 
-int main() {
+int program_main() {
     return picture::run(
         {
             .accepted = picture::no_test,

@@ -10,7 +10,7 @@ void draw_two_smallest(console::Writer& out, std::int64_t n) {
 
 }  // namespace
 
-int main() {
+int program_main() {
     return picture::run(
         {
             .accepted = picture::positive,

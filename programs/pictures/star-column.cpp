@@ -12,7 +12,7 @@ void draw_column(console::Writer& out, std::int64_t n) {
 
 }  // namespace
 
-int main() {
+int program_main() {
     return picture::run(
         {
             .accepted = picture::no_test,

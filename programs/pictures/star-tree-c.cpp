@@ -1,6 +1,6 @@
 #include "star_tree.hpp"
 
-int main() {
+int program_main() {
     return star_tree::run({
         .prompt = "Unesi broj redova jelkice",
         .accepted = picture::positive,

@@ -14,7 +14,7 @@ void draw_alike_rows(console::Writer& out, std::int64_t n) {
 
 }  // namespace
 
-int main() {
+int program_main() {
     return picture::run(
         {
             .accepted = picture::non_negative,

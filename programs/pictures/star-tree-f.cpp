@@ -1,6 +1,6 @@
 #include "star_tree.hpp"
 
-int main() {
+int program_main() {
     return star_tree::run({
         .accepted = picture::positive,
         .rejection = console::Rejection::line,

@@ -13,7 +13,7 @@ void draw_pairs(console::Writer& out, std::int64_t n) {
 
 }  // namespace
 
-int main() {
+int program_main() {
     return picture::run(
         {
             .accepted = picture::positive,

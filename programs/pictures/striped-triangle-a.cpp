@@ -13,7 +13,7 @@ void draw_full_width(console::Writer& out, std::int64_t n) {
 
 }  // namespace
 
-int main() {
+int program_main() {
     // n is 0 before the read, so input without a number is rejected.
     return picture::run(
         {

@@ -1,6 +1,6 @@
 #include "striped_triangle.hpp"
 
-int main() {
+int program_main() {
     return striped_triangle::run({
         .accepted = picture::positive,
         .rejection = console::Rejection::bare,

@@ -9,7 +9,7 @@ void draw_single_line(console::Writer& out, std::int64_t n) {
 
 }  // namespace
 
-int main() {
+int program_main() {
     return picture::run(
         {
             .accepted = picture::no_test,

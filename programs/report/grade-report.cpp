@@ -54,7 +54,7 @@ void grade(console::Reader& file, std::string_view name) {
 
 }  // namespace
 
-int main() {
+int program_main() {
     int fd = ::open(file_name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return unreadable(errno);
     static console::Reader file(fd);

@@ -15,7 +15,7 @@ void add_block(std::int64_t& sum, std::int32_t first_row, std::int32_t p, std::i
 
 }  // namespace
 
-int main() {
+int program_main() {
     std::int32_t rows = 0, columns = 0;
     console::read_decimals(rows, columns);
     if (!from_zero.fits(rows, columns)) return console::finish(-1);

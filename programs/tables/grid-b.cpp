@@ -8,7 +8,7 @@ constexpr grid::Numbering from_one{.first = 1};
 
 }  // namespace
 
-int main() {
+int program_main() {
     std::int32_t columns = 0, rows = 0;
     console::read_decimals(columns, rows);
     if (columns < 0 || rows < 0 || !from_one.fits(rows, columns)) return console::finish(-1);

@@ -5,7 +5,7 @@
 // For every run of k consecutive integers within 1 to n, the sum of the run.
 // Out-of-range input is rejected, and the same loop then runs on it as read.
 
-int main() {
+int program_main() {
     std::int32_t n = 0, k = 0;
     console::read_decimals(n, k);
     if (n <= 0 || k <= 0 || n < k) console::reject(console::Rejection::line);

@@ -62,7 +62,7 @@ bool fits_64_bits(std::int64_t repeats, std::int64_t b) {
 
 }  // namespace
 
-int main() {
+int program_main() {
     std::int32_t a = 0, b = 0;
     console::read_decimals(a, b);
     const std::int64_t repeats = std::int64_t{a} - b + 1;

@@ -6,7 +6,7 @@
 // modulo 2^32, so the whole is 2 * (a + 1) + b + c, wrapped to 32 bits.
 // Computed at once: counting to a negative bound would take about 2^32 steps.
 
-int main() {
+int program_main() {
     std::int32_t a = 0, b = 0, c = 0;
     console::read_decimals(a, b, c);
     std::uint32_t counted = 2 * (static_cast<std::uint32_t>(a) + 1) +

@@ -1,0 +1,32 @@
+// The entry of every program: --help and --version, else the program's own
+// run. Whatever path that run takes, its output is written before the
+// process ends and the input it did not read is left for whoever reads next.
+
+#include <string_view>
+
+#include "console.hpp"
+#include "describe.hpp"
+
+// Each program's own run; it returns the exit status.
+int program_main();
+
+int main(int argc, char** argv) {
+    // Any other arguments are ignored, as they always were.
+    if (argc == 2) {
+        constexpr catalog::Program self = catalog::find(SUITE_PROGRAM);
+        auto write = [](std::string_view text) { console::out.text(text); };
+        const std::string_view option = argv[1];
+        if (option == "--help") {
+            describe::help(self, write);
+            return console::finish(0);
+        }
+        if (option == "--version") {
+            write(self.name);
+            write(" (console suite) ");
+            write(catalog::suite_version);
+            write("\n");
+            return console::finish(0);
+        }
+    }
+    return console::finish(program_main());
+}
