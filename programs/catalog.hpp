@@ -604,6 +604,24 @@ inline constexpr Program programs[] = {
     },
 };
 
+// The suite's own tool, documented from here as the programs are.
+struct Tool {
+    std::string_view name;
+    std::string_view summary;
+    std::string_view description;
+};
+
+inline constexpr Tool suite_check{
+    .name = "suite-check",
+    .summary = "judge another implementation of a program of the suite against the suite's own",
+    .description =
+        "Runs a candidate and the suite's own program on the same inputs (the program's "
+        "example, a table of boundary inputs and seeded generated ones) and says exactly where "
+        "and why they differ: output, exit status, time, output size, and for the programs that "
+        "prompt, whether the prompt is on the screen before the candidate waits for input. A "
+        "failing generated input is shrunk before it is shown, with a command that reruns it.",
+};
+
 // Not constexpr, so a compile-time search that reaches it fails to compile.
 void not_a_program_of_the_suite();
 
