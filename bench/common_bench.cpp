@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "failure.hpp"
 #include "reader.hpp"
 #include "writer.hpp"
 
@@ -20,7 +21,7 @@ int null_output() {
 }
 
 void integers(benchmark::State& state) {
-    auto out = std::make_unique<console::Writer>(null_output());
+    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed);
     std::int64_t value = 0;
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) out->integer(value += 987654321);
@@ -32,7 +33,7 @@ void integers(benchmark::State& state) {
 BENCHMARK(integers);
 
 void fill(benchmark::State& state) {
-    auto out = std::make_unique<console::Writer>(null_output());
+    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed);
     for (auto _ : state) out->fill(' ', state.range(0));
     out->flush();
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -40,7 +41,7 @@ void fill(benchmark::State& state) {
 BENCHMARK(fill)->Arg(7)->Arg(1000)->Arg(1 << 20);
 
 void repeat(benchmark::State& state) {
-    auto out = std::make_unique<console::Writer>(null_output());
+    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed);
     for (auto _ : state) out->repeat("*A", state.range(0));
     out->flush();
     state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
@@ -48,7 +49,7 @@ void repeat(benchmark::State& state) {
 BENCHMARK(repeat)->Arg(7)->Arg(1000)->Arg(1 << 20);
 
 void characters(benchmark::State& state) {
-    auto out = std::make_unique<console::Writer>(null_output());
+    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed);
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) out->character('*');
     }

@@ -9,12 +9,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "failure.hpp"
 #include "reader.hpp"
 #include "writer.hpp"
 
 namespace console {
 
-inline constinit Writer out{STDOUT_FILENO};
+// A failed write to standard output ends the run: the unread input goes
+// back, one line goes to standard error, and the status is 74.
+[[noreturn]] void output_failed(int error);
+
+inline constinit Writer out{STDOUT_FILENO, output_failed};
 inline constinit Reader in{STDIN_FILENO, &out};
 
 // Read requests on standard input. When a number is missing its variable
@@ -77,9 +82,12 @@ void write(NumberFormat format, Integer value) {
 // A status that nothing relies on.
 inline constexpr int not_significant = 0;
 
-// Writes what is pending and hands back the status for main to return.
+// The end of every run, whichever way it ends: what is pending is written,
+// the input read ahead goes back, and the status is handed on for main to
+// return.
 inline int finish(int status) {
     out.flush();
+    in.give_back();
     return status;
 }
 

@@ -1,5 +1,6 @@
 #include "reader.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,10 @@ bool Reader::refill(std::size_t ahead) {
             end_ += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A non-blocking input with nothing yet: wait, it is not the end.
+            pollfd readable{fd_, POLLIN, 0};
+            ::poll(&readable, 1, -1);
         } else {
             if (n < 0) error_ = errno;
             ended_ = true;
@@ -44,16 +49,10 @@ bool Reader::unsigned_decimal(std::uint32_t& value) {
     return true;
 }
 
-bool Reader::word(std::string& word) {
-    skip_space();
-    if (peek() < 0) return false;
-    word.clear();
-    do {
-        std::size_t end = skip(false);
-        word.append(buffer_ + begin_, end - begin_);
-        begin_ = end;
-    } while (begin_ == end_ && refill(0));
-    return true;
+void Reader::give_back() {
+    if (begin_ == end_) return;
+    ::lseek(fd_, -static_cast<off_t>(end_ - begin_), SEEK_CUR);
+    begin_ = end_;
 }
 
 }  // namespace console

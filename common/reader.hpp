@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <string>
+#include <string_view>
 
 namespace console {
 
@@ -29,13 +29,22 @@ public:
     bool prefixed(std::int32_t& value);
     // "%u": optional sign, decimal digits; a minus negates modulo 2^32.
     bool unsigned_decimal(std::uint32_t& value);
-    // "%s": the characters up to the next white space.
-    bool word(std::string& word);
+    // "%s": the characters up to the next white space, handed to
+    // `append(std::string_view)` a piece at a time, since a word may be
+    // longer than the buffer.
+    template <typename Append>
+    bool word(Append append);
     // A blank in a format: any run of white space, none included.
     void skip_space();
 
     // errno of a read that failed (the input then counts as ended), else 0.
     int error() const { return error_; }
+
+    // Hands what was read ahead but not consumed back to the file, so that
+    // the next reader of a shared, seekable input starts where this one
+    // stopped, as the C library does at exit. A pipe or terminal cannot take
+    // it back, and then nothing changes.
+    void give_back();
 
     static constexpr std::size_t capacity = 64 * 1024;
 
@@ -159,6 +168,18 @@ inline bool Reader::signed_number(bool prefixed, std::int32_t& value) {
     constexpr std::int64_t max = std::numeric_limits<std::int32_t>::max();
     auto magnitude = static_cast<std::int64_t>(m.value);
     value = static_cast<std::int32_t>(std::clamp(m.negative ? -magnitude : magnitude, min, max));
+    return true;
+}
+
+template <typename Append>
+bool Reader::word(Append append) {
+    skip_space();
+    if (peek() < 0) return false;
+    do {
+        std::size_t end = skip(false);
+        append(std::string_view(buffer_ + begin_, end - begin_));
+        begin_ = end;
+    } while (begin_ == end_ && refill(0));
     return true;
 }
 

@@ -1,77 +1,23 @@
 #include "writer.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 
 namespace console {
 
 namespace {
 
-[[noreturn]] void fail_write(int error) {
-    if (error == EPIPE) {
-        // SIGPIPE was ignored by whoever started us; end as if it had not been.
-        std::signal(SIGPIPE, SIG_DFL);
-        std::raise(SIGPIPE);
-    }
-    std::string_view name = program_invocation_short_name;
-    std::string_view what = std::strerror(error);
-    char message[256];
-    std::size_t length = 0;
-    for (std::string_view part :
-         {name, std::string_view(": write error: "), what, std::string_view("\n")}) {
-        std::size_t n = std::min(part.size(), sizeof message - length);
-        std::memcpy(message + length, part.data(), n);
-        length += n;
-    }
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, message, length);
-    std::_Exit(74);
-}
+// Blocks of this size are copied with a size known while compiling, so the
+// compiler inlines them as a few vector moves instead of calling the C
+// library, whose bulk copies are slow in some libcs.
+constexpr std::size_t block = 64;
 
-// "00" to "99", for the digits below the leading ones two at a time.
-struct DigitPairs {
-    char digits[200];
-};
-constexpr DigitPairs digit_pairs = [] {
-    DigitPairs pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs.digits[2 * i] = static_cast<char>('0' + i / 10);
-        pairs.digits[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-// Exactly eight digits, leading zeros included, for value < 10^8.
-char* eight_digits(char* out, std::uint32_t value) {
-    std::uint32_t high = value / 10000, low = value % 10000;
-    std::memcpy(out, digit_pairs.digits + 2 * (high / 100), 2);
-    std::memcpy(out + 2, digit_pairs.digits + 2 * (high % 100), 2);
-    std::memcpy(out + 4, digit_pairs.digits + 2 * (low / 100), 2);
-    std::memcpy(out + 6, digit_pairs.digits + 2 * (low % 100), 2);
-    return out + 8;
-}
-
-// std::to_chars on 32 bits for the leading digits, then whole groups of
-// eight: the two halves of a group do not wait on each other, which makes
-// a long number about a third faster than one 64-bit std::to_chars.
-char* decimal(char* out, std::uint64_t value) {
-    constexpr std::uint64_t group = 100'000'000;
-    char* end = out + 20;
-    if (value < group) return std::to_chars(out, end, static_cast<std::uint32_t>(value)).ptr;
-    if (value < group * group) {
-        out = std::to_chars(out, end, static_cast<std::uint32_t>(value / group)).ptr;
-        return eight_digits(out, static_cast<std::uint32_t>(value % group));
-    }
-    out = std::to_chars(out, end, static_cast<std::uint32_t>(value / (group * group))).ptr;
-    std::uint64_t rest = value % (group * group);
-    out = eight_digits(out, static_cast<std::uint32_t>(rest / group));
-    return eight_digits(out, static_cast<std::uint32_t>(rest % group));
+inline void copy_block(char* to, const char* from) {
+    __builtin_memcpy(to, from, block);
 }
 
 }  // namespace
@@ -87,12 +33,17 @@ void Writer::flush() {
     std::size_t done = 0;
     while (done < used_) {
         ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail_write(errno);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A non-blocking descriptor whose reader is slow: wait for room.
+            pollfd writable{fd_, POLLOUT, 0};
+            ::poll(&writable, 1, -1);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            failed_(n < 0 ? errno : EIO);
         }
-        if (n == 0) fail_write(EIO);
-        done += static_cast<std::size_t>(n);
     }
     used_ = 0;
 }
@@ -107,49 +58,44 @@ void Writer::long_text(std::string_view text) {
     }
 }
 
-void Writer::integer(std::int64_t value) {
-    if (capacity - used_ < 20) flush();
-    auto magnitude = static_cast<std::uint64_t>(value);
-    if (value < 0) {
-        buffer_[used_++] = '-';
-        magnitude = 0 - magnitude;
-    }
-    used_ = decimal(buffer_ + used_, magnitude) - buffer_;
+void Writer::extend_run(char* run, std::size_t period, std::size_t count) {
+    // Widen the laid part to a whole number of periods of at least a block,
+    // one byte at a time; then every block repeats the one `span` before it.
+    const std::size_t span = (block + period - 1) / period * period;
+    std::size_t laid = period;
+    for (; laid < std::min(span, count); ++laid) run[laid] = run[laid - period];
+    for (; laid + block <= count; laid += block) copy_block(run + laid, run + laid - span);
+    for (; laid < count; ++laid) run[laid] = run[laid - period];
 }
 
-void Writer::integer(std::uint64_t value) {
-    if (capacity - used_ < 20) flush();
-    used_ = decimal(buffer_ + used_, value) - buffer_;
-}
-
-void Writer::fill(char c, std::uint64_t count) {
+void Writer::fill(char c, std::int64_t count) {
     while (count > 0) {
         if (used_ == capacity) flush();
-        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, capacity - used_));
-        std::memset(buffer_ + used_, c, n);
+        auto n = static_cast<std::size_t>(
+            std::min<std::int64_t>(count, static_cast<std::int64_t>(capacity - used_)));
+        buffer_[used_] = c;
+        extend_run(buffer_ + used_, 1, n);
         used_ += n;
-        count -= n;
+        count -= static_cast<std::int64_t>(n);
     }
 }
 
-void Writer::repeat(std::string_view piece, std::uint64_t count) {
-    if (piece.size() == 1) return fill(piece[0], count);
+void Writer::repeat(std::string_view piece, std::int64_t count) {
     if (piece.empty()) return;
+    if (piece.size() == 1) return fill(piece[0], count);
+    if (piece.size() > capacity) {
+        for (; count > 0; --count) long_text(piece);
+        return;
+    }
     while (count > 0) {
         if (capacity - used_ < piece.size()) flush();
-        std::uint64_t fits = (capacity - used_) / piece.size();
-        std::size_t copies = static_cast<std::size_t>(std::min(count, fits));
-        std::size_t total = copies * piece.size();
-        // Lay the piece down once, then double what is there until the run is complete.
+        auto fits = static_cast<std::int64_t>((capacity - used_) / piece.size());
+        auto copies = static_cast<std::size_t>(std::min(count, fits));
         char* run = buffer_ + used_;
-        std::memcpy(run, piece.data(), piece.size());
-        for (std::size_t laid = piece.size(); laid < total;) {
-            std::size_t n = std::min(laid, total - laid);
-            std::memcpy(run + laid, run, n);
-            laid += n;
-        }
-        used_ += total;
-        count -= copies;
+        for (std::size_t i = 0; i < piece.size(); ++i) run[i] = piece[i];
+        extend_run(run, piece.size(), copies * piece.size());
+        used_ += copies * piece.size();
+        count -= static_cast<std::int64_t>(copies);
     }
 }
 

@@ -1,19 +1,23 @@
 #pragma once
 
+// Buffered output to one file descriptor, written in large blocks. The
+// writer only buffers and writes; what a failed write means is the
+// `failed` handler's to decide, and it does not return.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "decimal.hpp"
+
 namespace console {
 
-// Buffered output to one file descriptor, written in large blocks.
-// A failed write is not survivable: the writer reports it on standard error
-// and ends the process with status 74. A reader that closed the pipe ends
-// the process as the default SIGPIPE does.
 class Writer {
 public:
-    constexpr explicit Writer(int fd) : fd_(fd) {}
+    using FailureHandler = void (*)(int error);
+
+    constexpr Writer(int fd, FailureHandler failed) : fd_(fd), failed_(failed) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -33,14 +37,21 @@ public:
         if (used_ == capacity) flush();
         buffer_[used_++] = c;
     }
-    void integer(std::int64_t value);
-    void integer(std::uint64_t value);
+    void integer(std::int64_t value) {
+        if (capacity - used_ < decimal::max_length) flush();
+        used_ = static_cast<std::size_t>(decimal::signed_digits(buffer_ + used_, value) - buffer_);
+    }
+    void integer(std::uint64_t value) {
+        if (capacity - used_ < decimal::max_length) flush();
+        used_ = static_cast<std::size_t>(decimal::digits(buffer_ + used_, value) - buffer_);
+    }
     void integer(std::int32_t value) { integer(static_cast<std::int64_t>(value)); }
     void integer(std::uint32_t value) { integer(static_cast<std::uint64_t>(value)); }
 
-    // `count` copies of one character, or of a short piece such as "*A".
-    void fill(char c, std::uint64_t count);
-    void repeat(std::string_view piece, std::uint64_t count);
+    // `count` copies of one character, or of a short piece such as "*A";
+    // a count of zero or less writes nothing.
+    void fill(char c, std::int64_t count);
+    void repeat(std::string_view piece, std::int64_t count);
 
     bool pending() const { return used_ != 0; }
     void flush();
@@ -49,8 +60,12 @@ public:
 
 private:
     void long_text(std::string_view text);
+    // Lays `count` bytes of a run whose first `period` bytes are already in
+    // place at `run`, each byte equal to the one `period` before it.
+    static void extend_run(char* run, std::size_t period, std::size_t count);
 
     int fd_;
+    FailureHandler failed_;
     bool grew_pipe_ = false;
     std::size_t used_ = 0;
     char buffer_[capacity]{};

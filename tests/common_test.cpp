@@ -23,6 +23,14 @@ namespace {
 using console::Reader;
 using console::Writer;
 
+// A word read into a string, as grade-report collects its names.
+bool read_word(Reader& reader, std::string& word) {
+    std::string collected;
+    bool found = reader.word([&](std::string_view piece) { collected.append(piece); });
+    if (found) word = collected;
+    return found;
+}
+
 // A file in memory holding `bytes`, positioned at its start.
 int memory_file(std::string_view bytes) {
     int fd = ::memfd_create("common_test", 0);
@@ -74,7 +82,7 @@ TEST_P(Read, StoresTheValueAndLeavesTheRestUnread) {
     EXPECT_EQ(found, c.value.has_value());
     EXPECT_EQ(value, c.value.value_or(unchanged));
     std::string word;
-    EXPECT_EQ(reader.word(word), !c.next_word.empty());
+    EXPECT_EQ(read_word(reader, word), !c.next_word.empty());
     EXPECT_EQ(word, c.next_word);
     ::close(fd);
 }
@@ -145,13 +153,13 @@ TEST(Read, WordIsEverythingUpToWhiteSpace) {
     int fd = memory_file("  Ana\tx-1,2\n" + long_name + " ");
     Reader reader(fd);
     std::string word;
-    ASSERT_TRUE(reader.word(word));
+    ASSERT_TRUE(read_word(reader, word));
     EXPECT_EQ(word, "Ana");
-    ASSERT_TRUE(reader.word(word));
+    ASSERT_TRUE(read_word(reader, word));
     EXPECT_EQ(word, "x-1,2");
-    ASSERT_TRUE(reader.word(word));
+    ASSERT_TRUE(read_word(reader, word));
     EXPECT_EQ(word, long_name);
-    EXPECT_FALSE(reader.word(word));
+    EXPECT_FALSE(read_word(reader, word));
     EXPECT_EQ(word, long_name);
     ::close(fd);
 }
@@ -195,7 +203,7 @@ TEST(Read, TrailingSkipWaitsForNonBlankAndPromptIsFlushedFirst) {
     int input[2], output[2];
     ASSERT_EQ(::pipe(input), 0);
     ASSERT_EQ(::pipe(output), 0);
-    Writer writer(output[1]);
+    Writer writer(output[1], failure::output_failed);
     Reader reader(input[0], &writer);
     writer.line("Unesi");
 
@@ -215,14 +223,14 @@ TEST(Read, TrailingSkipWaitsForNonBlankAndPromptIsFlushedFirst) {
     request.join();
     EXPECT_EQ(n, 5);
     std::string word;
-    EXPECT_TRUE(reader.word(word));
+    EXPECT_TRUE(read_word(reader, word));
     EXPECT_EQ(word, "x");
     for (int fd : {input[0], input[1], output[0], output[1]}) ::close(fd);
 }
 
 TEST(Writer, WritesEveryShapeInOrder) {
     int fd = memory_file("");
-    Writer writer(fd);
+    Writer writer(fd, failure::output_failed);
     writer.text("cao");
     writer.character(' ');
     writer.line("cao");
@@ -248,7 +256,7 @@ TEST(Writer, WritesEveryShapeInOrder) {
 
 TEST(Writer, LongRunsCrossTheBufferWhole) {
     int fd = memory_file("");
-    Writer writer(fd);
+    Writer writer(fd, failure::output_failed);
     const std::uint64_t runs = Writer::capacity * 2 + 7;
     writer.text("<");
     writer.fill(' ', runs);
@@ -279,7 +287,7 @@ TEST(Writer, IntegersMatchToChars) {
     }
 
     int fd = memory_file("");
-    Writer writer(fd);
+    Writer writer(fd, failure::output_failed);
     std::string expected;
     auto expect = [&](auto value) {
         char text[24];
@@ -316,7 +324,7 @@ TEST(Writer, LargeOutputGrowsItsPipe) {
         }
     });
     {
-        auto writer = std::make_unique<Writer>(pipe_fds[1]);
+        auto writer = std::make_unique<Writer>(pipe_fds[1], failure::output_failed);
         writer->text("small");
         writer->flush();
         EXPECT_EQ(::fcntl(pipe_fds[1], F_GETPIPE_SZ), before);
@@ -331,7 +339,7 @@ TEST(Writer, LargeOutputGrowsItsPipe) {
 
 TEST(Writer, NothingIsWrittenBeforeFlush) {
     int fd = memory_file("");
-    Writer writer(fd);
+    Writer writer(fd, failure::output_failed);
     EXPECT_FALSE(writer.pending());
     writer.text("abc");
     EXPECT_TRUE(writer.pending());

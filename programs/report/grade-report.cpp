@@ -1,11 +1,11 @@
 #include <fcntl.h>
-#include <sysexits.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "console.hpp"
@@ -20,14 +20,43 @@ constexpr const char* file_name = "ucenici.txt";
 // The report so far stays; one line on standard error says why it ends here.
 int unreadable(int error) {
     console::out.flush();
-    static constinit console::Writer diagnostics{STDERR_FILENO};
-    diagnostics.text(program_invocation_short_name);
-    diagnostics.text(": ");
-    diagnostics.text(file_name);
-    diagnostics.text(": ");
-    diagnostics.line(std::strerror(error));
-    diagnostics.flush();
-    return EX_NOINPUT;
+    failure::report({file_name, ": ", std::strerror(error)});
+    return failure::input_status;
+}
+
+// A pupil's name, whole however long, in one buffer reused for every pupil.
+// Memory comes from the C library: the programs need nothing of the C++
+// runtime.
+class Name {
+public:
+    void clear() { size_ = 0; }
+    void append(std::string_view piece) {
+        if (size_ + piece.size() > capacity_) {
+            std::size_t wanted = std::max(2 * capacity_, size_ + piece.size());
+            char* grown = static_cast<char*>(std::realloc(bytes_, wanted));
+            if (grown == nullptr) return;  // the name stays as far as it fits
+            bytes_ = grown;
+            capacity_ = wanted;
+        }
+        std::memcpy(bytes_ + size_, piece.data(), piece.size());
+        size_ += piece.size();
+    }
+    // As "%s" writes it: up to the first NUL byte, if the word holds one.
+    std::string_view shown() const {
+        std::string_view whole(bytes_, size_);
+        return whole.substr(0, whole.find('\0'));
+    }
+    ~Name() { std::free(bytes_); }
+
+private:
+    char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+bool read_name(console::Reader& file, Name& name) {
+    name.clear();
+    return file.word([&](std::string_view piece) { name.append(piece); });
 }
 
 void write_line(std::string_view name, std::string_view verdict) {
@@ -35,11 +64,12 @@ void write_line(std::string_view name, std::string_view verdict) {
     console::out.text(verdict);
 }
 
+// Shared by every pupil and never cleared: a grade that is not there leaves
+// its place holding the last grade any pupil read into it.
+std::int32_t grades[9]{};
+
 // One pupil's grades, up to the ninth or the first 1, and the pupil's line if any.
 void grade(console::Reader& file, std::string_view name) {
-    // Shared by every pupil and never cleared: a grade that is not there
-    // leaves its place holding the last grade any pupil read into it.
-    static std::int32_t grades[9]{};
     float average = 0;  // the running sum until all nine grades are in
     for (std::int32_t& grade : grades) {
         file.decimal(grade);
@@ -57,15 +87,16 @@ void grade(console::Reader& file, std::string_view name) {
 int program_main() {
     int fd = ::open(file_name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return unreadable(errno);
-    static console::Reader file(fd);
+    console::Reader file(fd);
 
     std::int32_t count = 0;
     file.decimal(count);
     // One pupil at a time: nothing is used once a pupil's line is written,
     // so nothing is sized by the count, which only the file vouches for.
-    std::string name;
-    for (std::int32_t pupil = 0; pupil < count && file.word(name); ++pupil) grade(file, name);
+    Name name;
+    for (std::int32_t pupil = 0; pupil < count && read_name(file, name); ++pupil)
+        grade(file, name.shown());
     if (file.error() != 0) return unreadable(file.error());
     ::close(fd);
-    return console::finish(0);
+    return 0;
 }

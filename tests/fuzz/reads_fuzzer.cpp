@@ -128,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // No number here: step over the word in the way, on both sides.
             std::optional<std::string> word = reference.word();
             std::string actual;
-            if (reader->word(actual) != word.has_value()) __builtin_trap();
+            bool found = reader->word([&](std::string_view piece) { actual.append(piece); });
+            if (found != word.has_value()) __builtin_trap();
             if (!word) break;
             if (actual != *word) __builtin_trap();
         }

@@ -16,7 +16,7 @@ namespace {
 template <typename Draw>
 std::string drawn(Draw draw) {
     int fd = ::memfd_create("pictures_test", 0);
-    auto out = std::make_unique<console::Writer>(fd);
+    auto out = std::make_unique<console::Writer>(fd, failure::output_failed);
     draw(*out);
     out->flush();
     std::string bytes;
