@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -63,20 +64,28 @@ RunResult run_program(std::string_view program, std::string_view input, const Ru
         if (output_file < 0) throw std::runtime_error("cannot open " + options.output_file);
     }
 
+    if (options.nonblocking_input) ::fcntl(in.read_end, F_SETFL, O_NONBLOCK);
+    if (options.nonblocking_output) ::fcntl(out.write_end, F_SETFL, O_NONBLOCK);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.read_end, 0);
+    posix_spawn_file_actions_adddup2(&actions, options.input_fd >= 0 ? options.input_fd : in.read_end,
+                                     0);
     posix_spawn_file_actions_adddup2(&actions, output_file >= 0 ? output_file : out.write_end, 1);
     posix_spawn_file_actions_adddup2(&actions, err.write_end, 2);
+    if (options.close_input) posix_spawn_file_actions_addclose(&actions, 0);
+    if (options.close_output) posix_spawn_file_actions_addclose(&actions, 1);
+    if (options.close_error) posix_spawn_file_actions_addclose(&actions, 2);
     if (!options.working_directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.working_directory.c_str());
 
-    // The child starts with the default SIGPIPE even though we ignore it.
+    // The child starts with the default SIGPIPE even though we ignore it,
+    // unless it is to inherit our ignoring it.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
+    if (!options.ignore_sigpipe) sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
@@ -95,7 +104,9 @@ RunResult run_program(std::string_view program, std::string_view input, const Ru
 
     RunResult result;
     std::size_t written = 0;
-    if (input.empty()) close_fd(in.write_end);
+    if (options.pause_seconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(options.pause_seconds));
+    if (input.empty() || options.input_fd >= 0) close_fd(in.write_end);
     if (in.write_end >= 0) ::fcntl(in.write_end, F_SETFL, O_NONBLOCK);
     auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout_seconds);

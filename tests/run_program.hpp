@@ -17,6 +17,20 @@ struct RunOptions {
     // Standard output goes to this file (e.g. "/dev/full") instead of a pipe.
     std::string output_file = {};
     double timeout_seconds = 20;
+    // Standard input is this open descriptor instead of a pipe, shared with
+    // the caller as a shell shares it between commands (`{ a; b; } < file`).
+    int input_fd = -1;
+    // Streams the program starts without, as `<&-`, `>&-` and `2>&-` leave it.
+    bool close_input = false;
+    bool close_output = false;
+    bool close_error = false;
+    // SIGPIPE ignored, as `trap '' PIPE` leaves it for the program.
+    bool ignore_sigpipe = false;
+    // Non-blocking pipes, and a pause before the first byte is written to
+    // the program or read from it: a harness that starts late.
+    bool nonblocking_input = false;
+    bool nonblocking_output = false;
+    double pause_seconds = 0;
 };
 
 struct RunResult {

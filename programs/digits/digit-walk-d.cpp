@@ -22,5 +22,5 @@ int program_main() {
     std::int32_t n = 0;
     console::read_decimal(n);
     console::write(console::number_bare, noviBroj(n));
-    return console::finish(console::not_significant);
+    return console::not_significant;
 }

@@ -64,7 +64,7 @@ int run(const Member& member, Walk walk) {
         n = static_cast<std::uint32_t>(read);
     }
     console::write(member.answer, walk(n));
-    return console::finish(0);
+    return 0;
 }
 
 }  // namespace digit_walk

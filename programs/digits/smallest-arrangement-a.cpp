@@ -24,7 +24,7 @@ bool answered(std::int32_t n) {
 }  // namespace
 
 int program_main() {
-    return digit_puzzle::run_writing(member, [](std::int32_t n) {
+    return road::run(member, [](std::int32_t n) {
         if (answered(n)) console::write(member.answer, smallest_arrangement::smallest(n));
     });
 }

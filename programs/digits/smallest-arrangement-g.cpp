@@ -1,8 +1,8 @@
 #include "smallest_arrangement.hpp"
 
 int program_main() {
-    return digit_puzzle::run_writing(
-        {
+    return road::run(
+        digit_puzzle::Member{
             .accepted = smallest_arrangement::three_digits,
             .rejection = console::Rejection::bare,
             .answer_status = 0,

@@ -2,5 +2,5 @@
 
 int program_main() {
     console::out.text("cao cao");
-    return console::finish(0);
+    return 0;
 }

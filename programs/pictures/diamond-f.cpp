@@ -11,7 +11,7 @@ void draw_own_lower_half(console::Writer& out, std::int64_t n) {
     }
     for (std::int64_t t = 1; t < n; ++t) {
         out.character('\n');
-        out.fill('*', picture::count(t - 2));
+        out.fill('*', t - 2);
     }
 }
 

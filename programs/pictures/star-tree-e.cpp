@@ -6,7 +6,7 @@ namespace {
 // A negative n, which went on past its rejection, draws no row.
 void draw_alike_rows(console::Writer& out, std::int64_t n) {
     for (std::int64_t i = 1; i < n; ++i) {
-        out.fill(' ', picture::count(n - 2));
+        out.fill(' ', n - 2);
         star_tree::body(out, n);
         out.character('\n');
     }

@@ -4,7 +4,7 @@ namespace {
 
 // One line of n pieces "*-" and no newline; nothing for n of 0 or less.
 void draw_single_line(console::Writer& out, std::int64_t n) {
-    out.repeat("*-", picture::count(n));
+    out.repeat("*-", n);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ constexpr grid::Numbering from_one{.first = 1};
 int program_main() {
     std::int32_t columns = 0, rows = 0;
     console::read_decimals(columns, rows);
-    if (columns < 0 || rows < 0 || !from_one.fits(rows, columns)) return console::finish(-1);
+    if (columns < 0 || rows < 0 || !from_one.fits(rows, columns)) return -1;
 
     // 64-bit counters: with no column, rows may be as large as 2147483647.
     for (std::int64_t i = 1; i <= rows; ++i) {
@@ -23,5 +23,5 @@ int program_main() {
             console::write(console::number_space, grid::table[i][j]);
         console::out.character('\n');
     }
-    return console::finish(0);
+    return 0;
 }

@@ -15,5 +15,5 @@ int program_main() {
     const std::int64_t first_sum = std::int64_t{k} * (std::int64_t{k} + 1) / 2;
     for (std::int64_t i = 0; i < runs; ++i)
         console::write(console::number_space, first_sum + i * k);
-    return console::finish(0);
+    return 0;
 }

@@ -66,12 +66,12 @@ int program_main() {
     std::int32_t a = 0, b = 0;
     console::read_decimals(a, b);
     const std::int64_t repeats = std::int64_t{a} - b + 1;
-    if (repeats <= 0 || b <= 0) return console::finish(0);
+    if (repeats <= 0 || b <= 0) return 0;
     // 64-bit totals write faster; 128 bits only where they are needed.
     if (fits_64_bits(repeats, b)) {
         write_chain<std::uint64_t>(repeats, b);
     } else {
         write_chain<Wide>(repeats, b);
     }
-    return console::finish(0);
+    return 0;
 }

@@ -12,5 +12,5 @@ int program_main() {
     std::uint32_t counted = 2 * (static_cast<std::uint32_t>(a) + 1) +
                             static_cast<std::uint32_t>(b) + static_cast<std::uint32_t>(c);
     console::write(console::number_bare, static_cast<std::int32_t>(counted));
-    return console::finish(0);
+    return 0;
 }
