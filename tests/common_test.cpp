@@ -247,10 +247,35 @@ TEST(Writer, WritesEveryShapeInOrder) {
     writer.repeat("*A", 2);
     writer.repeat("", 5);
     writer.fill('x', 0);
+    // A count that came out negative is none, never 2^64 bytes.
+    writer.fill('x', -1);
+    writer.repeat("*A", -3);
+    writer.repeat("*A", std::numeric_limits<std::int64_t>::min());
     writer.flush();
     EXPECT_EQ(contents(fd),
               "cao cao\n-2147483648 4294967295 -9223372036854775808 18446744073709551615 "
               "0...*A*A");
+    ::close(fd);
+}
+
+// Runs are laid in blocks: every length around a block's edge, for pieces
+// shorter and longer than a block, comes out whole.
+TEST(Writer, RunsOfEveryLengthAreWhole) {
+    int fd = memory_file("");
+    Writer writer(fd, failure::output_failed);
+    const std::string pieces[] = {"*", "*A", "* \n", std::string(63, 'a') + "b",
+                                  std::string(65, 'c') + "d"};
+    std::string expected;
+    for (const std::string& piece : pieces) {
+        for (int count = 0; count < 200; ++count) {
+            writer.repeat(piece, count);
+            writer.character('|');
+            for (int i = 0; i < count; ++i) expected += piece;
+            expected += '|';
+        }
+    }
+    writer.flush();
+    EXPECT_TRUE(contents(fd) == expected);
     ::close(fd);
 }
 

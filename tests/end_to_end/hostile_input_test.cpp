@@ -64,6 +64,10 @@ std::vector<std::string> hostile_inputs() {
         "2147483647 1",
         "2147483647 2147483647 2147483647",
         "-2147483648 -2147483648 -2147483648",
+        // Blocks and tables that claim huge counts but hold no value.
+        "2147483647 0 2147483647 0",
+        "0 2147483647 0 2147483647",
+        "2147483647 0 -2147483648 -2147483648",
     };
     for (const char* boundary :
          {"-2147483648", "2147483647", "-1",     "0",          "1",          "2",         "3",
@@ -105,6 +109,36 @@ TEST_P(HostileInput, EndsCleanlyOnEveryInput) {
         RunResult run =
             run_program(GetParam(), input, {.output_limit = output_limit, .timeout_seconds = 10});
         expect_survived(run, GetParam() + " <<< " + shown(input));
+    }
+}
+
+// From a regular file, the run leaves the file's offset just past what it
+// consumed: within the file, and far enough that the consumed part alone
+// gets the same answer.
+TEST_P(HostileInput, LeavesAFileWhereItStoppedReading) {
+    for (const std::string& input : hostile_inputs()) {
+        const std::string what = GetParam() + " < " + shown(input);
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        std::fwrite(input.data(), 1, input.size(), file);
+        std::fflush(file);
+        ::lseek(fileno(file), 0, SEEK_SET);
+        RunResult run = run_program(GetParam(), "",
+                                    {.output_limit = output_limit, .timeout_seconds = 10,
+                                     .input_fd = fileno(file)});
+        const off_t offset = ::lseek(fileno(file), 0, SEEK_CUR);
+        std::fclose(file);
+        expect_survived(run, what);
+        // A run whose reader stopped ended by the signal or, having written
+        // all into the pipe first, by itself: only the file offset is sure.
+        const bool cut = run.signaled || run.output.size() >= output_limit;
+        ASSERT_GE(offset, 0) << what;
+        ASSERT_LE(static_cast<std::size_t>(offset), input.size()) << what;
+        if (cut) continue;
+        RunResult consumed = run_program(GetParam(), input.substr(0, offset),
+                                         {.output_limit = output_limit, .timeout_seconds = 10});
+        EXPECT_EQ(consumed.output, run.output) << what << ", offset " << offset;
+        EXPECT_EQ(consumed.status, run.status) << what << ", offset " << offset;
     }
 }
 
