@@ -38,6 +38,17 @@ void close_fd(int& fd) {
 
 }  // namespace
 
+InputFile::InputFile(const std::string& contents) : file_(std::tmpfile()) {
+    if (file_ == nullptr) throw std::runtime_error("cannot make a temporary file");
+    std::fwrite(contents.data(), 1, contents.size(), file_);
+    std::fflush(file_);
+    ::lseek(fd(), 0, SEEK_SET);
+}
+
+off_t InputFile::offset() const {
+    return ::lseek(fd(), 0, SEEK_CUR);
+}
+
 std::string program_path(std::string_view program) {
     return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }

@@ -3,7 +3,10 @@
 // Runs a built program as a shell would: standard input from a string,
 // standard output and error captured, the exit status as the shell sees it.
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,20 @@ struct RunResult {
     int status = -1;  // exit code, or 128 + signal number
     bool signaled = false;
     bool timed_out = false;
+};
+
+// An open regular file holding `contents`, read from its start.
+class InputFile {
+public:
+    explicit InputFile(const std::string& contents);
+    ~InputFile() { std::fclose(file_); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    int fd() const { return fileno(file_); }
+    off_t offset() const;
+
+private:
+    std::FILE* file_;
 };
 
 std::string program_path(std::string_view program);

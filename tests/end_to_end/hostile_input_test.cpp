@@ -118,16 +118,11 @@ TEST_P(HostileInput, EndsCleanlyOnEveryInput) {
 TEST_P(HostileInput, LeavesAFileWhereItStoppedReading) {
     for (const std::string& input : hostile_inputs()) {
         const std::string what = GetParam() + " < " + shown(input);
-        std::FILE* file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        std::fwrite(input.data(), 1, input.size(), file);
-        std::fflush(file);
-        ::lseek(fileno(file), 0, SEEK_SET);
+        testing_support::InputFile file(input);
         RunResult run = run_program(GetParam(), "",
                                     {.output_limit = output_limit, .timeout_seconds = 10,
-                                     .input_fd = fileno(file)});
-        const off_t offset = ::lseek(fileno(file), 0, SEEK_CUR);
-        std::fclose(file);
+                                     .input_fd = file.fd()});
+        const off_t offset = file.offset();
         expect_survived(run, what);
         // A run whose reader stopped ended by the signal or, having written
         // all into the pipe first, by itself: only the file offset is sure.

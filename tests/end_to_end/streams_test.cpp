@@ -16,26 +16,9 @@
 
 namespace {
 
+using testing_support::InputFile;
 using testing_support::run_program;
 using testing_support::RunResult;
-
-// An open regular file holding `contents`, read from its start.
-class InputFile {
-public:
-    explicit InputFile(const std::string& contents) : file_(std::tmpfile()) {
-        std::fwrite(contents.data(), 1, contents.size(), file_);
-        std::fflush(file_);
-        ::lseek(fd(), 0, SEEK_SET);
-    }
-    ~InputFile() { std::fclose(file_); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int fd() const { return fileno(file_); }
-    off_t offset() const { return ::lseek(fd(), 0, SEEK_CUR); }
-
-private:
-    std::FILE* file_;
-};
 
 RunResult run_on(const std::string& program, const InputFile& input) {
     return run_program(program, "", {.input_fd = input.fd()});
