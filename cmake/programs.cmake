@@ -8,7 +8,8 @@ set(SUITE_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
 
 # add_console_programs(NAME...): one executable per NAME, built from NAME.cpp
 # in the calling folder and the shared entry (programs/entry.cpp), linked with
-# common and installed into bin/.
+# common as built for the programs' C library (cmake/libc.cmake) and installed
+# into bin/.
 function(add_console_programs)
   foreach(name IN LISTS ARGN)
     add_executable(${name} ${name}.cpp ${PROJECT_SOURCE_DIR}/programs/entry.cpp)
@@ -16,7 +17,7 @@ function(add_console_programs)
                                                ${PROJECT_SOURCE_DIR}/programs)
     # The entry finds the program's own row of the catalog by this name.
     target_compile_definitions(${name} PRIVATE SUITE_PROGRAM="${name}")
-    target_link_libraries(${name} PRIVATE common)
+    target_link_libraries(${name} PRIVATE common_programs)
     target_compile_options(${name} PRIVATE ${SUITE_WARNINGS} ${SUITE_LEAN})
     target_link_options(${name} PRIVATE -Wl,--gc-sections)
     # Either way no run loads a shared C++ runtime.
