@@ -41,6 +41,8 @@ elseif(SUITE_LIBC STREQUAL "glibc")
 else()
   message(FATAL_ERROR "SUITE_LIBC must be musl, glibc or empty, not '${SUITE_LIBC}'")
 endif()
+# Kept where scripts can read the choice made (bench/run).
+set(SUITE_PROGRAM_LIBC ${SUITE_PROGRAM_LIBC} CACHE INTERNAL "C library of the programs")
 
 if(SUITE_PROGRAM_LIBC STREQUAL "musl")
   # The specs file swaps the C headers, start files and libraries for musl's
