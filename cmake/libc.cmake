@@ -16,7 +16,7 @@ find_file(SUITE_MUSL_SPECS musl-gcc.specs
 
 # Why musl cannot be used here, or empty.
 set(suite_no_musl "")
-if(NOT SUITE_MUSL_SPECS)
+if(NOT SUITE_MUSL_SPECS OR NOT EXISTS "${SUITE_MUSL_SPECS}")
   set(suite_no_musl "musl-gcc.specs not found (Debian package musl-tools)")
 elseif(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT CMAKE_C_COMPILER_ID STREQUAL "GNU")
   set(suite_no_musl "musl's specs file needs GCC, not ${CMAKE_CXX_COMPILER_ID}")
