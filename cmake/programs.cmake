@@ -19,7 +19,9 @@ function(add_console_programs)
     target_compile_definitions(${name} PRIVATE SUITE_PROGRAM="${name}")
     target_link_libraries(${name} PRIVATE common_programs)
     target_compile_options(${name} PRIVATE ${SUITE_WARNINGS} ${SUITE_LEAN})
-    target_link_options(${name} PRIVATE -Wl,--gc-sections)
+    # Code and read-only data in one segment: fewer mappings for exec to set
+    # up at every start.
+    target_link_options(${name} PRIVATE -Wl,--gc-sections -Wl,-z,noseparate-code)
     # Either way no run loads a shared C++ runtime.
     if(SUITE_STATIC)
       target_link_options(${name} PRIVATE -static)
