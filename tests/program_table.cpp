@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-TEST_P(ProgramTable, WritesExactlyTheseBytesAndStatus) {
+TEST_P(ProgramTable, BytesAndStatus) {
     const ProgramCase& c = GetParam();
     testing_support::RunResult run = testing_support::run_program(c.program, c.input);
     EXPECT_FALSE(run.timed_out);

@@ -101,9 +101,12 @@ RunResult run_program(std::string_view program, std::string_view input, const Ru
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     std::string path = program_path(program);
-    char* argv[] = {path.data(), nullptr};
+    std::vector<char*> argv{path.data()};
+    std::vector<std::string> arguments = options.arguments;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid;
-    int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+    int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close_fd(in.read_end);

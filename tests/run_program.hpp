@@ -34,6 +34,7 @@ struct RunOptions {
     bool nonblocking_input = false;
     bool nonblocking_output = false;
     double pause_seconds = 0;
+    std::vector<std::string> arguments = {};  // after the program's name
 };
 
 struct RunResult {

@@ -1,0 +1,411 @@
+// docs: the suite's documentation rendered from the catalog. Man pages, the
+// README's program table, and what ./run says about the programs.
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog.hpp"
+#include "describe.hpp"
+#include "visible.hpp"
+
+namespace {
+
+std::string answers(const catalog::Program& program) {
+    std::string text;
+    describe::answers(program, [&](std::string_view piece) { text += piece; });
+    return text;
+}
+
+std::string statuses(const catalog::Program& program) {
+    std::string text;
+    describe::statuses(program, [&](std::string_view piece) { text += piece; });
+    return text;
+}
+
+// What a program answers, in a list of them all: a family is described once,
+// at its first member, and its other members only by what sets them apart.
+std::string in_list(const catalog::Program& program) {
+    const catalog::Program* first = &program;
+    while (first != catalog::programs && first[-1].family == program.family) --first;
+    if (first == &program) return answers(program);
+    return program.detail.empty() ? "likewise" : "likewise; " + std::string(program.detail);
+}
+
+// --- What ./run says ------------------------------------------------------
+
+void list_programs(std::ostream& out) {
+    std::size_t width = 0;
+    for (const catalog::Program& program : catalog::programs)
+        width = std::max(width, program.name.size());
+    for (const catalog::Program& program : catalog::programs) {
+        out << "  " << program.name << std::string(width + 2 - program.name.size(), ' ')
+            << in_list(program) << '\n';
+    }
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The names closest to `name`: fewest edits, then the longest shared prefix,
+// so "even-digit" finds the even-digits family and "diamnd-c" diamond-c.
+std::vector<std::string_view> nearest(std::string_view name, std::size_t count) {
+    struct Candidate {
+        std::size_t distance;
+        std::size_t shared;
+        std::string_view name;
+    };
+    std::vector<Candidate> candidates;
+    for (const catalog::Program& program : catalog::programs) {
+        auto [mismatch, ignored] = std::mismatch(name.begin(), name.end(), program.name.begin(),
+                                                 program.name.end());
+        std::size_t shared = static_cast<std::size_t>(mismatch - name.begin());
+        // A name that begins the way `name` does counts as close, however long.
+        std::size_t distance = shared == name.size() && !name.empty()
+                                   ? 0
+                                   : edit_distance(name, program.name);
+        candidates.push_back({distance, shared, program.name});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.shared > b.shared;
+    });
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < candidates.size() && i < count; ++i) names.push_back(candidates[i].name);
+    return names;
+}
+
+// --- Man pages ------------------------------------------------------------
+
+// Text for roff: backslashes escaped, a line never starting with a control
+// character, and every non-ASCII character as a \[uXXXX] escape, which groff
+// and mandoc both render on any terminal.
+class Roff {
+public:
+    std::string page;
+
+    Roff& macro(std::string_view line) {
+        if (!page.empty() && page.back() != '\n') page += '\n';
+        page += line;
+        page += '\n';
+        return *this;
+    }
+    Roff& text(std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            bool line_start = page.empty() || page.back() == '\n';
+            if (line_start && (c == '.' || c == '\'')) page += "\\&";
+            if (c == ' ' && column() > 64) {
+                page += '\n';  // short source lines, as man page linters ask
+            } else if (c == '\\') {
+                page += "\\e";
+            } else if (c < 0x80) {
+                page += static_cast<char>(c);
+            } else {
+                i += utf8(text.substr(i)) - 1;
+            }
+        }
+        return *this;
+    }
+    // Roff already, written as it stands.
+    Roff& raw(std::string_view roff) {
+        page += roff;
+        return *this;
+    }
+    Roff& line(std::string_view line) {
+        if (!page.empty() && page.back() != '\n') page += '\n';
+        text(line);
+        page += '\n';
+        return *this;
+    }
+    // Bytes shown as --help shows them, one output line a roff line.
+    Roff& visible(std::string_view bytes) {
+        macro(".PP").macro(".RS 4").macro(".nf");
+        if (bytes.empty()) {
+            text("(nothing)");
+        } else {
+            visible::write(bytes, [&](std::string_view piece) { text(piece); }, true);
+        }
+        return macro(".fi").macro(".RE");
+    }
+
+private:
+    std::size_t column() const {
+        std::size_t start = page.rfind('\n');
+        return start == std::string::npos ? page.size() : page.size() - start - 1;
+    }
+    // One UTF-8 character from the start of `rest`; returns its length.
+    std::size_t utf8(std::string_view rest) {
+        unsigned char lead = static_cast<unsigned char>(rest[0]);
+        std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+        length = std::min(length, rest.size());
+        unsigned code = lead & (0x7f >> length);
+        for (std::size_t i = 1; i < length; ++i) code = code << 6 | (rest[i] & 0x3f);
+        char escape[16];
+        std::snprintf(escape, sizeof escape, "\\[u%04X]", code);
+        page += escape;
+        return length;
+    }
+};
+
+std::string upper(std::string_view name) {
+    std::string text(name);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+constexpr std::string_view conventions_page = "console-suite";
+
+void title(Roff& roff, std::string_view name, int section, std::string_view date) {
+    std::string th = ".TH " + upper(name) + " " + std::to_string(section) + " " +
+                     std::string(date) + " \"console suite " +
+                     std::string(catalog::suite_version) + "\" \"Console suite\"";
+    roff.macro(th).macro(".SH NAME");
+    roff.text(name).raw(" \\- ");
+}
+
+std::string program_page(const catalog::Program& program, std::string_view date) {
+    Roff roff;
+    title(roff, program.name, 1, date);
+    roff.text(answers(program)).macro(".SH SYNOPSIS");
+    roff.macro(".B " + std::string(program.name));
+    if (program.input != catalog::Input::nothing && program.input != catalog::Input::data_file)
+        roff.line("< input");
+    roff.macro(".br").macro(".B " + std::string(program.name) + " \\-\\-help");
+    roff.macro(".br").macro(".B " + std::string(program.name) + " \\-\\-version");
+    roff.macro(".SH DESCRIPTION");
+    roff.text(program.name).text(" answers ").text(answers(program)).text(".");
+    roff.macro(".PP").text("It reads ").text(describe::reads(program.input)).text(".");
+    roff.macro(".PP").line("With the single argument");
+    roff.macro(".B \\-\\-help").line("it describes itself and its example, with");
+    roff.macro(".B \\-\\-version").line("it prints the suite's version; any other arguments are ignored.");
+    roff.macro(".SH EXAMPLE");
+    roff.line(program.input == catalog::Input::data_file ? "The file ucenici.txt:" : "Input:");
+    roff.visible(program.example_input);
+    roff.macro(".PP").line("Output, exactly:");
+    roff.visible(program.example_output);
+    roff.macro(".PP");
+    roff.text(visible::space).text(" is a space, ").text(visible::newline).text(
+        " a newline; without a ");
+    roff.text(visible::newline).text(" at its end the output has no final newline.");
+    roff.macro(".SH EXIT STATUS").text(statuses(program)).text(".");
+    roff.macro(".SH SEE ALSO").macro(".BR " + std::string(conventions_page) + " (7),");
+    roff.macro(".BR " + std::string(catalog::suite_check.name) + " (1)");
+    return roff.page;
+}
+
+std::string suite_check_page(std::string_view date) {
+    const catalog::Tool& tool = catalog::suite_check;
+    Roff roff;
+    title(roff, tool.name, 1, date);
+    roff.text(tool.summary).macro(".SH SYNOPSIS").macro(".B " + std::string(tool.name));
+    roff.line("[options]");
+    roff.macro(".br").macro(".B " + std::string(tool.name) + " \\-\\-help");
+    roff.macro(".SH DESCRIPTION").text(tool.description);
+    roff.macro(".PP").line("Its options are listed by");
+    roff.macro(".BR \"" + std::string(tool.name) + " \\-\\-help\" .");
+    roff.macro(".SH SEE ALSO").macro(".BR " + std::string(conventions_page) + " (7)");
+    return roff.page;
+}
+
+std::string conventions(std::string_view date) {
+    Roff roff;
+    title(roff, conventions_page, 7, date);
+    roff.text("the conventions every program of the console suite shares");
+    roff.macro(".SH DESCRIPTION");
+    roff.line("Each program of the suite reads a few integers from standard input "
+              "(grade-report reads the file ucenici.txt), answers one fixed question, "
+              "writes its answer to standard output byte for byte and ends with a fixed "
+              "exit status. No program keeps state, reads settings or starts another.");
+    roff.macro(".SH READS");
+    roff.line("Numbers are read as scanf(3) reads them: white space skipped, an optional "
+              "sign, decimal digits. The character that ends a number stays unread.");
+    roff.macro(".TP").macro(".B decimal").line("one signed integer in decimal (\"%d\").");
+    roff.macro(".TP").macro(".B prefixed");
+    roff.line("0x or 0X starts a hexadecimal number, a leading 0 an octal one, any other "
+              "digit a decimal one (\"%i\"): 010 reads as 8, 0x1A as 26, 09 as 0 with the 9 "
+              "left unread.");
+    roff.macro(".TP").macro(".B unsigned");
+    roff.line("decimal, stored as unsigned 32 bits (\"%u\"): -1 reads as 4294967295.");
+    roff.macro(".TP").macro(".B trailing skip");
+    roff.line("a decimal read that goes on skipping white space (\"%d \\n\"). At a terminal "
+              "the program therefore waits after the number and its Enter key until a "
+              "further non-blank character or the end of input.");
+    roff.macro(".PP");
+    roff.line("A read that finds no number leaves its variable as it was (0 unless the "
+              "program set it). A number beyond the 32-bit range saturates to -2147483648 "
+              "or 2147483647 (4294967295 for an unsigned read), so it never wraps into an "
+              "accepted range.");
+    roff.macro(".SH REJECTIONS");
+    roff.line("Input outside a program's accepted range is answered with the rejection "
+              "marker -1 in one of three forms, after which the program stops or goes on:");
+    roff.macro(".TP").macro(".B line").line("-1 and a newline;");
+    roff.macro(".TP").macro(".B bare").line("-1 and nothing after it;");
+    roff.macro(".TP").macro(".B spaced").line("-1, a space and a newline.");
+    roff.macro(".PP").line("The two grid programs instead end with status 255 and write nothing.");
+    roff.macro(".SH PROMPTS");
+    roff.line("A program with a prompt writes it as one line before it reads, and the prompt "
+              "is on the screen before the program waits for input.");
+    roff.macro(".SH EXIT STATUS");
+    roff.line("Each program ends with the status its page gives for an answer and for a "
+              "rejection: 0, 1 or 255 (an exit with -1). grade-report ends with 66 when "
+              "ucenici.txt cannot be read.");
+    roff.macro(".SH WRITE FAILURES");
+    roff.line("Output goes through one buffer, written when it fills and when the program "
+              "ends. If standard output cannot be written (a full disk), the program says so "
+              "in one line on standard error and ends with status 74. A reader that closes "
+              "the pipe ends the program by SIGPIPE, as it ends yes | head -1.");
+    roff.macro(".SH STANDARD INPUT");
+    roff.line("When standard input is a seekable file, the bytes a program read ahead but did "
+              "not use are given back before it ends, so whoever reads next starts where the "
+              "program's last read stopped.");
+    roff.macro(".SH OPTIONS");
+    roff.line("With the single argument --help a program describes itself and its example; "
+              "with --version it prints the suite's version. Any other arguments are ignored.");
+    roff.macro(".SH SEE ALSO");
+    for (std::size_t i = 0; i < std::size(catalog::programs); ++i) {
+        roff.macro(".BR " + std::string(catalog::programs[i].name) + " (1),");
+    }
+    roff.macro(".BR " + std::string(catalog::suite_check.name) + " (1)");
+    return roff.page;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& contents) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+    if (!file.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+void write_man_pages(const std::filesystem::path& directory, std::string_view date) {
+    for (const catalog::Program& program : catalog::programs) {
+        write_file(directory / "man1" / (std::string(program.name) + ".1"),
+                   program_page(program, date));
+    }
+    write_file(directory / "man1" / (std::string(catalog::suite_check.name) + ".1"),
+               suite_check_page(date));
+    write_file(directory / "man7" / (std::string(conventions_page) + ".7"), conventions(date));
+}
+
+// --- README's table -------------------------------------------------------
+
+constexpr std::string_view table_begin = "<!-- programs table: generated by docs readme-table -->";
+constexpr std::string_view table_end = "<!-- end of programs table -->";
+
+// Visible bytes in a Markdown code span; a bar would end the cell.
+std::string cell(std::string_view bytes) {
+    if (bytes.empty()) return "(none)";
+    std::string text = "`";
+    visible::write(bytes, [&](std::string_view piece) { text += piece; });
+    text += "`";
+    std::string escaped;
+    for (char c : text) {
+        if (c == '|') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string readme_table() {
+    std::string table = std::string(table_begin) + "\n\n";
+    table += "| Program | Answers | Example input | Output | Status (answer; rejection) |\n";
+    table += "|---|---|---|---|---|\n";
+    for (const catalog::Program& program : catalog::programs) {
+        char digits[4];
+        std::string status(describe::status_text(program.status, digits));
+        if (program.rejection_status != catalog::no_rejection)
+            status += "; " + std::string(describe::status_text(program.rejection_status, digits));
+        std::string input = cell(program.example_input);
+        if (program.input == catalog::Input::data_file) input = "file " + input;
+        table += "| " + std::string(program.name) + " | " + in_list(program) + " | " + input + " | " +
+                 cell(program.example_output) + " | " + status + " |\n";
+    }
+    return table + "\n" + std::string(table_end) + "\n";
+}
+
+// Replaces the table between the markers in `readme`; false if it has none.
+bool update_readme(const std::filesystem::path& readme) {
+    std::ifstream in(readme, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    std::string text = contents.str();
+    std::size_t begin = text.find(table_begin);
+    std::size_t end = text.find(table_end);
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return false;
+    end = text.find('\n', end);
+    text.replace(begin, end == std::string::npos ? std::string::npos : end + 1 - begin,
+                 readme_table());
+    write_file(readme, text);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"The suite's documentation, rendered from the catalog of programs"};
+    app.require_subcommand(1);
+
+    std::string directory;
+    std::string date;
+    auto* man = app.add_subcommand("man", "write every man page into DIR/man1 and DIR/man7");
+    man->add_option("DIR", directory, "the man directory, e.g. build/share/man")->required();
+    man->add_option("--date", date, "the date in the pages' title line, YYYY-MM-DD")->required();
+
+    std::string readme;
+    auto* table = app.add_subcommand("readme-table", "print README's program table");
+    table->add_option("--update", readme, "replace the table between the markers in this file");
+
+    auto* list = app.add_subcommand("list", "one line per program: its name and what it answers");
+
+    std::string name;
+    auto* check = app.add_subcommand(
+        "check", "status 0 if NAME is a program; else one line naming the nearest, status 64");
+    check->add_option("NAME", name)->required();
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (*man) {
+        write_man_pages(directory, date);
+    } else if (*table) {
+        if (readme.empty()) {
+            std::cout << readme_table();
+        } else if (!update_readme(readme)) {
+            std::cerr << readme << " has no program table between the markers:\n"
+                      << table_begin << "\n" << table_end << "\n";
+            return 1;
+        }
+    } else if (*list) {
+        list_programs(std::cout);
+    } else if (*check) {
+        if (catalog::lookup(name) != nullptr) return 0;
+        std::cerr << "unknown program '" << name << "'; nearest:";
+        const char* separator = " ";
+        for (std::string_view near : nearest(name, 3)) {
+            std::cerr << separator << near;
+            separator = ", ";
+        }
+        std::cerr << "\n";
+        return 64;
+    }
+    return 0;
+}
