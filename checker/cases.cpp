@@ -81,8 +81,15 @@ std::string some_number(std::mt19937_64& random, const std::vector<std::string>&
     auto pick = [&](long long low, long long high) {
         return std::uniform_int_distribution<long long>(low, high)(random);
     };
+    // Faults live at the boundaries: a third of the numbers are one, or next to one.
     int kind = static_cast<int>(pick(0, 9));
-    if (kind < 2) return boundaries[static_cast<std::size_t>(pick(0, boundaries.size() - 1))];
+    auto boundary = [&] { return boundaries[static_cast<std::size_t>(pick(0, boundaries.size() - 1))]; };
+    if (kind < 2) return boundary();
+    if (kind == 2) {
+        std::string b = boundary();
+        if (b.size() > 11) return b;
+        return std::to_string(std::stoll(b) + pick(-2, 2));
+    }
     long long magnitude = 1;
     for (long long digits = pick(1, 7); digits > 0; --digits) magnitude *= 10;
     long long value = pick(0, magnitude - 1);

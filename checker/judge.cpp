@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,7 +111,11 @@ CaseResult Judge::run(const Case& input) {
 CaseResult Judge::shrink(const CaseResult& failing) {
     if (failing.input.no_data_file || failing.input.input.empty()) return failing;
     CaseResult smallest = failing;
+    // Each try of a case that runs into the time limit takes that long.
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration<double>(4 * settings_.limits.seconds);
     auto same_failure = [&](const std::string& text) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
         Case input = failing.input;
         input.input = text;
         CaseResult result = run(input);

@@ -214,9 +214,11 @@ int main(int argc, char** argv) {
 
     // What a rerun of one case must repeat of this run.
     std::vector<std::string> rerun_options;
-    if (app.count("--time-limit")) rerun_options.insert(rerun_options.end(), {"--time-limit", std::to_string(options.settings.limits.seconds)});
-    if (app.count("--output-limit")) rerun_options.insert(rerun_options.end(), {"--output-limit", std::to_string(options.settings.limits.output_bytes)});
-    if (!options.reference.empty()) rerun_options.insert(rerun_options.end(), {"--reference", options.reference});
+    for (const char* name : {"--time-limit", "--output-limit", "--reference"}) {
+        if (app.count(name) == 0) continue;
+        rerun_options.push_back(name);
+        rerun_options.push_back(app.get_option(name)->as<std::string>());
+    }
 
     try {
         return run(options, rerun_options);

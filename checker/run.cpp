@@ -115,12 +115,29 @@ std::string signal_name(int signal) {
     return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
 }
 
-bool waiting_for_input(int pid) {
-    if (blocked_on_input(pid)) return true;
+namespace {
+
+std::string standard_input_of(int pid) {
+    std::error_code error;
+    auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/0", error);
+    return error ? "" : target.string();
+}
+
+// Only a read of the standard input the run was given counts: a process
+// of the candidate reading a pipe from another is working, not waiting.
+bool waiting_on(int pid, const std::string& input) {
+    if (standard_input_of(pid) == input && blocked_on_input(pid)) return true;
     for (int child : children(pid)) {
-        if (waiting_for_input(child)) return true;
+        if (waiting_on(child, input)) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool waiting_for_input(int pid) {
+    std::string input = standard_input_of(pid);
+    return !input.empty() && waiting_on(pid, input);
 }
 
 Outcome run_piped(const Command& command, const std::string& input, const std::string& directory,

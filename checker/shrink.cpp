@@ -140,6 +140,7 @@ std::vector<std::string> candidates(const std::string& input) {
         } else if (tokens[i].kind == Kind::word && tokens[i].text.size() > 1) {
             found.push_back(with(i, tokens[i].text.substr(0, tokens[i].text.size() / 2)));
             found.push_back(with(i, tokens[i].text.substr(0, 1)));
+            found.push_back(with(i, tokens[i].text.substr(1)));
         }
     }
     return found;
