@@ -35,7 +35,18 @@ struct Options {
     bool given_input = false;
     bool no_data_file = false;
     std::string reference;
+    std::string write_cases;
 };
+
+// Every case's input as a file, DIR/PROGRAM/CASE (a missing data file as no
+// file), for running the same cases with other tools.
+void write_cases(const std::string& directory, const catalog::Program& program,
+                 const std::vector<check::Case>& cases) {
+    fs::path folder = fs::path(directory) / program.name;
+    fs::create_directories(folder);
+    for (const check::Case& c : cases)
+        if (!c.no_data_file) std::ofstream(folder / c.id, std::ios::binary) << c.input;
+}
 
 bool executable_file(const fs::path& path) {
     struct stat info;
@@ -106,6 +117,13 @@ int run(Options& options, const std::vector<std::string>& rerun_options) {
             return status_usage;
         }
         wanted.push_back({program, options.command});
+    }
+
+    if (!options.write_cases.empty()) {
+        for (auto& [program, words] : wanted)
+            write_cases(options.write_cases, *program,
+                        check::all_cases(*program, options.settings.seed, options.settings.generated));
+        return 0;
     }
 
     fs::path references = reference_directory(options, wanted.front().first->name);
@@ -200,6 +218,9 @@ int main(int argc, char** argv) {
     app.add_option("--input", options.input, "judge only this input (for grade-report: the contents of ucenici.txt)")
         ->type_name("BYTES")->allow_extra_args(false);
     app.add_flag("--no-data-file", options.no_data_file, "judge grade-report with no ucenici.txt at all");
+    app.add_option("--write-cases", options.write_cases,
+                   "write each case's input as DIR/PROGRAM/CASE and judge nothing")
+        ->type_name("DIR");
     app.add_option("--reference", options.reference,
                    "folder of the suite's own programs (default: beside suite-check, then build/bin)")
         ->type_name("DIR");
