@@ -104,9 +104,10 @@ std::string dress(std::mt19937_64& random, const std::string& number) {
     };
     std::string text;
     if (pick(0, 4) == 0) text += std::string(static_cast<std::size_t>(pick(1, 3)), pick(0, 1) ? ' ' : '\t');
-    if (pick(0, 9) == 0 && number[0] != '-') text += '+';
+    bool negative = number[0] == '-';
+    text += negative ? "-" : pick(0, 9) == 0 ? "+" : "";
     if (pick(0, 9) == 0) text += "00";
-    text += number;
+    text += negative ? number.substr(1) : number;
     int after = pick(0, 9);
     if (after == 0) text += " junk";
     else if (after == 1) text += "\r\n";

@@ -22,6 +22,14 @@ bool data_file_program(const catalog::Program& program) {
 
 std::string cache_key(const Case& input) { return (input.no_data_file ? "-" : "+") + input.input; }
 
+// Failures told apart in the report: by verdict and cause, and by whether
+// the reference answered or rejected, since a fault in the answer and one
+// in the rejection are two faults.
+std::string kind_of_failure(const CaseResult& result) {
+    return verdict_name(result.judgement.verdict) + "/" + result.judgement.cause + "/" +
+           std::to_string(result.expected.exit_code) + "/" + std::to_string(result.expected.signal);
+}
+
 // Outputs larger than this are neither cached nor kept for a passing case:
 // large pictures would otherwise hold the output limit many times over.
 constexpr std::size_t kept_output = 64 << 10;
@@ -119,8 +127,7 @@ CaseResult Judge::shrink(const CaseResult& failing) {
         Case input = failing.input;
         input.input = text;
         CaseResult result = run(input);
-        bool same = result.judgement.verdict == failing.judgement.verdict &&
-                    result.judgement.cause == failing.judgement.cause;
+        bool same = kind_of_failure(result) == kind_of_failure(failing);
         if (same) smallest = std::move(result);
         return same;
     };
@@ -173,7 +180,7 @@ std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vect
         std::vector<std::pair<std::string, const CaseResult*>> kinds;
         for (const CaseResult& result : results[j].cases) {
             if (result.passed()) continue;
-            std::string kind = verdict_name(result.judgement.verdict) + "/" + result.judgement.cause;
+            std::string kind = kind_of_failure(result);
             auto found = std::find_if(kinds.begin(), kinds.end(), [&](auto& k) { return k.first == kind; });
             if (found == kinds.end()) {
                 if (static_cast<int>(kinds.size()) < settings.shown_per_program) kinds.emplace_back(kind, &result);

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
               "status differs", "expected exit status 1, actual exit status 0\n", ""},
         Fault{"segfault", {candidate("segfault.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
               "status differs: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", ""},
-        Fault{"endless_loop", {candidate("endless-loop.sh")}, "even-digits-a", {"--input", "1234", "--time-limit", "0.5"},
+        Fault{"endless_loop", {candidate("endless-loop.sh")}, "even-digits-a", {"--input", "5", "--time-limit", "0.5"},
               "time limit: still computing", "with its whole process group, still computing\n", ""},
         Fault{"unflushed_prompt", {RELAY_UNFLUSHED_PROMPT, program("even-digits-c")}, "even-digits-c", {"--cases", "5"},
               "prompt late: not on the screen when it waited for input",
