@@ -294,18 +294,20 @@ Screen run_at_terminal(const Command& command, const std::string& directory, con
     ::fcntl(master, F_SETFL, O_NONBLOCK);
 
     std::string raw;
+    auto shows_prompt = [&] {
+        return !expected_prompt.empty() && undo_terminal_line_ends(raw).starts_with(expected_prompt);
+    };
+    // Reads what the terminal holds, waiting up to `wait_ms` for each piece,
+    // and stops early once the prompt is there.
     auto drain = [&](int wait_ms) {
         char buffer[4096];
-        for (;;) {
+        while (!shows_prompt()) {
             pollfd fd{master, POLLIN, 0};
             if (::poll(&fd, 1, wait_ms) <= 0) return;
             ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n <= 0) return;  // EIO: every holder of the terminal has gone
             raw.append(buffer, static_cast<std::size_t>(n));
         }
-    };
-    auto shows_prompt = [&] {
-        return !expected_prompt.empty() && undo_terminal_line_ends(raw).starts_with(expected_prompt);
     };
     auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds));
     for (;;) {
