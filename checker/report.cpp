@@ -204,7 +204,8 @@ void write_text(std::ostream& out, const std::vector<ProgramResult>& results, co
             << program.cases.size() << std::setw(8) << program.cases.size() - f << std::setw(8) << f << "  "
             << (f ? verdict_counts(program) : "pass") << "\n";
     }
-    out << results.size() << " program" << (results.size() == 1 ? "" : "s") << ", " << cases << " cases: ";
+    out << results.size() << " program" << (results.size() == 1 ? "" : "s") << ", " << cases << " case"
+        << (cases == 1 ? "" : "s") << ": ";
     if (failed == 0) out << "all passed\n";
     else out << failed << " failed, in " << failing_programs << " program" << (failing_programs == 1 ? "" : "s") << "\n";
 }
