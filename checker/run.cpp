@@ -72,6 +72,32 @@ std::vector<int> children(int pid) {
     return found;
 }
 
+// Starts `command` with the descriptors `actions` sets up (and then frees),
+// in `directory` if given, in a process group (POSIX_SPAWN_SETPGROUP) or a
+// session (POSIX_SPAWN_SETSID) of its own. SIGPIPE, which this process
+// ignores, is back at its default. Returns 0 or the error.
+int spawn(const Command& command, posix_spawn_file_actions_t& actions, const std::string& directory, short flags,
+          pid_t& pid) {
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | flags));
+    std::vector<char*> argv = argument_pointers(command);
+    int spawned;
+    {
+        std::shared_lock lock(descriptor_guard);
+        spawned = ::posix_spawn(&pid, command.path.c_str(), &actions, &attributes, argv.data(), environ);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return spawned;
+}
+
 std::string undo_terminal_line_ends(const std::string& screen) {
     std::string text;
     for (std::size_t i = 0; i < screen.size(); ++i) {
@@ -152,26 +178,9 @@ Outcome run_piped(const Command& command, const std::string& input, const std::s
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-    std::vector<char*> argv = argument_pointers(command);
     pid_t pid = -1;
     auto start = Clock::now();
-    int spawned;
-    {
-        std::shared_lock lock(descriptor_guard);
-        spawned = ::posix_spawn(&pid, command.path.c_str(), &actions, &attributes, argv.data(), environ);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    int spawned = spawn(command, actions, directory, POSIX_SPAWN_SETPGROUP, pid);
     ::close(in[0]);
     ::close(out[1]);
     int to_child = in[1], from_child = out[0];
@@ -252,7 +261,6 @@ Outcome run_piped(const Command& command, const std::string& input, const std::s
 Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
                        const std::string& expected_prompt) {
     Screen screen;
-    std::vector<char*> argv = argument_pointers(command);
     int master = -1, terminal = -1;
     char terminal_name[128];
     {
@@ -270,22 +278,8 @@ Screen run_at_terminal(const Command& command, const std::string& directory, con
     posix_spawn_file_actions_addopen(&actions, 0, terminal_name, O_RDWR, 0);
     posix_spawn_file_actions_adddup2(&actions, 0, 1);
     posix_spawn_file_actions_adddup2(&actions, 0, 2);
-    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
     pid_t pid = -1;
-    int spawned;
-    {
-        std::shared_lock lock(descriptor_guard);
-        spawned = ::posix_spawn(&pid, command.path.c_str(), &actions, &attributes, argv.data(), environ);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    int spawned = spawn(command, actions, directory, POSIX_SPAWN_SETSID, pid);
     close_fd(terminal);
     if (spawned != 0) {
         close_fd(master);
