@@ -170,7 +170,11 @@ std::string status_text(const Outcome& outcome) {
 }
 
 Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt) {
-    if (actual.timed_out && !expected.timed_out)
+    // Two runs stopped at the time limit have nothing settled to compare.
+    if (expected.timed_out)
+        return actual.timed_out ? Judgement{}
+                                : Judgement{Verdict::time_limit, "the reference ran into it, the candidate did not"};
+    if (actual.timed_out)
         return {Verdict::time_limit,
                 actual.waiting_for_input ? "waiting for input" : "still computing"};
     if (actual.output_limited != expected.output_limited)
@@ -183,7 +187,7 @@ Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& pr
         return {Verdict::status_differs, "killed by " + signal_name(actual.signal)};
     if (actual.output != expected.output)
         return {Verdict::output_differs, output_cause(expected.output, actual.output)};
-    if (!both_limited && !expected.timed_out &&
+    if (!both_limited &&
         (actual.exit_code != expected.exit_code || actual.signal != expected.signal))
         return {Verdict::status_differs, ""};
     if (prompt.checked && !prompt.screen.text.starts_with(prompt.expected))

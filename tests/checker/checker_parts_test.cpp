@@ -76,6 +76,10 @@ TEST(Judge, OrdersTheVerdicts) {
     late.timed_out = true;
     EXPECT_EQ(judge(expected, late, {}).verdict, Verdict::time_limit);
     EXPECT_EQ(judge(expected, late, {}).cause, "still computing");
+    Outcome other_late = late;
+    other_late.output = "partial";
+    EXPECT_EQ(judge(late, other_late, {}).verdict, Verdict::pass);
+    EXPECT_EQ(judge(late, expected, {}).verdict, Verdict::time_limit);
     Outcome crashed = expected;
     crashed.output = "";
     crashed.signal = 11;
