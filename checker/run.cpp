@@ -187,8 +187,7 @@ Outcome run_piped(const Command& command, const std::string& input, const std::s
     if (spawned != 0) {
         close_fd(to_child);
         close_fd(from_child);
-        outcome.start_error = std::strerror(spawned);
-        return outcome;
+        throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(spawned));
     }
     int exit_watch = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 
@@ -196,7 +195,7 @@ Outcome run_piped(const Command& command, const std::string& input, const std::s
     if (input.empty()) close_fd(to_child);
     if (to_child >= 0) ::fcntl(to_child, F_SETFL, O_NONBLOCK);
     auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds));
-    bool exited = false;
+    bool exited = false, reaped = false;
     char buffer[65536];
 
     while (from_child >= 0 || !exited) {
@@ -216,7 +215,7 @@ Outcome run_piped(const Command& command, const std::string& input, const std::s
             int status;
             if (::waitpid(pid, &status, WNOHANG) == pid) {
                 decode_status(status, outcome);
-                pid = -pid;
+                reaped = true;
                 break;
             }
             wait = std::min(wait, 1);
@@ -248,7 +247,7 @@ Outcome run_piped(const Command& command, const std::string& input, const std::s
     close_fd(to_child);
     close_fd(from_child);
     close_fd(exit_watch);
-    if (pid > 0) {
+    if (!reaped) {
         ::kill(-pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);

@@ -32,11 +32,11 @@ struct Outcome {
     bool waiting_for_input = false;  // at the moment it was stopped
     bool output_limited = false;     // went past the limit and was stopped there
     double seconds = 0;
-    std::string start_error;  // why it could not be started
 };
 
 // `input` on standard input; for a data-file program the caller has put the
-// file into `directory`, which becomes the working directory.
+// file into `directory`, which becomes the working directory. Throws if the
+// command cannot be started at all.
 Outcome run_piped(const Command& command, const std::string& input, const std::string& directory,
                   const Limits& limits);
 
