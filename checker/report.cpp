@@ -233,6 +233,8 @@ void write_json(std::ostream& out, const std::vector<ProgramResult>& results, co
                     {"cause", c.judgement.cause},
                     {"time", c.actual.seconds}};
         if (!c.shrunk_from.empty()) record["shrunk_from"] = c.shrunk_from;
+        // A passing case with large outputs keeps only their first 64 KiB.
+        if (c.outputs_cut) record["outputs_cut"] = true;
         if (c.prompt.checked) record["screen_when_waiting"] = c.prompt.screen.text;
         if (!c.passed()) record["rerun"] = rerun_command(c, program.candidate, context);
         records.push_back(std::move(record));
