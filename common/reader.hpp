@@ -23,6 +23,11 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
+    // Reads from `fd` from here on, for a reader made before its file was
+    // open: a static one costs nothing until it is used, where one on the
+    // stack clears its whole buffer first.
+    void attach(int fd) { fd_ = fd; }
+
     // "%d": optional sign, decimal digits.
     bool decimal(std::int32_t& value);
     // "%i": optional sign, then 0x/0X for hexadecimal, 0 for octal, else decimal.

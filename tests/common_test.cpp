@@ -290,7 +290,8 @@ TEST(Writer, LongRunsCrossTheBufferWhole) {
     for (int i = 0; i < 20000; ++i) writer.integer(std::int32_t{1000000 + i});
     writer.flush();
 
-    std::string expected = "<" + std::string(runs, ' ');
+    std::string expected = "<";
+    expected.append(runs, ' ');  // not operator+, which GCC 12 warns of wrongly (-Wrestrict)
     for (std::uint64_t i = 0; i < runs; ++i) expected += "*-";
     for (std::uint64_t i = 0; i < runs; ++i) expected += "abc";
     for (int i = 0; i < 20000; ++i) expected += std::to_string(1000000 + i);

@@ -64,6 +64,8 @@ void write_line(std::string_view name, std::string_view verdict) {
     console::out.text(verdict);
 }
 
+constinit console::Reader data_file{-1};
+
 // Shared by every pupil and never cleared: a grade that is not there leaves
 // its place holding the last grade any pupil read into it.
 std::int32_t grades[9]{};
@@ -87,16 +89,16 @@ void grade(console::Reader& file, std::string_view name) {
 int program_main() {
     int fd = ::open(file_name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return unreadable(errno);
-    console::Reader file(fd);
+    data_file.attach(fd);
 
     std::int32_t count = 0;
-    file.decimal(count);
+    data_file.decimal(count);
     // One pupil at a time: nothing is used once a pupil's line is written,
     // so nothing is sized by the count, which only the file vouches for.
     Name name;
-    for (std::int32_t pupil = 0; pupil < count && read_name(file, name); ++pupil)
-        grade(file, name.shown());
-    if (file.error() != 0) return unreadable(file.error());
+    for (std::int32_t pupil = 0; pupil < count && read_name(data_file, name); ++pupil)
+        grade(data_file, name.shown());
+    if (data_file.error() != 0) return unreadable(data_file.error());
     ::close(fd);
     return 0;
 }

@@ -1,0 +1,201 @@
+#include "judge.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "shrink.hpp"
+
+namespace check {
+
+namespace {
+
+bool data_file_program(const catalog::Program& program) {
+    return program.input == catalog::Input::data_file;
+}
+
+std::string cache_key(const Case& input) { return (input.no_data_file ? "-" : "+") + input.input; }
+
+// Failures told apart in the report: by verdict and cause, and by whether
+// the reference answered or rejected, since a fault in the answer and one
+// in the rejection are two faults.
+std::string kind_of_failure(const CaseResult& result) {
+    return verdict_name(result.judgement.verdict) + "/" + result.judgement.cause + "/" +
+           std::to_string(result.expected.exit_code) + "/" + std::to_string(result.expected.signal);
+}
+
+// Outputs larger than this are neither cached nor kept for a passing case:
+// large pictures would otherwise hold the output limit many times over.
+constexpr std::size_t kept_output = 64 << 10;
+
+}  // namespace
+
+DataDirectory::DataDirectory(const Case& input) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "suite-check-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory in /tmp");
+    path_ = pattern;
+    if (!input.no_data_file) {
+        std::ofstream file(path_ + "/ucenici.txt", std::ios::binary);
+        file << input.input;
+        if (!file) throw std::runtime_error("cannot write " + path_ + "/ucenici.txt");
+    }
+}
+
+DataDirectory::~DataDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::size_t ProgramResult::failed() const {
+    std::size_t count = 0;
+    for (const CaseResult& result : cases) count += result.passed() ? 0 : 1;
+    return count;
+}
+
+Reference::Reference(const catalog::Program& program, Command command, const Limits& limits)
+    : program_(program), command_(std::move(command)), limits_(limits) {
+    if (data_file_program(program)) return;  // reads no standard input, so it cannot prompt
+    Screen screen = run_at_terminal(command_, "", limits_, "");
+    if (screen.waited) prompt_ = screen.text;
+}
+
+Outcome Reference::run(const Case& input) {
+    std::string key = cache_key(input);
+    {
+        std::lock_guard lock(mutex_);
+        auto found = results_.find(key);
+        if (found != results_.end()) return *found->second;
+    }
+    Outcome outcome;
+    if (data_file_program(program_)) {
+        DataDirectory directory(input);
+        outcome = run_piped(command_, "", directory.path(), limits_);
+    } else {
+        outcome = run_piped(command_, input.input, "", limits_);
+    }
+    if (outcome.output.size() <= kept_output) {
+        std::lock_guard lock(mutex_);
+        auto& slot = results_[key];
+        if (!slot) slot = std::make_unique<Outcome>(outcome);
+    }
+    return outcome;
+}
+
+Judge::Judge(Reference& reference, Command candidate, const Settings& settings)
+    : reference_(reference), candidate_(std::move(candidate)), settings_(settings) {}
+
+CaseResult Judge::run(const Case& input) {
+    const catalog::Program& program = reference_.program();
+    CaseResult result;
+    result.program = std::string(program.name);
+    result.input = input;
+    result.expected = reference_.run(input);
+    if (data_file_program(program)) {
+        DataDirectory directory(input);
+        result.actual = run_piped(candidate_, "", directory.path(), settings_.limits);
+    } else {
+        result.actual = run_piped(candidate_, input.input, "", settings_.limits);
+        if (!reference_.prompt().empty()) {
+            result.prompt.checked = true;
+            result.prompt.expected = reference_.prompt();
+            result.prompt.screen = run_at_terminal(candidate_, "", settings_.limits, reference_.prompt());
+        }
+    }
+    result.judgement = judge(result.expected, result.actual, result.prompt);
+    if (result.passed() && result.expected.output.size() > kept_output) {
+        result.expected.output.resize(kept_output);
+        result.actual.output.resize(std::min(result.actual.output.size(), kept_output));
+        result.outputs_cut = true;
+    }
+    return result;
+}
+
+CaseResult Judge::shrink(const CaseResult& failing) {
+    if (failing.input.no_data_file || failing.input.input.empty()) return failing;
+    CaseResult smallest = failing;
+    // Each try of a case that runs into the time limit takes that long.
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration<double>(4 * settings_.limits.seconds);
+    auto same_failure = [&](const std::string& text) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Case input = failing.input;
+        input.input = text;
+        CaseResult result = run(input);
+        bool same = kind_of_failure(result) == kind_of_failure(failing);
+        if (same) smallest = std::move(result);
+        return same;
+    };
+    std::string reduced = check::shrink(failing.input.input, same_failure, settings_.shrink_budget);
+    if (reduced != failing.input.input) smallest.shrunk_from = failing.input.input;
+    return smallest;
+}
+
+void parallel_for(std::size_t count, int jobs, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    std::exception_ptr error;
+    std::mutex error_mutex;
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < count;) {
+            try {
+                work(i);
+            } catch (...) {
+                std::lock_guard lock(error_mutex);
+                if (!error) error = std::current_exception();
+            }
+        }
+    };
+    int threads_wanted = std::max(1, std::min<int>(jobs, static_cast<int>(count)));
+    for (int t = 1; t < threads_wanted; ++t) threads.emplace_back(worker);
+    worker();
+    for (std::thread& thread : threads) thread.join();
+    if (error) std::rethrow_exception(error);
+}
+
+std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
+                                     const Settings& settings) {
+    std::vector<ProgramResult> results(judges.size());
+    std::vector<std::pair<std::size_t, std::size_t>> tasks;
+    for (std::size_t j = 0; j < judges.size(); ++j) {
+        results[j].program = std::string(judges[j].reference().program().name);
+        results[j].candidate = judges[j].candidate();
+        results[j].cases.resize(cases[j].size());
+        for (std::size_t c = 0; c < cases[j].size(); ++c) tasks.emplace_back(j, c);
+    }
+    parallel_for(tasks.size(), settings.jobs, [&](std::size_t t) {
+        auto [j, c] = tasks[t];
+        results[j].cases[c] = judges[j].run(cases[j][c]);
+    });
+
+    // One case for each verdict and cause: a generated one if any, as it has
+    // the most to lose by shrinking.
+    std::vector<std::pair<std::size_t, const CaseResult*>> chosen;
+    for (std::size_t j = 0; j < results.size(); ++j) {
+        std::vector<std::pair<std::string, const CaseResult*>> kinds;
+        for (const CaseResult& result : results[j].cases) {
+            if (result.passed()) continue;
+            std::string kind = kind_of_failure(result);
+            auto found = std::find_if(kinds.begin(), kinds.end(), [&](auto& k) { return k.first == kind; });
+            if (found == kinds.end()) {
+                if (static_cast<int>(kinds.size()) < settings.shown_per_program) kinds.emplace_back(kind, &result);
+            } else if (!found->second->input.generated && result.input.generated) {
+                found->second = &result;
+            }
+        }
+        for (auto& kind : kinds) chosen.emplace_back(j, kind.second);
+    }
+    std::vector<CaseResult> shrunk(chosen.size());
+    parallel_for(chosen.size(), settings.jobs, [&](std::size_t i) {
+        shrunk[i] = judges[chosen[i].first].shrink(*chosen[i].second);
+    });
+    for (std::size_t i = 0; i < chosen.size(); ++i) results[chosen[i].first].shown.push_back(std::move(shrunk[i]));
+    return results;
+}
+
+}  // namespace check

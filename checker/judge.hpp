@@ -1,0 +1,106 @@
+#pragma once
+
+// Judging a candidate as one program of the suite: every case run against
+// the reference in parallel, each reference result computed once, and each
+// kind of failure shrunk to a small input before it is shown.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cases.hpp"
+#include "catalog.hpp"
+#include "run.hpp"
+#include "verdict.hpp"
+
+namespace check {
+
+struct Settings {
+    int generated = 200;
+    std::uint64_t seed = 1;
+    int jobs = 1;
+    Limits limits;
+    int shown_per_program = 5;
+    int shrink_budget = 300;
+};
+
+struct CaseResult {
+    std::string program;
+    Case input;
+    std::string shrunk_from;  // the failing input before shrinking; empty if not shrunk
+    Outcome expected;
+    Outcome actual;
+    Prompt prompt;
+    Judgement judgement;
+    bool outputs_cut = false;  // a passing case keeps only the start of its outputs
+    bool passed() const { return judgement.verdict == Verdict::pass; }
+};
+
+struct ProgramResult {
+    std::string program;
+    Command candidate;
+    std::vector<CaseResult> cases;  // every case, in order
+    std::vector<CaseResult> shown;  // one shrunk case for each kind of failure
+    std::size_t failed() const;
+};
+
+// The reference program's results, each input run once.
+class Reference {
+public:
+    Reference(const catalog::Program& program, Command command, const Limits& limits);
+    Outcome run(const Case& input);
+    // What the reference shows at a terminal before it first waits for
+    // input; empty for the programs that do not prompt.
+    const std::string& prompt() const { return prompt_; }
+    const catalog::Program& program() const { return program_; }
+
+private:
+    const catalog::Program& program_;
+    Command command_;
+    Limits limits_;
+    std::string prompt_;
+    std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<Outcome>> results_;
+};
+
+class Judge {
+public:
+    Judge(Reference& reference, Command candidate, const Settings& settings);
+    CaseResult run(const Case& input);
+    // The failing case reduced as far as it keeps its verdict and cause.
+    CaseResult shrink(const CaseResult& failing);
+    const Command& candidate() const { return candidate_; }
+    Reference& reference() { return reference_; }
+
+private:
+    Reference& reference_;
+    Command candidate_;
+    Settings settings_;
+};
+
+// Runs `work(i)` for i in [0, count) on `jobs` threads.
+void parallel_for(std::size_t count, int jobs, const std::function<void(std::size_t)>& work);
+
+// Every case of each judge, then the failures shrunk.
+std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
+                                     const Settings& settings);
+
+// A fresh working directory holding `input` as ucenici.txt (or no file);
+// removed when the object goes.
+class DataDirectory {
+public:
+    explicit DataDirectory(const Case& input);
+    ~DataDirectory();
+    DataDirectory(const DataDirectory&) = delete;
+    DataDirectory& operator=(const DataDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace check

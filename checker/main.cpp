@@ -1,0 +1,250 @@
+// suite-check: judges another implementation of a program of the suite
+// against the suite's own program.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "catalog.hpp"
+#include "judge.hpp"
+#include "report.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int status_failed = 1;
+constexpr int status_usage = 64;       // EX_USAGE
+constexpr int status_unavailable = 69; // EX_UNAVAILABLE: no reference program
+
+struct Options {
+    std::string program;
+    std::vector<std::string> command;
+    std::string dir;
+    check::Settings settings;
+    std::string format = "text";
+    std::string report;
+    std::string keep;
+    std::string input;
+    bool given_input = false;
+    bool no_data_file = false;
+    std::string reference;
+    std::string write_cases;
+};
+
+// Every case's input as a file, DIR/PROGRAM/CASE (a missing data file as no
+// file), for running the same cases with other tools.
+void write_cases(const std::string& directory, const catalog::Program& program,
+                 const std::vector<check::Case>& cases) {
+    fs::path folder = fs::path(directory) / program.name;
+    fs::create_directories(folder);
+    for (const check::Case& c : cases)
+        if (!c.no_data_file) std::ofstream(folder / c.id, std::ios::binary) << c.input;
+}
+
+bool executable_file(const fs::path& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The folder of the suite's own programs: as given, else beside this
+// executable, else build/bin.
+fs::path reference_directory(const Options& options, std::string_view some_program) {
+    if (!options.reference.empty()) return options.reference;
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error && executable_file(self.parent_path() / some_program)) return self.parent_path();
+    return "build/bin";
+}
+
+void keep_failures(const std::string& directory, const std::vector<check::ProgramResult>& results,
+                   const check::ReportContext& context) {
+    auto keep = [&](const check::ProgramResult& program, const check::CaseResult& c, const std::string& name) {
+        fs::path folder = fs::path(directory) / c.program / name;
+        fs::create_directories(folder);
+        auto write = [&](const std::string& file, const std::string& bytes) {
+            std::ofstream(folder / file, std::ios::binary) << bytes;
+        };
+        const catalog::Program* row = catalog::lookup(c.program);
+        if (!c.input.no_data_file)
+            write(row && row->input == catalog::Input::data_file ? "ucenici.txt" : "input", c.input.input);
+        write("expected", c.expected.output);
+        write("actual", c.actual.output);
+        write("report", check::case_report(c, program.candidate, context));
+        write("rerun", "#!/bin/sh\n" + check::rerun_command(c, program.candidate, context) + "\n");
+        fs::permissions(folder / "rerun", fs::perms::owner_exec, fs::perm_options::add);
+    };
+    for (const check::ProgramResult& program : results) {
+        for (const check::CaseResult& c : program.cases)
+            if (!c.passed()) keep(program, c, c.input.id);
+        for (const check::CaseResult& c : program.shown)
+            if (!c.shrunk_from.empty()) keep(program, c, c.input.id + "-shrunk");
+    }
+}
+
+int run(Options& options, const std::vector<std::string>& rerun_options) {
+    // (program row, candidate command) for each program judged.
+    std::vector<std::pair<const catalog::Program*, std::vector<std::string>>> wanted;
+    if (!options.dir.empty()) {
+        if (!options.program.empty() || !options.command.empty() || options.given_input) {
+            std::cerr << "suite-check: --dir judges a folder; give no PROGRAM, COMMAND or --input with it\n";
+            return status_usage;
+        }
+        for (const catalog::Program& program : catalog::programs) {
+            fs::path path = fs::path(options.dir) / program.name;
+            if (executable_file(path)) wanted.push_back({&program, {path.string()}});
+        }
+        if (wanted.empty()) {
+            std::cerr << "suite-check: no executable in " << options.dir << " is named like a program of the suite\n";
+            return status_usage;
+        }
+    } else {
+        const catalog::Program* program = catalog::lookup(options.program);
+        if (options.program.empty() || options.command.empty()) {
+            std::cerr << "suite-check: give PROGRAM -- COMMAND [ARG...], or --dir DIR (--help for more)\n";
+            return status_usage;
+        }
+        if (!program) {
+            std::cerr << "suite-check: " << options.program << " is not a program of the suite; the programs are:";
+            for (const catalog::Program& p : catalog::programs) std::cerr << " " << p.name;
+            std::cerr << "\n";
+            return status_usage;
+        }
+        wanted.push_back({program, options.command});
+    }
+
+    if (!options.write_cases.empty()) {
+        for (auto& [program, words] : wanted)
+            write_cases(options.write_cases, *program,
+                        check::all_cases(*program, options.settings.seed, options.settings.generated));
+        return 0;
+    }
+
+    fs::path references = reference_directory(options, wanted.front().first->name);
+    std::vector<std::unique_ptr<check::Reference>> reference_runs;
+    std::vector<check::Judge> judges;
+    std::vector<std::vector<check::Case>> cases;
+    for (auto& [program, words] : wanted) {
+        check::Command reference = check::resolve({(references / program->name).string()});
+        if (reference.path.empty()) {
+            std::cerr << "suite-check: the suite's own " << program->name << " is not in " << references.string()
+                      << " (--reference DIR says where it is)\n";
+            return status_unavailable;
+        }
+        // A data-file program runs in a directory of its own, so a script
+        // named by a relative path must still be found from there.
+        if (program->input == catalog::Input::data_file)
+            for (std::size_t i = 1; i < words.size(); ++i)
+                if (words[i][0] != '-' && fs::exists(words[i])) words[i] = fs::absolute(words[i]).string();
+        check::Command candidate = check::resolve(words);
+        if (candidate.path.empty()) {
+            std::cerr << "suite-check: cannot find the executable " << words.front() << "\n";
+            return status_usage;
+        }
+        reference_runs.push_back(std::make_unique<check::Reference>(*program, reference, options.settings.limits));
+        judges.emplace_back(*reference_runs.back(), candidate, options.settings);
+        if (options.given_input || options.no_data_file)
+            cases.push_back({{.id = "given", .input = options.input, .no_data_file = options.no_data_file}});
+        else
+            cases.push_back(check::all_cases(*program, options.settings.seed, options.settings.generated));
+    }
+
+    std::vector<check::ProgramResult> results = check::judge_all(judges, cases, options.settings);
+    check::ReportContext context{.rerun_options = rerun_options, .settings = &options.settings};
+
+    std::ofstream report_file;
+    if (!options.report.empty()) {
+        report_file.open(options.report, std::ios::binary);
+        if (!report_file) {
+            std::cerr << "suite-check: cannot write " << options.report << "\n";
+            return status_usage;
+        }
+    }
+    std::ostream& machine = options.report.empty() ? std::cout : report_file;
+    if (options.format == "text" || !options.report.empty()) check::write_text(std::cout, results, context);
+    if (options.format == "text" && !options.report.empty()) check::write_text(machine, results, context);
+    if (options.format == "json") check::write_json(machine, results, context);
+    if (options.format == "junit") check::write_junit(machine, results, context);
+    if (options.format == "tap") check::write_tap(machine, results, context);
+    if (!options.keep.empty()) keep_failures(options.keep, results, context);
+
+    for (const check::ProgramResult& result : results)
+        if (result.failed() > 0) return status_failed;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A candidate that stops reading early must not end the checker.
+    std::signal(SIGPIPE, SIG_IGN);
+    Options options;
+    options.settings.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+    CLI::App app{std::string(catalog::suite_check.summary) + "\n\n" + std::string(catalog::suite_check.description),
+                 std::string(catalog::suite_check.name)};
+    app.footer(
+        "Uses:\n"
+        "  suite-check PROGRAM [OPTIONS] -- COMMAND [ARG...]   judge COMMAND as PROGRAM\n"
+        "  suite-check --dir DIR [OPTIONS]                     judge every executable in DIR named "
+        "like a program\n\n"
+        "Exit status: 0 every case passed, 1 a case failed, 64 usage error, 69 reference program not found.\n\nEach kind of failure is shown once, shrunk to a small input, with a command that reruns it.");
+    app.set_version_flag("--version", std::string(catalog::suite_version));
+    app.add_option("program", options.program, "the program of the suite that COMMAND implements");
+    app.add_option("command", options.command, "the candidate and its arguments, after --");
+    app.add_option("--dir", options.dir, "judge every executable in DIR named like a program of the suite")
+        ->type_name("DIR");
+    app.add_option("--cases", options.settings.generated, "generated cases per program")
+        ->capture_default_str()->check(CLI::NonNegativeNumber)->type_name("N");
+    app.add_option("--seed", options.settings.seed, "seed of the generated cases")->capture_default_str()->type_name("S");
+    app.add_option("--time-limit", options.settings.limits.seconds, "seconds each run may take")
+        ->capture_default_str()->check(CLI::PositiveNumber)->type_name("SECONDS");
+    app.add_option("--output-limit", options.settings.limits.output_bytes,
+                   "bytes of output compared; both runs are stopped there")
+        ->capture_default_str()->check(CLI::PositiveNumber)->type_name("BYTES");
+    app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the cores)")
+        ->check(CLI::PositiveNumber)->type_name("N");
+    app.add_option("--format", options.format, "report format; with --report the text report still goes to the terminal")
+        ->capture_default_str()->check(CLI::IsMember({"text", "json", "junit", "tap"}))->type_name("text|json|junit|tap");
+    app.add_option("--report", options.report, "write the report in --format to FILE")->type_name("FILE");
+    app.add_option("--keep", options.keep, "write each failing case as files (input, expected, actual, rerun) under DIR")
+        ->type_name("DIR");
+    app.add_option("--input", options.input, "judge only this input (for grade-report: the contents of ucenici.txt)")
+        ->type_name("BYTES")->allow_extra_args(false);
+    app.add_flag("--no-data-file", options.no_data_file, "judge grade-report with no ucenici.txt at all");
+    app.add_option("--write-cases", options.write_cases,
+                   "write each case's input as DIR/PROGRAM/CASE and judge nothing")
+        ->type_name("DIR");
+    app.add_option("--reference", options.reference,
+                   "folder of the suite's own programs (default: beside suite-check, then build/bin)")
+        ->type_name("DIR");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        int status = app.exit(error);
+        return status == 0 ? 0 : status_usage;
+    }
+    options.given_input = app.count("--input") > 0;
+
+    // What a rerun of one case must repeat of this run.
+    std::vector<std::string> rerun_options;
+    for (const char* name : {"--time-limit", "--output-limit", "--reference"}) {
+        if (app.count(name) == 0) continue;
+        rerun_options.push_back(name);
+        rerun_options.push_back(app.get_option(name)->as<std::string>());
+    }
+
+    try {
+        return run(options, rerun_options);
+    } catch (const std::exception& error) {
+        std::cerr << "suite-check: " << error.what() << "\n";
+        return status_usage;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// Running one program on one input: with standard input as a pipe, or at a
+// pseudo-terminal to see what it shows before it first waits for input.
+// Started without a shell, in a process group of its own, so that a time or
+// output limit stops everything it started.
+
+#include <string>
+#include <vector>
+
+namespace check {
+
+struct Limits {
+    double seconds = 2;
+    std::size_t output_bytes = 4 << 20;
+};
+
+// What the candidate or the reference is: an executable and its arguments.
+struct Command {
+    std::string path;               // resolved; empty if not found
+    std::vector<std::string> argv;  // argv[0] as given
+};
+
+// Finds `name` as execvp would, on PATH unless it holds a slash.
+Command resolve(const std::vector<std::string>& words);
+
+struct Outcome {
+    std::string output;
+    int exit_code = 0;
+    int signal = 0;  // set when a signal ended it; exit_code then means nothing
+    bool timed_out = false;
+    bool waiting_for_input = false;  // at the moment it was stopped
+    bool output_limited = false;     // went past the limit and was stopped there
+    double seconds = 0;
+};
+
+// `input` on standard input; for a data-file program the caller has put the
+// file into `directory`, which becomes the working directory. Throws if the
+// command cannot be started at all.
+Outcome run_piped(const Command& command, const std::string& input, const std::string& directory,
+                  const Limits& limits);
+
+struct Screen {
+    // What was on the terminal (CR LF undone) when it first waited for
+    // input, or when it ended without waiting.
+    std::string text;
+    bool waited = false;
+    bool timed_out = false;
+};
+
+Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
+                       const std::string& expected_prompt);
+
+// "SIGSEGV" for 11.
+std::string signal_name(int signal);
+
+// Whether the process or one of its descendants is blocked reading
+// standard input, from /proc/PID/syscall.
+bool waiting_for_input(int pid);
+
+}  // namespace check

@@ -1,0 +1,42 @@
+#pragma once
+
+// Comparing a candidate's run with the reference's: the verdict, its named
+// cause, and the difference made readable.
+
+#include <string>
+
+#include "run.hpp"
+
+namespace check {
+
+enum class Verdict { pass, time_limit, output_limit, output_differs, status_differs, prompt_late };
+
+std::string verdict_name(Verdict verdict);  // "output differs"
+
+struct Judgement {
+    Verdict verdict = Verdict::pass;
+    std::string cause;  // "missing final newline"; empty when none fits
+};
+
+struct Prompt {
+    bool checked = false;  // only for the programs that prompt
+    std::string expected;
+    Screen screen;
+};
+
+Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt);
+
+// The name of an output difference where one fits, else "".
+std::string output_cause(const std::string& expected, const std::string& actual);
+
+// "exit status 1", "signal SIGSEGV", "exit status 139 (an exit, not a signal)".
+std::string status_text(const Outcome& outcome);
+
+// Bytes in the visible form, ∅ after a last line without a newline.
+std::string visible_text(const std::string& bytes, const std::string& indent = "");
+
+// The first difference: where it is, both sides' lines around it with a
+// caret under the spot, long lines and outputs cut around it.
+std::string difference(const std::string& expected, const std::string& actual);
+
+}  // namespace check

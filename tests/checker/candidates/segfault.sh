@@ -1,0 +1,4 @@
+#!/bin/sh
+# Runs the program it is given, then crashes.
+"$@"
+kill -s SEGV $$

@@ -1,0 +1,250 @@
+// The built suite-check, end to end: the suite judged against itself, and
+// candidates made faulty on purpose, each named by its verdict, its cause
+// and the input it shrinks to.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "catalog.hpp"
+
+namespace {
+
+struct Result {
+    std::string output;
+    int status = -1;
+};
+
+std::string quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+Result suite_check(const std::vector<std::string>& arguments) {
+    std::string command = quote(SUITE_CHECK);
+    for (const std::string& argument : arguments) command += " " + quote(argument);
+    Result run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+    int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string program(const std::string& name) { return std::string(PROGRAM_DIR) + "/" + name; }
+std::string candidate(const std::string& name) { return std::string(CANDIDATES) + "/" + name; }
+
+// A path of this test's own in /tmp.
+std::string temporary(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))).string();
+}
+
+nlohmann::json read_json(const std::string& path) {
+    std::ifstream file(path);
+    return nlohmann::json::parse(file);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(SuiteCheck, TheSuiteJudgedAgainstItselfPasses) {
+    Result run = suite_check({"--dir", PROGRAM_DIR, "--cases", "10"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::size_t count = std::size(catalog::programs);
+    EXPECT_NE(run.output.find(std::to_string(count) + " programs, "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" cases: all passed\n"), std::string::npos) << run.output;
+    for (const catalog::Program& p : catalog::programs)
+        EXPECT_NE(run.output.find("\n" + std::string(p.name) + " "), std::string::npos) << p.name;
+}
+
+struct Fault {
+    const char* name;
+    std::vector<std::string> command;  // after --
+    const char* program;
+    std::vector<std::string> options;
+    const char* title;   // verdict and cause as the report names them
+    const char* detail;  // a line the report must hold
+    const char* shrunk;  // the input of the case shown
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+class Faulty : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(Faulty, IsNamedByItsVerdictAndCauseAndShrunk) {
+    const Fault& fault = GetParam();
+    std::string json = temporary(std::string("faulty-") + fault.name) + ".json";
+    std::vector<std::string> arguments = {fault.program, "--format", "json", "--report", json};
+    arguments.insert(arguments.end(), fault.options.begin(), fault.options.end());
+    arguments.push_back("--");
+    arguments.insert(arguments.end(), fault.command.begin(), fault.command.end());
+    Result run = suite_check(arguments);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(std::string(": ") + fault.title + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(fault.detail), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  rerun: suite-check " + std::string(fault.program)), std::string::npos);
+
+    // The case shown is the failing one shrunk as far as it goes.
+    nlohmann::json records = read_json(json);
+    std::filesystem::remove(json);
+    const nlohmann::json* shown = nullptr;
+    for (const nlohmann::json& record : records) {
+        std::string title = record["verdict"].get<std::string>();
+        if (!record["cause"].get<std::string>().empty()) title += ": " + record["cause"].get<std::string>();
+        if (title == fault.title && (!shown || record.contains("shrunk_from"))) shown = &record;
+    }
+    ASSERT_NE(shown, nullptr) << run.output;
+    EXPECT_EQ((*shown)["input"], fault.shrunk) << run.output;
+}
+
+const std::string even_digits_a = program("even-digits-a");
+
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, Faulty,
+    ::testing::Values(
+        Fault{"no_final_newline", {candidate("no-final-newline.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
+              "output differs: missing final newline", "       1 | -1\u2205\n", ""},
+        Fault{"trailing_space", {candidate("trailing-space.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
+              "output differs: trailing space", "       1 | -1\u00b7\u23ce\n", ""},
+        Fault{"crlf", {candidate("crlf.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
+              "output differs: CR LF line ends", "       1 | -1\u240d\u23ce\n", ""},
+        Fault{"wrong_status", {candidate("wrong-status.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
+              "status differs", "expected exit status 1, actual exit status 0\n", ""},
+        Fault{"segfault", {candidate("segfault.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
+              "status differs: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", ""},
+        Fault{"endless_loop", {candidate("endless-loop.sh")}, "even-digits-a", {"--input", "5", "--time-limit", "0.5"},
+              "time limit: still computing", "with its whole process group, still computing\n", ""},
+        Fault{"unflushed_prompt", {RELAY_UNFLUSHED_PROMPT, program("even-digits-c")}, "even-digits-c", {"--cases", "5"},
+              "prompt late: not on the screen when it waited for input",
+              "must show:\n    Unesi\u00b7cetvorocifren\u00b7broj\u23ce\n  the candidate's screen at that moment:\n    (empty)\n",
+              ""},
+        Fault{"accepts_10000", {candidate("accepts-10000.sh"), even_digits_a}, "even-digits-a", {"--cases", "200", "--seed", "2"},
+              "output differs", "FAIL even-digits-a generated-26: output differs\n  input:\n    10000\u2205\n", "10000"},
+        Fault{"row_40", {RELAY_ROW_40, program("star-tree-b")}, "star-tree-b", {"--cases", "40"},
+              "output differs", "(line 40, column 2)", "40"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
+    Result run = suite_check({"even-digits-a", "--cases", "20", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("FAIL even-digits-a generated-1: output differs\n  input:\n    (empty)\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("  expected:\n       1 | -1\u23ce\n           ^\n"
+                              "  actual:\n       1 | 0\u23ce\n           ^\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("  rerun: suite-check even-digits-a --input '' -- sh -c 'read n; echo $((n - n % 2))'\n"),
+              std::string::npos)
+        << run.output;
+}
+
+// Balanced tags, each opened before it is closed: enough to tell a broken
+// writer from a working one without an XML library.
+bool well_formed(const std::string& xml, std::size_t& testcases, std::size_t& failures) {
+    std::vector<std::string> open;
+    testcases = failures = 0;
+    for (std::size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        std::size_t end = xml.find('>', at);
+        if (end == std::string::npos) return false;
+        std::string tag = xml.substr(at + 1, end - at - 1);
+        if (tag[0] == '?') continue;
+        if (tag[0] == '/') {
+            if (open.empty() || open.back() != tag.substr(1)) return false;
+            open.pop_back();
+            continue;
+        }
+        std::string name = tag.substr(0, tag.find_first_of(" /"));
+        testcases += name == "testcase";
+        failures += name == "failure";
+        if (tag.back() != '/') open.push_back(name);
+    }
+    return open.empty();
+}
+
+TEST(SuiteCheck, MachineReportsReadBack) {
+    std::string base = temporary("reports");
+    std::vector<std::string> judged = {"--", candidate("trailing-space.sh"), even_digits_a};
+    auto report = [&](const std::string& format) {
+        std::vector<std::string> arguments = {"even-digits-a", "--cases", "5", "--format", format, "--report",
+                                              base + "." + format};
+        arguments.insert(arguments.end(), judged.begin(), judged.end());
+        Result run = suite_check(arguments);
+        EXPECT_EQ(run.status, 1);
+        // The text report is on the terminal at the same time.
+        EXPECT_NE(run.output.find("FAIL even-digits-a"), std::string::npos);
+        std::string contents = read_file(base + "." + format);
+        std::filesystem::remove(base + "." + format);
+        return contents;
+    };
+
+    nlohmann::json records = nlohmann::json::parse(report("json"));
+    ASSERT_TRUE(records.is_array());
+    std::size_t failing = 0;
+    for (const nlohmann::json& record : records) {
+        for (const char* key : {"program", "case", "input", "expected", "actual", "verdict", "cause", "time"})
+            EXPECT_TRUE(record.contains(key)) << key;
+        EXPECT_EQ(record["program"], "even-digits-a");
+        EXPECT_TRUE(record["expected"].contains("output") && record["expected"].contains("status"));
+        if (record["verdict"] != "pass") {
+            ++failing;
+            EXPECT_EQ(record["cause"], "trailing space");
+            EXPECT_EQ(record["actual"]["output"].get<std::string>(),
+                      record["expected"]["output"].get<std::string>().insert(
+                          record["expected"]["output"].get<std::string>().size() - 1, " "));
+        }
+    }
+    EXPECT_GT(failing, 0u);
+
+    std::string junit = report("junit");
+    std::size_t testcases = 0, failures = 0;
+    EXPECT_TRUE(well_formed(junit, testcases, failures)) << junit;
+    EXPECT_EQ(testcases, records.size());
+    EXPECT_EQ(failures, failing);
+    EXPECT_NE(junit.find("<testsuite name=\"even-digits-a\" tests=\"" + std::to_string(records.size()) +
+                         "\" failures=\"" + std::to_string(failing) + "\""),
+              std::string::npos);
+
+    std::string tap = report("tap");
+    EXPECT_TRUE(tap.starts_with("TAP version 13\n1.." + std::to_string(records.size()) + "\n")) << tap;
+    std::size_t not_ok = 0, at = 0;
+    while ((at = tap.find("\nnot ok ", at)) != std::string::npos) ++not_ok, ++at;
+    EXPECT_EQ(not_ok, failing);
+}
+
+TEST(SuiteCheck, KeepsEachFailingCaseAsFiles) {
+    std::string keep = temporary("keep");
+    Result run = suite_check({"even-digits-a", "--cases", "0", "--keep", keep, "--", candidate("no-final-newline.sh"),
+                           even_digits_a});
+    EXPECT_EQ(run.status, 1);
+    std::string example = keep + "/even-digits-a/example/";
+    EXPECT_EQ(read_file(example + "input"), "1234");
+    EXPECT_EQ(read_file(example + "expected"), "224\n");
+    EXPECT_EQ(read_file(example + "actual"), "224");
+    EXPECT_NE(read_file(example + "rerun").find("suite-check even-digits-a --input 1234 -- "), std::string::npos);
+    std::filesystem::remove_all(keep);
+}
+
+TEST(SuiteCheck, ExitStatusesForUsageAndAMissingReference) {
+    EXPECT_EQ(suite_check({}).status, 64);
+    EXPECT_EQ(suite_check({"no-such-program", "--", "true"}).status, 64);
+    EXPECT_EQ(suite_check({"--bogus"}).status, 64);
+    Result missing = suite_check({"even-digits-a", "--reference", "/nonexistent", "--", "true"});
+    EXPECT_EQ(missing.status, 69);
+    EXPECT_NE(missing.output.find("/nonexistent"), std::string::npos);
+    EXPECT_EQ(suite_check({"--help"}).status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// suite-check's parts, in-process: causes, the difference display, statuses,
+// the writers' escaping, shrinking, the cases and the runs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cases.hpp"
+#include "report.hpp"
+#include "run.hpp"
+#include "shrink.hpp"
+#include "verdict.hpp"
+
+namespace {
+
+using namespace check;
+
+struct CauseCase {
+    const char* expected;
+    const char* actual;
+    const char* cause;
+};
+
+TEST(OutputCause, NamesTheDifference) {
+    const CauseCase cases[] = {
+        {"224\n", "224", "missing final newline"},
+        {"224", "224\n", "extra final newline"},
+        {"1\n2\n", "1\r\n2\r\n", "CR LF line ends"},
+        {"2040 \n", "2040\n", "trailing space"},
+        {"a\nb\n", "a \nb\n", "trailing space"},
+        {"3 5 7 ", "3  5\t7 ", "same words with other spacing"},
+        {"1\n", "1\n2\n", "extra lines"},
+        {"1\n2\n", "1\n", "output ends early"},
+        {"224\n", "1234\n", ""},
+    };
+    for (const CauseCase& c : cases) EXPECT_EQ(output_cause(c.expected, c.actual), c.cause) << c.actual;
+}
+
+TEST(Difference, PlacesTheCaretUnderTheFirstDifferentByteInVisibleForm) {
+    std::string shown = difference("ab c\nnext\n", "ab\tc\nnext\n");
+    EXPECT_NE(shown.find("first difference at byte 2 (line 1, column 3)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("       1 | ab\u00b7c\u23ce\n             ^\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("       1 | ab\u2192c\u23ce\n             ^\n"), std::string::npos) << shown;
+}
+
+TEST(Difference, MarksAMissingFinalNewlineAndCutsLongOutput) {
+    std::string expected, actual;
+    for (int i = 0; i < 100; ++i) expected += "row " + std::to_string(i) + "\n";
+    actual = expected.substr(0, expected.size() - 1);
+    std::string shown = difference(expected, actual);
+    EXPECT_NE(shown.find("(97 lines before not shown)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  100 | row\u00b799\u2205\n"), std::string::npos) << shown;
+    std::string long_line(500, 'x');
+    shown = difference(long_line + "a\n", long_line + "b\n");
+    EXPECT_NE(shown.find("[480 more] "), std::string::npos) << shown;
+    EXPECT_LT(shown.size(), 600u);
+}
+
+TEST(Status, NamesSignalsAndTellsThemFromHighExits) {
+    Outcome crashed;
+    crashed.signal = 11;
+    EXPECT_EQ(status_text(crashed), "signal SIGSEGV");
+    Outcome high;
+    high.exit_code = 139;
+    EXPECT_EQ(status_text(high), "exit status 139 (an exit, not SIGSEGV)");
+    Outcome plain;
+    plain.exit_code = 1;
+    EXPECT_EQ(status_text(plain), "exit status 1");
+}
+
+TEST(Judge, OrdersTheVerdicts) {
+    Outcome expected;
+    expected.output = "-1\n";
+    expected.exit_code = 1;
+    Outcome late = expected;
+    late.timed_out = true;
+    EXPECT_EQ(judge(expected, late, {}).verdict, Verdict::time_limit);
+    EXPECT_EQ(judge(expected, late, {}).cause, "still computing");
+    Outcome other_late = late;
+    other_late.output = "partial";
+    EXPECT_EQ(judge(late, other_late, {}).verdict, Verdict::pass);
+    EXPECT_EQ(judge(late, expected, {}).verdict, Verdict::time_limit);
+    Outcome crashed = expected;
+    crashed.output = "";
+    crashed.signal = 11;
+    EXPECT_EQ(judge(expected, crashed, {}).cause, "killed by SIGSEGV");
+    Outcome limited = expected;
+    limited.output_limited = true;
+    EXPECT_EQ(judge(expected, limited, {}).verdict, Verdict::output_limit);
+    Outcome both = limited;
+    Outcome other = limited;
+    other.exit_code = 9;  // a run stopped at the limit has no status to compare
+    EXPECT_EQ(judge(both, other, {}).verdict, Verdict::pass);
+    Outcome status = expected;
+    status.exit_code = 0;
+    EXPECT_EQ(judge(expected, status, {}).verdict, Verdict::status_differs);
+    Prompt prompt{.checked = true, .expected = "Unesi\n", .screen = {.text = "", .waited = true}};
+    EXPECT_EQ(judge(expected, expected, prompt).verdict, Verdict::prompt_late);
+    prompt.screen.text = "Unesi\n";
+    EXPECT_EQ(judge(expected, expected, prompt).verdict, Verdict::pass);
+}
+
+TEST(Writers, EscapeForXmlTapAndTheShell) {
+    EXPECT_EQ(xml_escape("a<b>&\"'\x01\n"), "a&lt;b&gt;&amp;&quot;&apos;\\x01\n");
+    EXPECT_EQ(tap_escape("n # 5 \\ x\ny"), "n \\# 5 \\\\ x y");
+    EXPECT_EQ(shell_quote("10000"), "10000");
+    EXPECT_EQ(shell_quote(""), "''");
+    EXPECT_EQ(shell_quote("it's 5"), "'it'\\''s 5'");
+    EXPECT_EQ(shell_quote("5\r\n\x01"), "$'5\\r\\n\\x01'");
+}
+
+int first_number(const std::string& text) {
+    std::size_t at = text.find_first_of("0123456789");
+    if (at == std::string::npos) return -1;
+    bool negative = at > 0 && text[at - 1] == '-';
+    int value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
+        value = std::min(value * 10 + (text[at] - '0'), 1 << 30);
+    return negative ? -value : value;
+}
+
+TEST(Shrink, ReachesTheBoundaryNumber) {
+    auto accepts_10000 = [](const std::string& text) { return first_number(text) == 10000; };
+    EXPECT_EQ(shrink("  +0010000 junk\r\n7 8\n", accepts_10000), "10000");
+    auto from_row_40 = [](const std::string& text) { return first_number(text) >= 40; };
+    EXPECT_EQ(shrink("\t57\n", from_row_40), "40");
+    auto long_name = [](const std::string& text) { return text.find("aaaa") != std::string::npos; };
+    EXPECT_EQ(shrink("2\nbaaaaaaaaaaa 5 5 5\nana 1 1\n", long_name), "aaaa");
+}
+
+TEST(Shrink, KeepsAnInputNothingSmallerFails) {
+    auto only_this = [](const std::string& text) { return text == "12 34"; };
+    EXPECT_EQ(shrink("12 34", only_this), "12 34");
+}
+
+TEST(Cases, HoldTheBoundariesTheExampleAndRepeatableGeneratedInputs) {
+    const auto& numbers = boundary_numbers();
+    for (const char* n : {"0", "-1", "9999", "10000", "-100000", "2147483647", "-2147483648",
+                          "4294967295", "4294967296"})
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), n), numbers.end()) << n;
+    EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(), [](auto& n) { return n.size() >= 30; }));
+
+    const catalog::Program& program = catalog::find("even-digits-a");
+    std::vector<Case> cases = all_cases(program, 7, 50);
+    EXPECT_EQ(cases.front().id, "example");
+    EXPECT_EQ(cases.front().input, "1234");
+    EXPECT_EQ(generated_case(program, 7, 3).input, cases[cases.size() - 48].input);
+    EXPECT_EQ(std::count_if(cases.begin(), cases.end(), [](auto& c) { return c.generated; }), 50);
+
+    std::vector<Case> report = fixed_cases(catalog::find("grade-report"));
+    EXPECT_TRUE(std::any_of(report.begin(), report.end(), [](auto& c) { return c.no_data_file; }));
+}
+
+TEST(Run, StopsTheWholeProcessGroupAtTheTimeLimit) {
+    Command command = resolve({"sh", "-c", "sleep 60 & echo started; while :; do :; done"});
+    ASSERT_FALSE(command.path.empty());
+    Outcome outcome = run_piped(command, "", "", {.seconds = 0.3, .output_bytes = 1000});
+    EXPECT_TRUE(outcome.timed_out);
+    EXPECT_FALSE(outcome.waiting_for_input);
+    EXPECT_EQ(outcome.output, "started\n");
+}
+
+TEST(Run, StopsAtTheOutputLimitAndNamesSignals) {
+    Outcome outcome = run_piped(resolve({"yes"}), "", "", {.seconds = 20, .output_bytes = 1000});
+    EXPECT_TRUE(outcome.output_limited);
+    EXPECT_EQ(outcome.output.size(), 1000u);
+    outcome = run_piped(resolve({"sh", "-c", "cat; kill -s SEGV $$"}), "in\n", "", {});
+    EXPECT_EQ(outcome.output, "in\n");
+    EXPECT_EQ(outcome.signal, 11);
+    outcome = run_piped(resolve({"sh", "-c", "exit 139"}), "", "", {});
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.exit_code, 139);
+}
+
+TEST(Run, SeesWhatIsOnTheTerminalWhenItFirstWaits) {
+    Screen screen = run_at_terminal(resolve({"sh", "-c", "echo first; read line; echo late"}), "", {}, "");
+    EXPECT_TRUE(screen.waited);
+    EXPECT_EQ(screen.text, "first\n");
+}
+
+}  // namespace
