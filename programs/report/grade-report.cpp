@@ -25,19 +25,21 @@ int unreadable(int error) {
 }
 
 // A pupil's name, whole however long, in one buffer reused for every pupil.
-// Memory comes from the C library: the programs need nothing of the C++
-// runtime.
+// Names of ordinary length stay in the buffer inside; only a longer one
+// takes memory from the C library (the programs need nothing of the C++
+// runtime), so a usual run makes no allocation and no system call for it.
 class Name {
 public:
+    Name() = default;
+    Name(const Name&) = delete;
+    Name& operator=(const Name&) = delete;
+    ~Name() {
+        if (bytes_ != inline_) std::free(bytes_);
+    }
+
     void clear() { size_ = 0; }
     void append(std::string_view piece) {
-        if (size_ + piece.size() > capacity_) {
-            std::size_t wanted = std::max(2 * capacity_, size_ + piece.size());
-            char* grown = static_cast<char*>(std::realloc(bytes_, wanted));
-            if (grown == nullptr) return;  // the name stays as far as it fits
-            bytes_ = grown;
-            capacity_ = wanted;
-        }
+        if (size_ + piece.size() > capacity_ && !grow(size_ + piece.size())) return;
         std::memcpy(bytes_ + size_, piece.data(), piece.size());
         size_ += piece.size();
     }
@@ -46,12 +48,23 @@ public:
         std::string_view whole(bytes_, size_);
         return whole.substr(0, whole.find('\0'));
     }
-    ~Name() { std::free(bytes_); }
 
 private:
-    char* bytes_ = nullptr;
+    // False if no memory is left: the name then stays as far as it fits.
+    bool grow(std::size_t needed) {
+        std::size_t wanted = std::max(2 * capacity_, needed);
+        void* grown = bytes_ == inline_ ? std::malloc(wanted) : std::realloc(bytes_, wanted);
+        if (grown == nullptr) return false;
+        if (bytes_ == inline_) std::memcpy(grown, inline_, size_);
+        bytes_ = static_cast<char*>(grown);
+        capacity_ = wanted;
+        return true;
+    }
+
+    char inline_[256];
+    char* bytes_ = inline_;
     std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    std::size_t capacity_ = sizeof inline_;
 };
 
 bool read_name(console::Reader& file, Name& name) {
@@ -87,7 +100,9 @@ void grade(console::Reader& file, std::string_view name) {
 }  // namespace
 
 int program_main() {
-    int fd = ::open(file_name, O_RDONLY | O_CLOEXEC);
+    // Nothing is ever executed from here, so no O_CLOEXEC, which costs
+    // musl an extra system call.
+    int fd = ::open(file_name, O_RDONLY);
     if (fd < 0) return unreadable(errno);
     data_file.attach(fd);
 
