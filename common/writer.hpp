@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "copy.hpp"
 #include "decimal.hpp"
 
 namespace console {
@@ -23,7 +24,7 @@ public:
 
     void text(std::string_view text) {
         if (text.size() <= capacity - used_) {
-            std::memcpy(buffer_ + used_, text.data(), text.size());
+            copy::bytes(buffer_ + used_, text.data(), text.size());
             used_ += text.size();
         } else {
             long_text(text);

@@ -40,7 +40,7 @@ public:
     void clear() { size_ = 0; }
     void append(std::string_view piece) {
         if (size_ + piece.size() > capacity_ && !grow(size_ + piece.size())) return;
-        std::memcpy(bytes_ + size_, piece.data(), piece.size());
+        copy::bytes(bytes_ + size_, piece.data(), piece.size());
         size_ += piece.size();
     }
     // As "%s" writes it: up to the first NUL byte, if the word holds one.
