@@ -258,6 +258,23 @@ TEST(Writer, WritesEveryShapeInOrder) {
     ::close(fd);
 }
 
+// Short texts are copied in overlapping pieces of fixed sizes: every length
+// up to a few pieces comes out whole.
+TEST(Writer, TextsOfEveryShortLengthAreWhole) {
+    int fd = memory_file("");
+    Writer writer(fd, failure::output_failed);
+    const std::string source = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string expected;
+    for (std::size_t length = 0; length <= source.size(); ++length) {
+        writer.text(std::string_view(source).substr(0, length));
+        writer.character('|');
+        expected += source.substr(0, length) + '|';
+    }
+    writer.flush();
+    EXPECT_EQ(contents(fd), expected);
+    ::close(fd);
+}
+
 // Runs are laid in blocks: every length around a block's edge, for pieces
 // shorter and longer than a block, comes out whole.
 TEST(Writer, RunsOfEveryLengthAreWhole) {
