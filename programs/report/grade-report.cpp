@@ -44,9 +44,12 @@ public:
         size_ += piece.size();
     }
     // As "%s" writes it: up to the first NUL byte, if the word holds one.
+    // A loop, not find(): a name is a few bytes, and a call to the C
+    // library's memchr costs more than looking at them.
     std::string_view shown() const {
-        std::string_view whole(bytes_, size_);
-        return whole.substr(0, whole.find('\0'));
+        std::size_t length = 0;
+        while (length < size_ && bytes_[length] != '\0') ++length;
+        return {bytes_, length};
     }
 
 private:
