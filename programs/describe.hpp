@@ -76,8 +76,13 @@ constexpr void help(const catalog::Program& program, Sink sink) {
     visible::write(program.example_input, sink, true, indent);
     sink("\nOutput           ");
     visible::write(program.example_output, sink, true, indent);
-    sink("\n                 (\u00b7 is a space, \u23ce a newline; without a \u23ce at its end "
-         "there is no final newline)\nStatus           ");
+    sink("\n                 (");
+    sink(visible::space);
+    sink(" is a space, ");
+    sink(visible::newline);
+    sink(" a newline; without a ");
+    sink(visible::newline);
+    sink(" at its end there is no final newline)\nStatus           ");
     statuses(program, sink);
     sink("\n\nUsage: ");
     sink(program.name);
