@@ -26,12 +26,20 @@ Command resolve(const std::vector<std::string>& words);
 
 struct Outcome {
     std::string output;
+    std::string error_output;         // standard error, its first bytes only
+    bool error_output_cut = false;    // it wrote more than was kept
     int exit_code = 0;
     int signal = 0;  // set when a signal ended it; exit_code then means nothing
-    bool timed_out = false;
-    bool waiting_for_input = false;  // at the moment it was stopped
-    bool output_limited = false;     // went past the limit and was stopped there
-    double seconds = 0;
+    bool timed_out = false;           // stopped at a time limit, CPU or wall clock
+    bool cpu_time_limited = false;    // ... and that limit was CPU time
+    bool waiting_for_input = false;   // at the moment it was stopped
+    bool output_limited = false;      // went past the limit and was stopped there
+    bool memory_limited = false;      // killed at the memory limit, or failed with its peak there
+    bool file_size_limited = false;   // a write went past the file-size limit
+    bool process_limited = false;     // a new process or thread was refused at the limit
+    double seconds = 0;               // wall clock
+    double cpu_seconds = 0;           // user and system time of everything it ran
+    std::size_t peak_memory_bytes = 0;
 };
 
 // `input` on standard input; for a data-file program the caller has put the
@@ -50,6 +58,20 @@ struct Screen {
 
 Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
                        const std::string& expected_prompt);
+
+struct Typing {
+    std::string screen;                   // all the terminal showed, echo included, CR LF undone
+    int lines_typed = 0;
+    bool ended = false;                   // ended by itself
+    bool waited_after_last_line = false;  // every line typed, then it waited for input again
+    bool timed_out = false;
+};
+
+// Types `lines` (each with its newline) as a person would: one at a time,
+// each when the program waits for input. After the last line it returns
+// when the program ends or waits for input again, or at the time limit.
+Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
+                        const std::vector<std::string>& lines);
 
 // "SIGSEGV" for 11.
 std::string signal_name(int signal);

@@ -140,11 +140,15 @@ void side(std::ostringstream& out, const char* label, const std::string& text, s
 std::string verdict_name(Verdict verdict) {
     switch (verdict) {
         case Verdict::pass: return "pass";
+        case Verdict::compile_error: return "compile error";
         case Verdict::time_limit: return "time limit";
+        case Verdict::memory_limit: return "memory limit";
         case Verdict::output_limit: return "output limit";
+        case Verdict::runtime_error: return "runtime error";
         case Verdict::output_differs: return "output differs";
         case Verdict::status_differs: return "status differs";
         case Verdict::prompt_late: return "prompt late";
+        case Verdict::answer_late: return "answer late";
     }
     return "";
 }

@@ -9,7 +9,18 @@
 
 namespace check {
 
-enum class Verdict { pass, time_limit, output_limit, output_differs, status_differs, prompt_late };
+enum class Verdict {
+    pass,
+    compile_error,   // the candidate's source did not compile
+    time_limit,
+    memory_limit,
+    output_limit,
+    runtime_error,   // a crash (a signal) or a process or file-size limit
+    output_differs,
+    status_differs,
+    prompt_late,     // the prompt was not on the screen when it waited for input
+    answer_late,     // at a terminal it waited for more input where the suite answers
+};
 
 std::string verdict_name(Verdict verdict);  // "output differs"
 
