@@ -1,0 +1,336 @@
+// The parts that judge a whole class, in-process: the language table and
+// compiling, the class folder, the platforms' result files, shards, points
+// and the progress line.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "class_folder.hpp"
+#include "languages.hpp"
+
+namespace {
+
+using namespace check;
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, removed after it.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "class-parts-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void write_file(const fs::path& path, const std::string& bytes, bool executable = false) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    if (executable) fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+}
+
+const LanguageTable& default_table() {
+    static const LanguageTable table = LanguageTable::load(LANGUAGES_FILE);
+    return table;
+}
+
+// Room for a compiler on a machine that builds other things at once.
+Limits compile_limits() {
+    Limits limits;
+    limits.seconds = 120;
+    return limits;
+}
+
+// ---------------------------------------------------------------- languages
+
+TEST(LanguageTable, FindsTheLanguageOfAFileByItsExtension) {
+    const std::pair<const char*, const char*> files[] = {
+        {"even-digits-a.c", "C"},        {"even-digits-a.cpp", "C++"},         {"x.cc", "C++"},
+        {"star-tree-b.py", "Python 3"},  {"grid-a.sh", "POSIX shell"},         {"notes.txt", nullptr},
+        {"even-digits-a", nullptr},      {".c", nullptr},                      {"x.c.txt", nullptr},
+    };
+    for (auto [file, name] : files) {
+        const Language* language = default_table().by_extension(file);
+        EXPECT_EQ(language ? language->name : "none", name ? name : "none") << file;
+    }
+}
+
+TEST(LanguageTable, DefaultsCompileCAndCppAndRunPythonAndShellFromTheirSource) {
+    auto words = [](const char* file, bool compile) {
+        const Language* language = default_table().by_extension(file);
+        return language ? (compile ? language->compile : language->run) : std::vector<std::string>{"none"};
+    };
+    std::vector<std::string> c = words("x.c", true);
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(c.front(), "cc");
+    for (const char* flag : {"-std=c17", "-O2", "-lm", "{source}", "{executable}"})
+        EXPECT_NE(std::find(c.begin(), c.end(), flag), c.end()) << flag;
+    std::vector<std::string> cpp = words("x.cpp", true);
+    ASSERT_FALSE(cpp.empty());
+    EXPECT_EQ(cpp.front(), "c++");
+    for (const char* flag : {"-std=c++20", "-O2"}) EXPECT_NE(std::find(cpp.begin(), cpp.end(), flag), cpp.end());
+    EXPECT_TRUE(words("x.py", true).empty());
+    EXPECT_EQ(words("x.py", false), (std::vector<std::string>{"python3", "{source}"}));
+    EXPECT_TRUE(words("x.sh", true).empty());
+    EXPECT_EQ(words("x.sh", false), (std::vector<std::string>{"sh", "{source}"}));
+}
+
+TEST(LanguageTable, TheBuildTreeHoldsTheTableWhereTheCheckerLooksForIt) {
+    fs::path beside = languages_file_beside(SUITE_CHECK);
+    EXPECT_EQ(beside.filename(), "languages.json");
+    EXPECT_EQ(LanguageTable::load(beside).languages().size(), default_table().languages().size());
+}
+
+TEST(LanguageTable, RejectsATableThatCannotWorkAndSaysWhy) {
+    auto with = [](const std::string& language) { return "{\"languages\": [" + language + "]}"; };
+    const std::string c = R"("name": "C", "extensions": [".c"])";
+    const std::pair<std::string, const char*> tables[] = {
+        {"{", "is not JSON"},
+        {"{\"languages\": {}}", "no \"languages\" list"},
+        {"{\"languages\": [], \"extra\": 1}", "unknown key \"extra\""},
+        {with(R"({"extensions": [".c"], "run": ["x"]})"), "has no name"},
+        {with(R"({"name": "C", "run": ["x"]})"), "has no extensions"},
+        {with(R"({"name": "C", "extensions": ["c"], "run": ["x"]})"), "does not start with a dot"},
+        {with("{" + c + "}"), "has no run command"},
+        {with("{" + c + R"(, "run": ["{executable}"]})"), "nothing compiles it"},
+        {with("{" + c + R"(, "compile": ["cc", "{source}"], "run": ["{executable}"]})"), "where {executable} goes"},
+        {with("{" + c + R"(, "run": ["x"], "time_factor": 0})"), "time_factor is not a positive number"},
+        {with("{" + c + R"(, "run": ["x"], "speed": 1})"), "unknown key \"speed\""},
+        {with("{" + c + R"(, "run": ["x"]}, {"name": "D", "extensions": [".c"], "run": ["y"]})"),
+         ".c is both C and D"},
+    };
+    for (const auto& [text, message] : tables) {
+        try {
+            LanguageTable::parse(text, "table.json");
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const LanguageTableError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("table.json"), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(LanguageTable, NamesTheToolThatIsNotInstalled) {
+    LanguageTable table = LanguageTable::parse(R"({"languages": [
+        {"name": "Gone", "extensions": [".gone"], "compile": ["no-such-compiler-here", "-o", "{executable}"],
+         "run": ["{executable}"]},
+        {"name": "Shell", "extensions": [".sh"], "run": ["sh", "{source}"]}]})",
+                                               "table");
+    EXPECT_EQ(table.by_extension("a.gone")->missing_tool(), "no-such-compiler-here");
+    EXPECT_EQ(table.by_extension("a.sh")->missing_tool(), "");
+    TemporaryFolder folder;
+    write_file(folder.path() / "a.gone", "");
+    Compiled compiled = compile(folder.path() / "a.gone", *table.by_extension("a.gone"), folder.path() / "build",
+                                compile_limits());
+    EXPECT_FALSE(compiled.ok());
+    EXPECT_NE(compiled.diagnostics.find("Gone is not installed here: no-such-compiler-here"), std::string::npos)
+        << compiled.diagnostics;
+}
+
+struct SourceCase {
+    const char* file;
+    const char* source;
+};
+
+TEST(Compile, EachDefaultLanguageRunsAnEvenDigitsSource) {
+    // 1234 -> 224: each odd digit lowered by one.
+    const SourceCase sources[] = {
+        {"even-digits-a.c",
+         "#include <stdio.h>\nint main(void) { int n; if (scanf(\"%d\", &n) != 1) return 1;\n"
+         "int r = 0, p = 1; while (n) { int d = n % 10; r += (d - d % 2) * p; p *= 10; n /= 10; }\n"
+         "printf(\"%d\\n\", r); return 0; }\n"},
+        {"even-digits-a.cpp",
+         "#include <cstdio>\nint main() { int n; if (std::scanf(\"%d\", &n) != 1) return 1;\n"
+         "int r = 0, p = 1; while (n) { int d = n % 10; r += (d - d % 2) * p; p *= 10; n /= 10; }\n"
+         "std::printf(\"%d\\n\", r); }\n"},
+        {"even-digits-a.py", "n = input().strip()\nprint(int(''.join(str(int(d) - int(d) % 2) for d in n)))\n"},
+        {"even-digits-a.sh",
+         "read n\nr=0\nwhile [ -n \"$n\" ]; do d=${n%\"${n#?}\"}; n=${n#?}; r=$((r * 10 + d - d % 2)); done\n"
+         "echo $r\n"},
+    };
+    TemporaryFolder folder;
+    for (const SourceCase& c : sources) {
+        const Language* language = default_table().by_extension(c.file);
+        ASSERT_NE(language, nullptr) << c.file;
+        write_file(folder.path() / c.file, c.source);
+        Compiled compiled = compile(folder.path() / c.file, *language, folder.path() / "build" / c.file,
+                                    compile_limits());
+        ASSERT_TRUE(compiled.ok()) << c.file << "\n" << compiled.diagnostics;
+        EXPECT_EQ(compiled.time_factor, language->time_factor);
+        Outcome outcome = run_piped(compiled.command, "1234\n", folder.path().string(), Limits{});
+        EXPECT_EQ(outcome.output, "224\n") << c.file;
+        EXPECT_EQ(outcome.exit_code, 0) << c.file;
+    }
+}
+
+TEST(Compile, ACompileErrorHoldsTheCompilersFirstLinesAndItsCommand) {
+    TemporaryFolder folder;
+    std::string broken = "int main(void) {\n  return undeclared_name;\n}\n";
+    write_file(folder.path() / "grid-a.c", broken);
+    Compiled compiled = compile(folder.path() / "grid-a.c", *default_table().by_extension("grid-a.c"),
+                                folder.path() / "build", compile_limits());
+    EXPECT_FALSE(compiled.ok());
+    EXPECT_EQ(compiled.diagnostics.rfind("$ cc -std=c17", 0), 0u) << compiled.diagnostics;
+    EXPECT_NE(compiled.diagnostics.find("grid-a.c:2:"), std::string::npos) << compiled.diagnostics;
+    EXPECT_NE(compiled.diagnostics.find("undeclared_name"), std::string::npos) << compiled.diagnostics;
+    EXPECT_NE(compiled.diagnostics.find("the compiler ended with exit status 1"), std::string::npos)
+        << compiled.diagnostics;
+}
+
+TEST(Compile, ACompilerThatWritesNothingIsAFailureToo) {
+    LanguageTable table = LanguageTable::parse(
+        R"({"languages": [{"name": "Idle", "extensions": [".idle"], "compile": ["true", "{executable}"],
+            "run": ["{executable}"]}]})",
+        "table");
+    TemporaryFolder folder;
+    write_file(folder.path() / "greeting.idle", "");
+    Compiled compiled =
+        compile(folder.path() / "greeting.idle", table.languages()[0], folder.path() / "build", compile_limits());
+    EXPECT_FALSE(compiled.ok());
+    EXPECT_NE(compiled.diagnostics.find("ended well but wrote no greeting"), std::string::npos)
+        << compiled.diagnostics;
+}
+
+TEST(FirstLines, CutsLongDiagnosticsVisibly) {
+    std::string thirty;
+    for (int i = 1; i <= 30; ++i) thirty += "line " + std::to_string(i) + "\n";
+    std::string shown = first_lines(thirty, 20, 4000);
+    EXPECT_EQ(shown.rfind("line 1\n", 0), 0u);
+    EXPECT_NE(shown.find("line 20\n[... 80 more bytes, 10 lines, not shown]\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("line 21"), std::string::npos);
+    EXPECT_EQ(first_lines("a\nb\n"), "a\nb\n");
+    EXPECT_EQ(first_lines(std::string(50, 'x'), 20, 10), std::string(10, 'x') + "\n[... 40 more bytes, 1 line, not shown]\n");
+    EXPECT_EQ(first_lines("a\nbbbbbbbbbb\n", 20, 5), "a\n[... 11 more bytes, 1 line, not shown]\n");
+}
+
+TEST(Compiler, CompilesTheSameContentsOnceFromManyThreads) {
+    TemporaryFolder folder;
+    std::string source = "#include <stdio.h>\nint main(void) { puts(\"cao cao\"); return 0; }\n";
+    // Two learners hand in the same file.
+    write_file(folder.path() / "ana" / "greeting.c", source);
+    write_file(folder.path() / "bora" / "greeting.c", source);
+    const Language& c = *default_table().by_extension("greeting.c");
+    Compiler compiler(folder.path() / "build", compile_limits());
+    std::vector<Compiled> results(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] {
+            results[i] = compiler.compile(folder.path() / (i % 2 ? "ana" : "bora") / "greeting.c", c);
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(compiler.builds(), 1u);
+    for (const Compiled& result : results) {
+        ASSERT_TRUE(result.ok()) << result.diagnostics;
+        EXPECT_EQ(result.command.path, results[0].command.path);
+    }
+    EXPECT_EQ(run_piped(results[0].command, "", folder.path().string(), Limits{}).output, "cao cao\n");
+
+    // Other contents are another build.
+    write_file(folder.path() / "cvijeta" / "greeting.c", source + "\n");
+    EXPECT_TRUE(compiler.compile(folder.path() / "cvijeta" / "greeting.c", c).ok());
+    EXPECT_EQ(compiler.builds(), 2u);
+}
+
+TEST(Compiler, ASourceRunAsItIsKeepsNamingItsOwnFile) {
+    TemporaryFolder folder;
+    write_file(folder.path() / "ana" / "greeting.py", "print('cao cao')\n");
+    write_file(folder.path() / "bora" / "greeting.py", "print('cao cao')\n");
+    const Language& python = *default_table().by_extension("greeting.py");
+    Compiler compiler(folder.path() / "build", compile_limits());
+    Compiled ana = compiler.compile(folder.path() / "ana" / "greeting.py", python);
+    Compiled bora = compiler.compile(folder.path() / "bora" / "greeting.py", python);
+    EXPECT_EQ(ana.command.argv.back(), (folder.path() / "ana" / "greeting.py").string());
+    EXPECT_EQ(bora.command.argv.back(), (folder.path() / "bora" / "greeting.py").string());
+    EXPECT_EQ(compiler.compile(folder.path() / "ana" / "greeting.py", python).command.argv, ana.command.argv);
+    EXPECT_EQ(compiler.builds(), 2u);
+}
+
+// ---------------------------------------------------------------- class folder
+
+std::vector<std::string> names_of(const std::vector<Skipped>& skipped) {
+    std::vector<std::string> names;
+    for (const Skipped& s : skipped) names.push_back(s.path.filename().string() + ": " + s.reason);
+    return names;
+}
+
+TEST(ClassFolder, FindsEachLearnersCandidatesAndSaysWhyTheRestAreNot) {
+    TemporaryFolder folder;
+    const fs::path& root = folder.path();
+    write_file(root / "zoe" / "greeting.sh", "echo 'cao cao'\n");
+    write_file(root / "ana" / "grid-a", "#!/bin/sh\nexit 255\n");  // a script without its run bit
+    write_file(root / "ana" / "star-tree-b.py", "");
+    write_file(root / "ana" / "even-digits-a.c", "");
+    write_file(root / "ana" / "greeting", "\x7f" "ELF", true);
+    write_file(root / "ana" / "even-digits-a.py", "");
+    write_file(root / "ana" / "run-zigzag-a", "no run bit, no #! line");
+    write_file(root / "ana" / "diamond-a.txt", "");
+    write_file(root / "ana" / "notes.md", "");
+    write_file(root / "ana" / "old" / "greeting.c", "");
+    write_file(root / "ana" / ".git" / "HEAD", "");
+    fs::create_directories(root / "bora");
+    write_file(root / "README.md", "");
+    write_file(root / ".hidden" / "greeting.c", "");
+
+    ClassFolder found = read_class_folder(root, default_table());
+    ASSERT_EQ(found.learners.size(), 3u);
+    EXPECT_EQ(found.learners[0].name, "ana");
+    EXPECT_EQ(found.learners[1].name, "bora");
+    EXPECT_EQ(found.learners[2].name, "zoe");
+    EXPECT_EQ(names_of(found.skipped), std::vector<std::string>{"README.md: not a learner's folder"});
+
+    const Learner& ana = found.learners[0];
+    std::vector<std::string> candidates;
+    for (const ClassCandidate& c : ana.candidates)
+        candidates.push_back(std::string(c.program->name) + " " + c.file.filename().string() + " " +
+                             (c.language ? c.language->name : "as it is"));
+    EXPECT_EQ(candidates, (std::vector<std::string>{
+                              "greeting greeting as it is",
+                              "even-digits-a even-digits-a.c C",
+                              "star-tree-b star-tree-b.py Python 3",
+                              "grid-a grid-a as it is",
+                          }));
+    EXPECT_EQ(names_of(ana.skipped), (std::vector<std::string>{
+                                         "diamond-a.txt: no language of the table has the extension .txt",
+                                         "even-digits-a.py: a second candidate for even-digits-a; even-digits-a.c "
+                                         "is judged",
+                                         "notes.md: not named like a program of the suite",
+                                         "old: a folder, not a file",
+                                         "run-zigzag-a: neither executable nor a script with a #! line",
+                                     }));
+    EXPECT_TRUE(found.learners[1].candidates.empty());
+    ASSERT_EQ(found.learners[2].candidates.size(), 1u);
+    EXPECT_EQ(found.learners[2].candidates[0].language->name, "POSIX shell");
+}
+
+TEST(ClassFolder, ASourceInALanguageNotInstalledIsSkippedWithTheTool) {
+    LanguageTable table = LanguageTable::parse(
+        R"({"languages": [{"name": "Gone", "extensions": [".gone"], "run": ["no-such-interpreter-here", "{source}"]}]})",
+        "table");
+    TemporaryFolder folder;
+    write_file(folder.path() / "ana" / "greeting.gone", "");
+    ClassFolder found = read_class_folder(folder.path(), table);
+    ASSERT_EQ(found.learners.size(), 1u);
+    EXPECT_TRUE(found.learners[0].candidates.empty());
+    EXPECT_EQ(names_of(found.learners[0].skipped),
+              std::vector<std::string>{"greeting.gone: Gone is not installed here (no-such-interpreter-here is not on PATH)"});
+}
+
+TEST(ClassFolder, AFileIsNoClassFolder) {
+    TemporaryFolder folder;
+    write_file(folder.path() / "file", "");
+    EXPECT_THROW(read_class_folder(folder.path() / "file", default_table()), std::runtime_error);
+    EXPECT_THROW(read_class_folder(folder.path() / "missing", default_table()), std::runtime_error);
+}
+
+}  // namespace
