@@ -13,8 +13,12 @@
 #include <thread>
 
 #include "class_folder.hpp"
+#include "fnv.hpp"
 #include "languages.hpp"
 #include "platform_reports.hpp"
+#include "points.hpp"
+#include "progress.hpp"
+#include "shard.hpp"
 
 namespace {
 
@@ -439,6 +443,174 @@ TEST(PlatformReports, ACandidatesBytesThatAreNotUtf8StillGiveJson) {
         write(written, learner);
         EXPECT_TRUE(nlohmann::json::accept(written.str())) << written.str();
     }
+}
+
+// ---------------------------------------------------------------- shards
+
+TEST(Shard, HashesByFnv1a64) {
+    EXPECT_EQ(fnv1a_64(""), 0xcbf29ce484222325ull);
+    EXPECT_EQ(fnv1a_64("a"), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(fnv1a_64("foobar"), 0x85944171f73967e8ull);
+    // The same parts on every build: these come from the hash's definition.
+    EXPECT_EQ(shard_of("ana", "even-digits-a", 4), 2u);
+    EXPECT_EQ(shard_of("bora", "star-tree-b", 4), 1u);
+    EXPECT_EQ(shard_of("ana", "even-digits-a", 7), 5u);
+}
+
+TEST(Shard, ParsesKOfNAndRejectsTheRest) {
+    Shard shard = parse_shard("2/4");
+    EXPECT_EQ(shard.index, 2u);
+    EXPECT_EQ(shard.count, 4u);
+    EXPECT_EQ(parse_shard("1/1").count, 1u);
+    const std::pair<const char*, const char*> wrong[] = {
+        {"0/4", "K must be 1 or more"},    {"5/4", "K must not be more than N"}, {"1/0", "N must be 1 or more"},
+        {"0/0", "N must be 1 or more"},    {"4", "wants K/N"},                   {"a/4", "K is not a whole number"},
+        {"2/", "N is not a whole number"}, {"-1/4", "K is not"},                 {"+1/4", "K is not"},
+        {" 1/4", "K is not"},              {"1/4/2", "N is not"},
+        {"1/99999999999999999999", "N is not"},
+    };
+    for (auto [text, message] : wrong) {
+        try {
+            parse_shard(text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const ShardError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << text << ": " << error.what();
+        }
+    }
+}
+
+TEST(Shard, EveryPairFallsInExactlyOnePart) {
+    const std::uint64_t parts = 4;
+    std::vector<std::size_t> sizes(parts + 1, 0);
+    std::size_t pairs = 0;
+    for (int learner = 0; learner < 30; ++learner)
+        for (const catalog::Program& program : catalog::programs) {
+            std::string name = "learner-" + std::to_string(learner);
+            int owners = 0;
+            for (std::uint64_t k = 1; k <= parts; ++k) owners += in_shard({.index = k, .count = parts}, name, program.name);
+            EXPECT_EQ(owners, 1) << name << "/" << program.name;
+            ++sizes[shard_of(name, program.name, parts)];
+            ++pairs;
+        }
+    // No part is starved: each holds at least a fifth of its fair share.
+    for (std::uint64_t k = 1; k <= parts; ++k) EXPECT_GT(sizes[k], pairs / parts / 5) << k;
+}
+
+// ---------------------------------------------------------------- points
+
+TEST(Points, ReadsEachProgramsPointsAndDefaultsToOne) {
+    Points points = Points::parse("# the week's programs\neven-digits-a 2\n\n  star-tree-b\t0.5  \ngrid-a 0\n", "p");
+    EXPECT_EQ(points.of("even-digits-a"), 2);
+    EXPECT_EQ(points.of("star-tree-b"), 0.5);
+    EXPECT_EQ(points.of("grid-a"), 0);
+    EXPECT_EQ(points.of("greeting"), 1);
+}
+
+TEST(Points, RejectsAWrongLineWithItsNumber) {
+    const std::pair<const char*, const char*> wrong[] = {
+        {"no-such-program 1", "points.txt:1: no-such-program is not a program of the suite"},
+        {"\neven-digits-a", "points.txt:2: wants PROGRAM POINTS"},
+        {"even-digits-a two", "points.txt:1: \"two\" is not a number of points"},
+        {"even-digits-a -1", "\"-1\" is not a number"},
+        {"even-digits-a 1 2", "\"1 2\" is not a number"},
+        {"even-digits-a nan", "\"nan\" is not a number"},
+        {"even-digits-a 1\neven-digits-a 2", "points.txt:2: even-digits-a is given points twice"},
+    };
+    for (auto [text, message] : wrong) {
+        try {
+            Points::parse(text, "points.txt");
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const PointsError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(Points, ScoresWholeOrInProportion) {
+    struct Row {
+        double points;
+        std::size_t passed, total;
+        bool partial;
+        double scored;
+    };
+    const Row rows[] = {
+        {2, 258, 258, false, 2}, {2, 257, 258, false, 0}, {2, 129, 258, true, 1},
+        {2, 258, 258, true, 2},  {2, 0, 0, false, 0},     {2, 0, 0, true, 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_DOUBLE_EQ(score(row.points, row.passed, row.total, row.partial), row.scored)
+            << row.passed << "/" << row.total << (row.partial ? " partial" : "");
+}
+
+// ---------------------------------------------------------------- progress
+
+TEST(ProgressLine, SaysTheCasesTheLearnersAndTheTimeLeft) {
+    using std::chrono::seconds;
+    EXPECT_EQ(progress_line(0, 400, 0, 3, seconds(5)), "cases 0 of 400, learners 0 of 3, time left not known yet");
+    EXPECT_EQ(progress_line(100, 400, 1, 3, seconds(10)), "cases 100 of 400, learners 1 of 3, about 30 s left");
+    EXPECT_EQ(progress_line(1, 2, 0, 1, seconds(100)), "cases 1 of 2, learners 0 of 1, about 1 min 40 s left");
+    EXPECT_EQ(progress_line(1, 3, 0, 1, seconds(3600)), "cases 1 of 3, learners 0 of 1, about 2 h 0 min left");
+    EXPECT_EQ(progress_line(400, 400, 3, 3, seconds(9)), "cases 400 of 400, learners 3 of 3, done");
+}
+
+struct FakeScreen {
+    std::mutex mutex;
+    std::vector<std::string> writes;
+    std::atomic<long long> milliseconds{0};
+    std::function<void(const std::string&)> writer() {
+        return [this](const std::string& text) {
+            std::lock_guard lock(mutex);
+            writes.push_back(text);
+        };
+    }
+    std::function<Progress::Clock::time_point()> clock() {
+        return [this] { return Progress::Clock::time_point(std::chrono::milliseconds(milliseconds.load())); };
+    }
+};
+
+TEST(Progress, WritesNothingWhenNotATerminal) {
+    FakeScreen screen;
+    {
+        Progress progress(10, 1, false, screen.writer(), screen.clock());
+        progress.case_done();
+        screen.milliseconds += 1000;
+        progress.learner_done();
+    }
+    EXPECT_TRUE(screen.writes.empty());
+}
+
+TEST(Progress, RedrawsOneLineInPlaceAtMostEveryInterval) {
+    FakeScreen screen;
+    Progress progress(4, 2, true, screen.writer(), screen.clock());
+    progress.case_done();  // first: drawn
+    screen.milliseconds += 100;
+    progress.case_done();  // too soon
+    screen.milliseconds += 200;
+    progress.learner_done();  // 300 ms after the first drawing
+    progress.finish();
+    progress.case_done();  // after the end: nothing
+    ASSERT_EQ(screen.writes.size(), 3u);
+    EXPECT_EQ(screen.writes[0], "\r\033[Kcases 1 of 4, learners 0 of 2, about 0 s left");
+    EXPECT_EQ(screen.writes[1], "\r\033[Kcases 2 of 4, learners 1 of 2, about 0 s left");
+    EXPECT_EQ(screen.writes[2], "\r\033[K");
+}
+
+TEST(Progress, CountsEveryUpdateFromManyThreads) {
+    FakeScreen screen;
+    Progress progress(8000, 8, true, screen.writer(), screen.clock());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 1000; ++i) {
+                screen.milliseconds += 1;
+                progress.case_done();
+            }
+            progress.learner_done();
+        });
+    for (std::thread& thread : threads) thread.join();
+    screen.milliseconds += 1000;
+    progress.case_done(0);
+    EXPECT_EQ(screen.writes.back(), "\r\033[Kcases 8000 of 8000, learners 8 of 8, done");
 }
 
 }  // namespace
