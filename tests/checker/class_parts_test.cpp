@@ -179,6 +179,32 @@ TEST(Compile, EachDefaultLanguageRunsAnEvenDigitsSource) {
     }
 }
 
+TEST(Compile, EveryLanguageOfTheTableThatIsInstalledPrintsAGreeting) {
+    const SourceCase sources[] = {
+        {"greeting.c", "#include <stdio.h>\nint main(void) { puts(\"cao cao\"); return 0; }\n"},
+        {"greeting.cpp", "#include <cstdio>\nint main() { std::puts(\"cao cao\"); }\n"},
+        {"greeting.py", "print('cao cao')\n"},
+        {"greeting.sh", "echo 'cao cao'\n"},
+        {"greeting.rs", "fn main() { println!(\"cao cao\"); }\n"},
+        {"greeting.pas", "program greeting;\nbegin\n  writeln('cao cao');\nend.\n"},
+        {"greeting.f90", "program greeting\n  print \"(a)\", \"cao cao\"\nend program greeting\n"},
+        {"greeting.pl", "print \"cao cao\\n\";\n"},
+    };
+    TemporaryFolder folder;
+    std::set<std::string> tried;
+    for (const SourceCase& c : sources) {
+        const Language* language = default_table().by_extension(c.file);
+        ASSERT_NE(language, nullptr) << c.file;
+        tried.insert(language->name);
+        if (!language->missing_tool().empty()) continue;  // only used where installed
+        write_file(folder.path() / c.file, c.source);
+        Compiled compiled = compile(folder.path() / c.file, *language, folder.path() / "build" / c.file, compile_limits());
+        ASSERT_TRUE(compiled.ok()) << c.file << "\n" << compiled.diagnostics;
+        EXPECT_EQ(run_piped(compiled.command, "", folder.path().string(), Limits{}).output, "cao cao\n") << c.file;
+    }
+    EXPECT_EQ(tried.size(), default_table().languages().size()) << "a language of the table has no sample here";
+}
+
 TEST(Compile, ACompileErrorHoldsTheCompilersFirstLinesAndItsCommand) {
     TemporaryFolder folder;
     std::string broken = "int main(void) {\n  return undeclared_name;\n}\n";
