@@ -1,11 +1,11 @@
 #include "languages.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "file_text.hpp"
 #include "fnv.hpp"
 
 namespace check {
@@ -112,11 +112,9 @@ std::string hex(std::uint64_t value) {
 }
 
 std::string file_contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::optional<std::string> text = file_text(file);
+    if (!text) throw std::runtime_error("cannot read " + file.string());
+    return *text;
 }
 
 // Why a finished compiler run did not give an executable, when it did not.
@@ -166,11 +164,9 @@ LanguageTable LanguageTable::parse(const std::string& json_text, const std::stri
 }
 
 LanguageTable LanguageTable::load(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LanguageTableError("cannot read the language table " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    std::optional<std::string> text = file_text(file);
+    if (!text) throw LanguageTableError("cannot read the language table " + file.string());
+    return parse(*text, file.string());
 }
 
 const Language* LanguageTable::by_extension(const std::string& file_name) const {

@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "catalog.hpp"
+#include "file_text.hpp"
 
 namespace check {
 
@@ -47,11 +46,9 @@ Points Points::parse(std::string_view text, const std::string& origin) {
 }
 
 Points Points::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw PointsError("cannot read the points file " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    std::optional<std::string> text = file_text(file);
+    if (!text) throw PointsError("cannot read the points file " + file.string());
+    return parse(*text, file.string());
 }
 
 double Points::of(std::string_view program) const {
