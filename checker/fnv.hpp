@@ -1,0 +1,21 @@
+#pragma once
+
+// FNV-1a, 64 bits: a hash fixed by its definition, so a value computed here
+// is the same on every compiler, standard library and machine (std::hash is
+// not).
+
+#include <cstdint>
+#include <string_view>
+
+namespace check {
+
+constexpr std::uint64_t fnv1a_64(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace check

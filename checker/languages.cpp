@@ -1,0 +1,282 @@
+#include "languages.hpp"
+
+#include <algorithm>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "file_text.hpp"
+#include "fnv.hpp"
+
+namespace check {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string source_mark = "{source}";
+const std::string executable_mark = "{executable}";
+const std::string directory_mark = "{directory}";
+
+bool holds(const std::vector<std::string>& words, const std::string& mark) {
+    for (const std::string& word : words)
+        if (word.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+std::string replace_all(std::string word, const std::string& mark, const std::string& value) {
+    for (std::size_t at = word.find(mark); at != std::string::npos; at = word.find(mark, at + value.size()))
+        word.replace(at, mark.size(), value);
+    return word;
+}
+
+struct Places {
+    std::string source, executable, directory;
+};
+
+std::vector<std::string> filled(const std::vector<std::string>& words, const Places& places) {
+    std::vector<std::string> result;
+    for (const std::string& word : words)
+        result.push_back(replace_all(replace_all(replace_all(word, source_mark, places.source), executable_mark,
+                                                 places.executable),
+                                     directory_mark, places.directory));
+    return result;
+}
+
+std::vector<std::string> words_of(const nlohmann::json& entry, const char* key, const std::string& where) {
+    if (!entry.contains(key)) return {};
+    const nlohmann::json& value = entry.at(key);
+    if (!value.is_array() || value.empty()) throw LanguageTableError(where + ": " + key + " is not a list of words");
+    std::vector<std::string> words;
+    for (const nlohmann::json& word : value) {
+        if (!word.is_string()) throw LanguageTableError(where + ": " + key + " holds something other than a word");
+        words.push_back(word.get<std::string>());
+    }
+    return words;
+}
+
+Language language_of(const nlohmann::json& entry, const std::string& origin, std::size_t index) {
+    std::string where = origin + ": language " + std::to_string(index + 1);
+    if (!entry.is_object()) throw LanguageTableError(where + " is not an object");
+    for (auto& [key, value] : entry.items())
+        if (key != "name" && key != "extensions" && key != "compile" && key != "run" && key != "time_factor")
+            throw LanguageTableError(where + ": unknown key \"" + key + "\"");
+    Language language;
+    if (!entry.contains("name") || !entry.at("name").is_string() || entry.at("name").get<std::string>().empty())
+        throw LanguageTableError(where + " has no name");
+    language.name = entry.at("name").get<std::string>();
+    where = origin + ": " + language.name;
+    language.extensions = words_of(entry, "extensions", where);
+    if (language.extensions.empty()) throw LanguageTableError(where + " has no extensions");
+    for (const std::string& extension : language.extensions)
+        if (extension.size() < 2 || extension[0] != '.' || extension.find('/') != std::string::npos)
+            throw LanguageTableError(where + ": the extension \"" + extension + "\" does not start with a dot");
+    language.compile = words_of(entry, "compile", where);
+    language.run = words_of(entry, "run", where);
+    if (language.run.empty()) throw LanguageTableError(where + " has no run command");
+    if (language.compile.empty()) {
+        if (holds(language.run, executable_mark))
+            throw LanguageTableError(where + ": run names {executable}, but nothing compiles it");
+    } else if (!holds(language.compile, executable_mark)) {
+        throw LanguageTableError(where + ": compile does not say where {executable} goes");
+    }
+    if (entry.contains("time_factor")) {
+        const nlohmann::json& factor = entry.at("time_factor");
+        if (!factor.is_number() || factor.get<double>() <= 0)
+            throw LanguageTableError(where + ": time_factor is not a positive number");
+        language.time_factor = factor.get<double>();
+    }
+    return language;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The first word of a command, unless it is the compiled file itself.
+std::string tool_of(const std::vector<std::string>& words) {
+    if (words.empty() || words[0].find('{') != std::string::npos) return "";
+    return words[0];
+}
+
+std::string command_line(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+std::string hex(std::uint64_t value) {
+    std::ostringstream out;
+    out << std::hex << std::setw(16) << std::setfill('0') << value;
+    return out.str();
+}
+
+std::string file_contents(const fs::path& file) {
+    std::optional<std::string> text = file_text(file);
+    if (!text) throw std::runtime_error("cannot read " + file.string());
+    return *text;
+}
+
+// Why a finished compiler run did not give an executable, when it did not.
+std::string failure_of(const Outcome& outcome, const fs::path& executable) {
+    if (outcome.timed_out) return "the compiler was stopped at its time limit";
+    if (outcome.output_limited) return "the compiler was stopped at its output limit";
+    if (outcome.signal != 0) return "the compiler ended by " + signal_name(outcome.signal);
+    if (outcome.exit_code != 0) return "the compiler ended with exit status " + std::to_string(outcome.exit_code);
+    if (!fs::exists(executable)) return "the compiler ended well but wrote no " + executable.filename().string();
+    return "";
+}
+
+}  // namespace
+
+std::string Language::missing_tool() const {
+    for (const std::vector<std::string>* command : {&compile, &run}) {
+        std::string tool = tool_of(*command);
+        if (!tool.empty() && resolve({tool}).path.empty()) return tool;
+    }
+    return "";
+}
+
+LanguageTable LanguageTable::parse(const std::string& json_text, const std::string& origin) {
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(json_text);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw LanguageTableError(origin + " is not JSON: " + error.what());
+    }
+    if (!document.is_object() || !document.contains("languages") || !document.at("languages").is_array())
+        throw LanguageTableError(origin + " has no \"languages\" list");
+    for (auto& [key, value] : document.items())
+        if (key != "languages" && key != "comment") throw LanguageTableError(origin + ": unknown key \"" + key + "\"");
+    LanguageTable table;
+    const nlohmann::json& entries = document.at("languages");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Language language = language_of(entries[i], origin, i);
+        for (const std::string& extension : language.extensions)
+            if (const Language* other = table.by_extension("x" + extension);
+                other && std::find(other->extensions.begin(), other->extensions.end(), extension) !=
+                             other->extensions.end())
+                throw LanguageTableError(origin + ": " + extension + " is both " + other->name + " and " +
+                                         language.name);
+        table.languages_.push_back(std::move(language));
+    }
+    return table;
+}
+
+LanguageTable LanguageTable::load(const fs::path& file) {
+    std::optional<std::string> text = file_text(file);
+    if (!text) throw LanguageTableError("cannot read the language table " + file.string());
+    return parse(*text, file.string());
+}
+
+const Language* LanguageTable::by_extension(const std::string& file_name) const {
+    const Language* found = nullptr;
+    std::size_t found_length = 0;
+    for (const Language& language : languages_)
+        for (const std::string& extension : language.extensions)
+            if (extension.size() > found_length && ends_with(file_name, extension)) {
+                found = &language;
+                found_length = extension.size();
+            }
+    return found;
+}
+
+fs::path languages_file_beside(const fs::path& executable) {
+    return executable.parent_path().parent_path() / "share" / "suite-check" / "languages.json";
+}
+
+fs::path default_languages_file() {
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return languages_file_beside(error ? fs::path("suite-check") : self);
+}
+
+std::string first_lines(const std::string& text, std::size_t lines, std::size_t bytes) {
+    std::size_t end = 0, kept = 0;
+    while (end < text.size() && kept < lines) {
+        std::size_t line_end = text.find('\n', end);
+        std::size_t next = line_end == std::string::npos ? text.size() : line_end + 1;
+        if (next > bytes) break;
+        end = next;
+        ++kept;
+    }
+    if (end == 0 && !text.empty()) end = std::min(text.size(), bytes);  // one line longer than the limit
+    std::string shown = text.substr(0, end);
+    if (end == text.size()) return shown;
+    std::size_t more_lines = 0;
+    for (std::size_t i = end; i < text.size(); ++i) more_lines += text[i] == '\n';
+    if (text.back() != '\n') ++more_lines;
+    if (!shown.empty() && shown.back() != '\n') shown += "\n";
+    return shown + "[... " + std::to_string(text.size() - end) + " more bytes, " + std::to_string(more_lines) +
+           (more_lines == 1 ? " line" : " lines") + ", not shown]\n";
+}
+
+Compiled compile(const fs::path& source, const Language& language, const fs::path& build_directory,
+                 const Limits& limits) {
+    Compiled result{.command = {}, .diagnostics = "", .time_factor = language.time_factor};
+    fs::path absolute_source = fs::absolute(source);
+    if (std::string tool = language.missing_tool(); !tool.empty()) {
+        result.diagnostics = language.name + " is not installed here: " + tool + " is not on PATH\n";
+        return result;
+    }
+    fs::create_directories(build_directory);
+    fs::path executable = fs::absolute(build_directory) / source.stem();
+    Places places{.source = absolute_source.string(),
+                  .executable = executable.string(),
+                  .directory = fs::absolute(build_directory).string()};
+    if (!language.compile.empty()) {
+        std::vector<std::string> words = filled(language.compile, places);
+        // Through sh, so that standard error reaches the captured output as
+        // well: the diagnostics are what a failed compile is reported by.
+        std::vector<std::string> merged = {"sh", "-c", "exec \"$@\" 2>&1", "sh"};
+        merged.insert(merged.end(), words.begin(), words.end());
+        Outcome outcome = run_piped(resolve(merged), "", places.directory, limits);
+        if (std::string failure = failure_of(outcome, executable); !failure.empty()) {
+            result.diagnostics =
+                "$ " + command_line(words) + "\n" + first_lines(outcome.output + outcome.error_output) + failure + "\n";
+            return result;
+        }
+    }
+    result.command = resolve(filled(language.run, places));
+    if (result.command.path.empty())
+        result.diagnostics = "cannot find " + filled(language.run, places).front() + " to run\n";
+    return result;
+}
+
+Compiler::Compiler(fs::path work_directory, Limits limits)
+    : work_directory_(std::move(work_directory)), limits_(limits) {}
+
+Compiled Compiler::compile(const fs::path& source, const Language& language) {
+    // A compiled file runs the same for every source with its contents; a
+    // command that runs the source names the file itself.
+    std::string name = language.compile.empty() ? fs::absolute(source).string() : source.filename().string();
+    std::string key = language.name + '\0' + command_line(language.compile) + '\0' + command_line(language.run) +
+                      '\0' + name + '\0' + file_contents(source);
+    std::promise<Compiled> promise;
+    std::shared_future<Compiled> result;
+    bool first = false;
+    fs::path build_directory;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = results_.find(key);
+        if (found == results_.end()) {
+            first = true;
+            build_directory = work_directory_ / (hex(fnv1a_64(key)) + "-" + std::to_string(results_.size()));
+            found = results_.emplace(key, promise.get_future().share()).first;
+        }
+        result = found->second;
+    }
+    if (first) {
+        ++builds_;
+        try {
+            promise.set_value(check::compile(source, language, build_directory, limits_));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    }
+    return result.get();
+}
+
+std::size_t Compiler::builds() const { return builds_; }
+
+}  // namespace check
