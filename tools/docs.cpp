@@ -33,8 +33,9 @@ std::string statuses(const catalog::Program& program) {
 // --- Man pages ------------------------------------------------------------
 
 // Text for roff: backslashes escaped, a line never starting with a control
-// character, and every non-ASCII character as a \[uXXXX] escape, which groff
-// and mandoc both render on any terminal.
+// character, and every non-ASCII character as a \[uXXXX] escape. A device
+// without the glyph of a visible mark (groff -Tascii, so man in the C locale)
+// shows the mark's ASCII form instead, once the page has `ascii_fallbacks()`.
 class Roff {
 public:
     std::string page;
@@ -59,6 +60,16 @@ public:
             } else {
                 i += utf8(text.substr(i)) - 1;
             }
+        }
+        return *this;
+    }
+    // For each visible mark: where the device has no glyph for it, its
+    // ASCII form. mandoc takes every glyph as present and skips these.
+    Roff& ascii_fallbacks() {
+        for (const visible::AsciiForm& form : visible::ascii_forms) {
+            std::string glyph = Roff().text(form.mark).page;
+            std::string ascii = Roff().text(form.ascii).page;
+            macro(".if !c" + glyph + " .char " + glyph + " " + ascii);
         }
         return *this;
     }
@@ -115,7 +126,7 @@ void title(Roff& roff, std::string_view name, int section, std::string_view date
     std::string th = ".TH " + upper(name) + " " + std::to_string(section) + " " +
                      std::string(date) + " \"console suite " +
                      std::string(catalog::suite_version) + "\" \"Console suite\"";
-    roff.macro(th).macro(".SH NAME");
+    roff.macro(th).ascii_fallbacks().macro(".SH NAME");
     roff.text(name).raw(" \\- ");
 }
 
