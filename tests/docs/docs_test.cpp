@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "catalog.hpp"
-#include "data_directory.hpp"
-#include "run_program.hpp"
+#include "example_run.hpp"
 
 namespace {
 
@@ -80,19 +79,6 @@ std::string ascii_page(std::string_view program) {
     return run("groff -man -Tascii -P-cbou -rLL=200n " + quoted(page)).text;
 }
 
-// The output `program` writes for its example input.
-std::string example_written(const catalog::Program& program) {
-    testing_support::DataDirectory directory;
-    testing_support::RunOptions options;
-    options.working_directory = directory.path();
-    std::string_view input = program.example_input;
-    if (program.input == catalog::Input::data_file) {
-        if (!directory.write_data(std::string(program.example_input))) return "(no data file)";
-        input = "";
-    }
-    return testing_support::run_program(program.name, input, options).output;
-}
-
 TEST(ManPages, ShowEachExampleAsTheProgramWritesIt) {
     for (const catalog::Program& program : catalog::programs) {
         std::string page = ascii_page(program.name);
@@ -109,7 +95,9 @@ TEST(ManPages, ShowEachExampleAsTheProgramWritesIt) {
                 << program.name << ": " << line << "\nin:\n" << page;
             line.clear();
         };
-        for (char c : example_written(program)) {
+        testing_support::RunResult example = testing_support::run_example(program);
+        EXPECT_EQ(example.error, "") << program.name;
+        for (char c : example.output) {
             if (c == '\n') {
                 line += "\\n";
                 expect_shown();

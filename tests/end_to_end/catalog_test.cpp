@@ -11,6 +11,7 @@
 
 #include "catalog.hpp"
 #include "data_directory.hpp"
+#include "example_run.hpp"
 #include "run_program.hpp"
 #include "visible.hpp"
 
@@ -60,15 +61,8 @@ const std::map<std::string_view, std::string_view> help_examples = {
 // example input, shown with the marks; for the programs above, literally.
 TEST_P(Catalog, HelpShowsWhatTheExampleWrites) {
     const catalog::Program& program = GetParam();
-    testing_support::DataDirectory directory;
-    RunOptions example;
-    example.working_directory = directory.path();
-    std::string_view input = program.example_input;
-    if (program.input == catalog::Input::data_file) {
-        ASSERT_TRUE(directory.write_data(std::string(program.example_input)));
-        input = "";
-    }
-    std::string written = run_program(program.name, input, example).output;
+    testing_support::RunResult example = testing_support::run_example(program);
+    ASSERT_EQ(example.error, "");
 
     RunOptions options;
     options.arguments = {"--help"};
@@ -77,7 +71,7 @@ TEST_P(Catalog, HelpShowsWhatTheExampleWrites) {
     EXPECT_EQ(help.error, "");
     EXPECT_EQ(help.output.rfind(std::string(program.name) + " - ", 0), 0u) << help.output;
     std::string shown = "\nOutput           ";
-    visible::write(written, [&](std::string_view piece) { shown += piece; }, true,
+    visible::write(example.output, [&](std::string_view piece) { shown += piece; }, true,
                    "                 ");
     shown += "\n";
     EXPECT_NE(help.output.find(shown), std::string::npos) << shown << "\nin:\n" << help.output;
