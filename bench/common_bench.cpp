@@ -15,13 +15,17 @@
 
 namespace {
 
+// The buffers of the streams each benchmark makes.
+char writer_buffer[console::Writer::capacity];
+char reader_buffer[console::Reader::capacity];
+
 int null_output() {
     static int fd = ::open("/dev/null", O_WRONLY);
     return fd;
 }
 
 void integers(benchmark::State& state) {
-    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed);
+    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed, writer_buffer);
     std::int64_t value = 0;
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) out->integer(value += 987654321);
@@ -33,7 +37,7 @@ void integers(benchmark::State& state) {
 BENCHMARK(integers);
 
 void fill(benchmark::State& state) {
-    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed);
+    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed, writer_buffer);
     for (auto _ : state) out->fill(' ', state.range(0));
     out->flush();
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -41,7 +45,7 @@ void fill(benchmark::State& state) {
 BENCHMARK(fill)->Arg(7)->Arg(1000)->Arg(1 << 20);
 
 void repeat(benchmark::State& state) {
-    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed);
+    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed, writer_buffer);
     for (auto _ : state) out->repeat("*A", state.range(0));
     out->flush();
     state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
@@ -49,7 +53,7 @@ void repeat(benchmark::State& state) {
 BENCHMARK(repeat)->Arg(7)->Arg(1000)->Arg(1 << 20);
 
 void characters(benchmark::State& state) {
-    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed);
+    auto out = std::make_unique<console::Writer>(null_output(), failure::output_failed, writer_buffer);
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) out->character('*');
     }
@@ -70,7 +74,7 @@ void decimal_reads(benchmark::State& state) {
     std::int64_t count = 0;
     for (auto _ : state) {
         ::lseek(fd, 0, SEEK_SET);
-        auto reader = std::make_unique<console::Reader>(fd);
+        auto reader = std::make_unique<console::Reader>(fd, reader_buffer);
         std::int32_t n = 0;
         while (reader->decimal(n)) ++count;
         benchmark::DoNotOptimize(n);

@@ -5,10 +5,13 @@
 // usage: spawn_bench BIN_DIR LIBC ANCHOR_DIR DATA_DIR [OTHER_BIN_DIR OTHER_LIBC]
 //
 // LIBC names the C library the programs in BIN_DIR are built on; OTHER_BIN_DIR
-// holds the same programs built on OTHER_LIBC.
+// holds the same programs built on OTHER_LIBC. Each program's file size is
+// shown beside its times: the installed, stripped size when BIN_DIR is an
+// installation.
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -128,6 +131,12 @@ std::pair<std::string, std::size_t> output_of(const Command& command, std::size_
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The size of the file at `path` in KiB, or -1 if there is none.
+double file_kib(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? status.st_size / 1024.0 : -1;
 }
 
 std::string format_time(double seconds) {
@@ -254,12 +263,13 @@ int main(int argc, char** argv) {
 
     std::printf("Programs on %s.\n\n", libc.c_str());
     std::printf(
-        "| program | case | output to | bytes written | time (median) | throughput | "
+        "| program | file size | case | output to | bytes written | time (median) | throughput | "
         "peak memory | anchor | anchor time | ratio |\n");
-    std::printf("|---|---|---|---:|---:|---:|---:|---|---:|---:|\n");
+    std::printf("|---|---:|---|---|---:|---:|---:|---:|---|---:|---:|\n");
     for (const Case& c : cases) {
         std::size_t bytes = output_of(c.command, 0).second;
         long peak = peak_kib(c.command, anchors + "peak-rss", null_fd);
+        double size_kib = file_kib(bin + c.program);
         std::vector<double> times;
         std::vector<std::vector<double>> anchor_times(c.anchors.size());
         for (int i = 0; i < c.runs; ++i) {
@@ -274,8 +284,8 @@ int main(int argc, char** argv) {
         for (std::size_t a = 0; a < c.anchors.size(); ++a) {
             const Anchor& anchor = c.anchors[a];
             double anchor_time = median(anchor_times[a]);
-            std::printf("| %s | %s | %s | %zu | %s | %s | %ld KiB | %s | %s | %.2f |\n",
-                        c.program.c_str(), c.label.c_str(), c.sink.c_str(), bytes,
+            std::printf("| %s | %.1f KiB | %s | %s | %zu | %s | %s | %ld KiB | %s | %s | %.2f |\n",
+                        c.program.c_str(), size_kib, c.label.c_str(), c.sink.c_str(), bytes,
                         format_time(time).c_str(), throughput, peak, anchor.label.c_str(),
                         format_time(anchor_time).c_str(), time / anchor_time);
             if (anchor.target > 0)

@@ -67,30 +67,3 @@ if(SUITE_PROGRAM_LIBC STREQUAL "musl")
   target_link_options(suite_musl INTERFACE -specs=${SUITE_MUSL_SPECS} -static -nodefaultlibs)
   target_link_libraries(suite_musl INTERFACE c gcc)
 endif()
-
-# suite_program_library(TARGET): TARGET_programs, the static library TARGET
-# as the programs link it. With musl it is TARGET built again from the same
-# sources, include directories, definitions and options; with glibc it is
-# TARGET itself.
-function(suite_program_library target)
-  if(NOT SUITE_PROGRAM_LIBC STREQUAL "musl")
-    add_library(${target}_programs ALIAS ${target})
-    return()
-  endif()
-  get_target_property(dir ${target} SOURCE_DIR)
-  get_target_property(relative ${target} SOURCES)
-  set(sources "")
-  foreach(source IN LISTS relative)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
-    list(APPEND sources ${source})
-  endforeach()
-  add_library(${target}_programs STATIC ${sources})
-  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS
-                   INTERFACE_COMPILE_DEFINITIONS COMPILE_OPTIONS INTERFACE_COMPILE_OPTIONS)
-    get_target_property(value ${target} ${property})
-    if(value)
-      set_property(TARGET ${target}_programs PROPERTY ${property} "${value}")
-    endif()
-  endforeach()
-  target_link_libraries(${target}_programs PUBLIC suite_musl)
-endfunction()

@@ -1,6 +1,9 @@
 # Compiler settings and the one function through which every program is built.
 
 set(SUITE_WARNINGS -Wall -Wextra -Wpedantic)
+# The checker and its tests: GCC 12 warns falsely on "text" + std::string
+# (its bug 105329).
+set(SUITE_CHECKER_WARNINGS ${SUITE_WARNINGS} -Wno-restrict)
 # The programs use neither exceptions nor RTTI; leaving them out keeps the
 # binaries small and start-up short.
 set(SUITE_LEAN -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)

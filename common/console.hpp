@@ -19,8 +19,12 @@ namespace console {
 // back, one line goes to standard error, and the status is 74.
 [[noreturn]] void output_failed(int error);
 
-inline constinit Writer out{STDOUT_FILENO, output_failed};
-inline constinit Reader in{STDIN_FILENO, &out};
+// The buffers stand apart from the streams: inside them, next to non-zero
+// members, they would put 128 KiB of zeros into every program file.
+inline char out_buffer[Writer::capacity];
+inline char in_buffer[Reader::capacity];
+inline constinit Writer out{STDOUT_FILENO, output_failed, out_buffer};
+inline constinit Reader in{STDIN_FILENO, in_buffer, &out};
 
 // Read requests on standard input. When a number is missing its variable
 // keeps its value, and so do the variables after it in the same request.

@@ -16,17 +16,15 @@ class Writer;
 // the 32-bit range saturate, so they never wrap into a small value.
 class Reader {
 public:
-    // `before_waiting`, if given, is flushed before every read from `fd`,
-    // so that a prompt is on the screen before the program waits.
-    constexpr explicit Reader(int fd, Writer* before_waiting = nullptr)
-        : fd_(fd), before_waiting_(before_waiting) {}
+    static constexpr std::size_t capacity = 64 * 1024;
+
+    // `buffer` is the caller's, as the writer's is. `before_waiting`, if
+    // given, is flushed before every read from `fd`, so that a prompt is on
+    // the screen before the program waits.
+    constexpr Reader(int fd, char (&buffer)[capacity], Writer* before_waiting = nullptr)
+        : fd_(fd), before_waiting_(before_waiting), buffer_(buffer) {}
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
-
-    // Reads from `fd` from here on, for a reader made before its file was
-    // open: a static one costs nothing until it is used, where one on the
-    // stack clears its whole buffer first.
-    void attach(int fd) { fd_ = fd; }
 
     // "%d": optional sign, decimal digits.
     bool decimal(std::int32_t& value);
@@ -50,8 +48,6 @@ public:
     // stopped, as the C library does at exit. A pipe or terminal cannot take
     // it back, and then nothing changes.
     void give_back();
-
-    static constexpr std::size_t capacity = 64 * 1024;
 
 private:
     struct Magnitude {
@@ -78,7 +74,7 @@ private:
     std::size_t end_ = 0;
     bool ended_ = false;
     int error_ = 0;
-    char buffer_[capacity]{};
+    char* buffer_;
 };
 
 // The hot paths, inline so that a program's read loop makes no calls

@@ -15,6 +15,20 @@ inline constexpr std::string_view carriage_return = "\u240d";  // ␍
 inline constexpr std::string_view newline = "\u23ce";          // ⏎
 inline constexpr std::string_view no_final_newline = "\u2205"; // ∅
 
+// Every mark above and what stands for it where only ASCII can be shown,
+// such as a man page read at a terminal in the C locale.
+struct AsciiForm {
+    std::string_view mark;
+    std::string_view ascii;
+};
+inline constexpr AsciiForm ascii_forms[] = {
+    {space, "."},
+    {tab, "\\t"},
+    {carriage_return, "\\r"},
+    {newline, "\\n"},
+    {no_final_newline, "(no final newline)"},
+};
+
 // The mark for one byte; `hex` has room for "\xNN" and is used for bytes
 // that have no mark of their own.
 constexpr std::string_view mark(unsigned char c, char (&hex)[4]) {

@@ -2,7 +2,9 @@
 
 // Buffered output to one file descriptor, written in large blocks. The
 // writer only buffers and writes; what a failed write means is the
-// `failed` handler's to decide, and it does not return.
+// `failed` handler's to decide, and it does not return. The buffer is the
+// caller's: a static one, apart from the writer's non-zero members, is
+// zero-initialised storage that takes no room in the program file.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +20,10 @@ class Writer {
 public:
     using FailureHandler = void (*)(int error);
 
-    constexpr Writer(int fd, FailureHandler failed) : fd_(fd), failed_(failed) {}
+    static constexpr std::size_t capacity = 64 * 1024;
+
+    constexpr Writer(int fd, FailureHandler failed, char (&buffer)[capacity])
+        : fd_(fd), failed_(failed), buffer_(buffer) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -57,8 +62,6 @@ public:
     bool pending() const { return used_ != 0; }
     void flush();
 
-    static constexpr std::size_t capacity = 64 * 1024;
-
 private:
     void long_text(std::string_view text);
     // Lays `count` bytes of a run whose first `period` bytes are already in
@@ -69,7 +72,7 @@ private:
     FailureHandler failed_;
     bool grew_pipe_ = false;
     std::size_t used_ = 0;
-    char buffer_[capacity]{};
+    char* buffer_;
 };
 
 }  // namespace console

@@ -23,6 +23,10 @@ namespace {
 using console::Reader;
 using console::Writer;
 
+// The buffers of the streams each test makes.
+char reader_buffer[Reader::capacity];
+char writer_buffer[Writer::capacity];
+
 // A word read into a string, as grade-report collects its names.
 bool read_word(Reader& reader, std::string& word) {
     std::string collected;
@@ -67,7 +71,7 @@ constexpr std::int64_t unchanged = 12345;
 TEST_P(Read, StoresTheValueAndLeavesTheRestUnread) {
     const ReadCase& c = GetParam();
     int fd = memory_file(c.input);
-    Reader reader(fd);
+    Reader reader(fd, reader_buffer);
     std::int64_t value = unchanged;
     bool found;
     if (c.kind == Kind::unsigned_decimal) {
@@ -151,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Read, WordIsEverythingUpToWhiteSpace) {
     std::string long_name(100000, 'n');
     int fd = memory_file("  Ana\tx-1,2\n" + long_name + " ");
-    Reader reader(fd);
+    Reader reader(fd, reader_buffer);
     std::string word;
     ASSERT_TRUE(read_word(reader, word));
     EXPECT_EQ(word, "Ana");
@@ -166,7 +170,7 @@ TEST(Read, WordIsEverythingUpToWhiteSpace) {
 
 TEST(Read, NumbersOfARequestMaySpanLines) {
     int fd = memory_file("  3\n\n  -4\n5");
-    Reader reader(fd);
+    Reader reader(fd, reader_buffer);
     std::int32_t a = 0, b = 0, c = 0;
     EXPECT_TRUE(reader.decimal(a) && reader.decimal(b) && reader.decimal(c));
     EXPECT_EQ(a, 3);
@@ -180,7 +184,7 @@ TEST(Read, NumberSplitAcrossBufferRefillsIsWhole) {
     std::string input(Reader::capacity - 3, ' ');
     input += "0x1A 123456";
     int fd = memory_file(input);
-    Reader reader(fd);
+    Reader reader(fd, reader_buffer);
     std::int32_t a = 0, b = 0;
     EXPECT_TRUE(reader.prefixed(a));
     EXPECT_TRUE(reader.decimal(b));
@@ -190,7 +194,7 @@ TEST(Read, NumberSplitAcrossBufferRefillsIsWhole) {
 }
 
 TEST(Read, ReadErrorCountsAsEndOfInput) {
-    Reader reader(-1);
+    Reader reader(-1, reader_buffer);
     std::int32_t n = 9;
     EXPECT_FALSE(reader.decimal(n));
     EXPECT_EQ(n, 9);
@@ -203,8 +207,8 @@ TEST(Read, TrailingSkipWaitsForNonBlankAndPromptIsFlushedFirst) {
     int input[2], output[2];
     ASSERT_EQ(::pipe(input), 0);
     ASSERT_EQ(::pipe(output), 0);
-    Writer writer(output[1], failure::output_failed);
-    Reader reader(input[0], &writer);
+    Writer writer(output[1], failure::output_failed, writer_buffer);
+    Reader reader(input[0], reader_buffer, &writer);
     writer.line("Unesi");
 
     std::atomic<bool> done = false;
@@ -230,7 +234,7 @@ TEST(Read, TrailingSkipWaitsForNonBlankAndPromptIsFlushedFirst) {
 
 TEST(Writer, WritesEveryShapeInOrder) {
     int fd = memory_file("");
-    Writer writer(fd, failure::output_failed);
+    Writer writer(fd, failure::output_failed, writer_buffer);
     writer.text("cao");
     writer.character(' ');
     writer.line("cao");
@@ -262,7 +266,7 @@ TEST(Writer, WritesEveryShapeInOrder) {
 // up to a few pieces comes out whole.
 TEST(Writer, TextsOfEveryShortLengthAreWhole) {
     int fd = memory_file("");
-    Writer writer(fd, failure::output_failed);
+    Writer writer(fd, failure::output_failed, writer_buffer);
     const std::string source = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string expected;
     for (std::size_t length = 0; length <= source.size(); ++length) {
@@ -279,7 +283,7 @@ TEST(Writer, TextsOfEveryShortLengthAreWhole) {
 // shorter and longer than a block, comes out whole.
 TEST(Writer, RunsOfEveryLengthAreWhole) {
     int fd = memory_file("");
-    Writer writer(fd, failure::output_failed);
+    Writer writer(fd, failure::output_failed, writer_buffer);
     const std::string pieces[] = {"*", "*A", "* \n", std::string(63, 'a') + "b",
                                   std::string(65, 'c') + "d"};
     std::string expected;
@@ -298,7 +302,7 @@ TEST(Writer, RunsOfEveryLengthAreWhole) {
 
 TEST(Writer, LongRunsCrossTheBufferWhole) {
     int fd = memory_file("");
-    Writer writer(fd, failure::output_failed);
+    Writer writer(fd, failure::output_failed, writer_buffer);
     const std::uint64_t runs = Writer::capacity * 2 + 7;
     writer.text("<");
     writer.fill(' ', runs);
@@ -330,7 +334,7 @@ TEST(Writer, IntegersMatchToChars) {
     }
 
     int fd = memory_file("");
-    Writer writer(fd, failure::output_failed);
+    Writer writer(fd, failure::output_failed, writer_buffer);
     std::string expected;
     auto expect = [&](auto value) {
         char text[24];
@@ -367,12 +371,12 @@ TEST(Writer, LargeOutputGrowsItsPipe) {
         }
     });
     {
-        auto writer = std::make_unique<Writer>(pipe_fds[1], failure::output_failed);
-        writer->text("small");
-        writer->flush();
+        Writer writer(pipe_fds[1], failure::output_failed, writer_buffer);
+        writer.text("small");
+        writer.flush();
         EXPECT_EQ(::fcntl(pipe_fds[1], F_GETPIPE_SZ), before);
-        writer->fill('x', 3 * Writer::capacity);
-        writer->flush();
+        writer.fill('x', 3 * Writer::capacity);
+        writer.flush();
     }
     EXPECT_EQ(::fcntl(pipe_fds[1], F_GETPIPE_SZ), static_cast<int>(16 * Writer::capacity));
     ::close(pipe_fds[1]);
@@ -382,7 +386,7 @@ TEST(Writer, LargeOutputGrowsItsPipe) {
 
 TEST(Writer, NothingIsWrittenBeforeFlush) {
     int fd = memory_file("");
-    Writer writer(fd, failure::output_failed);
+    Writer writer(fd, failure::output_failed, writer_buffer);
     EXPECT_FALSE(writer.pending());
     writer.text("abc");
     EXPECT_TRUE(writer.pending());

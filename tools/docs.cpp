@@ -1,5 +1,5 @@
-// docs: the suite's documentation rendered from the catalog. Man pages, the
-// README's program table, and what ./run says about the programs.
+// docs: the suite's documentation rendered from the catalog: the man pages
+// and README's program table.
 
 #include <CLI/CLI.hpp>
 
@@ -16,15 +16,13 @@
 
 #include "catalog.hpp"
 #include "describe.hpp"
+#include "program_list.hpp"
 #include "visible.hpp"
 
 namespace {
 
-std::string answers(const catalog::Program& program) {
-    std::string text;
-    describe::answers(program, [&](std::string_view piece) { text += piece; });
-    return text;
-}
+using program_list::answers;
+using program_list::in_list;
 
 std::string statuses(const catalog::Program& program) {
     std::string text;
@@ -32,74 +30,12 @@ std::string statuses(const catalog::Program& program) {
     return text;
 }
 
-// What a program answers, in a list of them all: a family is described once,
-// at its first member, and its other members only by what sets them apart.
-std::string in_list(const catalog::Program& program) {
-    const catalog::Program* first = &program;
-    while (first != catalog::programs && first[-1].family == program.family) --first;
-    if (first == &program) return answers(program);
-    return program.detail.empty() ? "likewise" : "likewise; " + std::string(program.detail);
-}
-
-// --- What ./run says ------------------------------------------------------
-
-void list_programs(std::ostream& out) {
-    std::size_t width = 0;
-    for (const catalog::Program& program : catalog::programs)
-        width = std::max(width, program.name.size());
-    for (const catalog::Program& program : catalog::programs) {
-        out << "  " << program.name << std::string(width + 2 - program.name.size(), ' ')
-            << in_list(program) << '\n';
-    }
-}
-
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// The names closest to `name`: fewest edits, then the longest shared prefix,
-// so "even-digit" finds the even-digits family and "diamnd-c" diamond-c.
-std::vector<std::string_view> nearest(std::string_view name, std::size_t count) {
-    struct Candidate {
-        std::size_t distance;
-        std::size_t shared;
-        std::string_view name;
-    };
-    std::vector<Candidate> candidates;
-    for (const catalog::Program& program : catalog::programs) {
-        auto [mismatch, ignored] = std::mismatch(name.begin(), name.end(), program.name.begin(),
-                                                 program.name.end());
-        std::size_t shared = static_cast<std::size_t>(mismatch - name.begin());
-        // A name that begins the way `name` does counts as close, however long.
-        std::size_t distance = shared == name.size() && !name.empty()
-                                   ? 0
-                                   : edit_distance(name, program.name);
-        candidates.push_back({distance, shared, program.name});
-    }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.shared > b.shared;
-    });
-    std::vector<std::string_view> names;
-    for (std::size_t i = 0; i < candidates.size() && i < count; ++i) names.push_back(candidates[i].name);
-    return names;
-}
-
 // --- Man pages ------------------------------------------------------------
 
 // Text for roff: backslashes escaped, a line never starting with a control
-// character, and every non-ASCII character as a \[uXXXX] escape, which groff
-// and mandoc both render on any terminal.
+// character, and every non-ASCII character as a \[uXXXX] escape. A device
+// without the glyph of a visible mark (groff -Tascii, so man in the C locale)
+// shows the mark's ASCII form instead, once the page has `ascii_fallbacks()`.
 class Roff {
 public:
     std::string page;
@@ -124,6 +60,16 @@ public:
             } else {
                 i += utf8(text.substr(i)) - 1;
             }
+        }
+        return *this;
+    }
+    // For each visible mark: where the device has no glyph for it, its
+    // ASCII form. mandoc takes every glyph as present and skips these.
+    Roff& ascii_fallbacks() {
+        for (const visible::AsciiForm& form : visible::ascii_forms) {
+            std::string glyph = Roff().text(form.mark).page;
+            std::string ascii = Roff().text(form.ascii).page;
+            macro(".if !c" + glyph + " .char " + glyph + " " + ascii);
         }
         return *this;
     }
@@ -180,7 +126,7 @@ void title(Roff& roff, std::string_view name, int section, std::string_view date
     std::string th = ".TH " + upper(name) + " " + std::to_string(section) + " " +
                      std::string(date) + " \"console suite " +
                      std::string(catalog::suite_version) + "\" \"Console suite\"";
-    roff.macro(th).macro(".SH NAME");
+    roff.macro(th).ascii_fallbacks().macro(".SH NAME");
     roff.text(name).raw(" \\- ");
 }
 
@@ -375,13 +321,6 @@ int main(int argc, char** argv) {
     auto* table = app.add_subcommand("readme-table", "print README's program table");
     table->add_option("--update", readme, "replace the table between the markers in this file");
 
-    auto* list = app.add_subcommand("list", "one line per program: its name and what it answers");
-
-    std::string name;
-    auto* check = app.add_subcommand(
-        "check", "status 0 if NAME is a program; else one line naming the nearest, status 64");
-    check->add_option("NAME", name)->required();
-
     CLI11_PARSE(app, argc, argv);
 
     if (*man) {
@@ -394,18 +333,6 @@ int main(int argc, char** argv) {
                       << table_begin << "\n" << table_end << "\n";
             return 1;
         }
-    } else if (*list) {
-        list_programs(std::cout);
-    } else if (*check) {
-        if (catalog::lookup(name) != nullptr) return 0;
-        std::cerr << "unknown program '" << name << "'; nearest:";
-        const char* separator = " ";
-        for (std::string_view near : nearest(name, 3)) {
-            std::cerr << separator << near;
-            separator = ", ";
-        }
-        std::cerr << "\n";
-        return 64;
     }
     return 0;
 }

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "digit_puzzle.hpp"
+#include "road.hpp"
 
 namespace even_digits {
 
-inline constexpr digit_puzzle::Range four_digits{1000, 9999};
+inline constexpr road::Range four_digits{1000, 9999};
 
 constexpr std::int32_t lowered(std::int32_t n) {
     std::int32_t answer = 0;
@@ -17,10 +17,6 @@ constexpr std::int32_t lowered(std::int32_t n) {
         answer += (digit - digit % 2) * place;
     }
     return answer;
-}
-
-inline int run(const digit_puzzle::Member& member) {
-    return digit_puzzle::run(member, lowered);
 }
 
 }  // namespace even_digits

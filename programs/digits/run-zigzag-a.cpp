@@ -19,8 +19,8 @@ std::int32_t answer_from_the_right(std::int32_t n) {
 }  // namespace
 
 int program_main() {
-    return digit_puzzle::run(
-        {
+    return road::run(
+        road::NumberMember{
             .accepted = run_zigzag::five_digits,
             .rejection = console::Rejection::bare,
             .answer = console::number_bare,

@@ -1,11 +1,13 @@
 #include "run_zigzag.hpp"
 
 int program_main() {
-    return run_zigzag::run({
-        .accepted = run_zigzag::five_digits,
-        .rejection = console::Rejection::line,
-        .answer = console::number_line,
-        .answer_status = 0,
-        .rejection_status = 0,
-    });
+    return road::run(
+        road::NumberMember{
+            .accepted = run_zigzag::five_digits,
+            .rejection = console::Rejection::line,
+            .answer = console::number_line,
+            .answer_status = 0,
+            .rejection_status = 0,
+        },
+        run_zigzag::answer);
 }

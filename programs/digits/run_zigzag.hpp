@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "digit_puzzle.hpp"
+#include "road.hpp"
 
 namespace run_zigzag {
 
-inline constexpr digit_puzzle::Range five_digits{10000, 99999};
+inline constexpr road::Range five_digits{10000, 99999};
 
 // The ten-thousands digit first, the ones digit last.
 using Digits = std::array<std::int32_t, 5>;
@@ -63,10 +63,6 @@ constexpr std::int32_t answer(std::int32_t n) {
             break;
     }
     return n;
-}
-
-inline int run(const digit_puzzle::Member& member) {
-    return digit_puzzle::run(member, answer);
 }
 
 }  // namespace run_zigzag

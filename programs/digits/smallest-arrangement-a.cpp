@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr digit_puzzle::Member member{
+constexpr road::NumberMember member{
     .prompt = "Uneti pozitivan trocifren broj:",
     .accepted = smallest_arrangement::three_digits,
     .rejection = console::Rejection::line,

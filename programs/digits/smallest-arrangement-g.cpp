@@ -2,7 +2,7 @@
 
 int program_main() {
     return road::run(
-        digit_puzzle::Member{
+        road::NumberMember{
             .accepted = smallest_arrangement::three_digits,
             .rejection = console::Rejection::bare,
             .answer_status = 0,

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "digit_puzzle.hpp"
+#include "road.hpp"
 
 namespace smallest_arrangement {
 
-inline constexpr digit_puzzle::Range three_digits{100, 999};
+inline constexpr road::Range three_digits{100, 999};
 
 struct Arrangement {
     std::int32_t low, middle, high;
@@ -28,10 +28,6 @@ constexpr Arrangement ascending(std::int32_t n) {
 
 constexpr std::int32_t smallest(std::int32_t n) {
     return ascending(n).value();
-}
-
-inline int run(const digit_puzzle::Member& member) {
-    return digit_puzzle::run(member, smallest);
 }
 
 }  // namespace smallest_arrangement

@@ -1,11 +1,13 @@
 #include "diamond.hpp"
 
 int program_main() {
-    return diamond::run({
-        .accepted = picture::positive,
-        .rejection = console::Rejection::bare,
-        .figure = {.rows = diamond::Rows::padded, .newline = diamond::Newline::after_each_row},
-        .answer_status = 0,
-        .rejection_status = 0,
-    });
+    return road::run(
+        diamond::Member{
+            .accepted = picture::positive,
+            .rejection = console::Rejection::bare,
+            .answer = {.rows = diamond::Rows::padded, .newline = diamond::Newline::after_each_row},
+            .answer_status = 0,
+            .rejection_status = 0,
+        },
+        diamond::draw);
 }

@@ -1,12 +1,14 @@
 #include "diamond.hpp"
 
 int program_main() {
-    return diamond::run({
-        .prompt = "Unesite broj n>0 ",
-        .accepted = picture::positive,
-        .rejection = console::Rejection::bare,
-        .figure = {.rows = diamond::Rows::padded, .newline = diamond::Newline::before_each_row},
-        .answer_status = console::not_significant,
-        .rejection_status = console::not_significant,
-    });
+    return road::run(
+        diamond::Member{
+            .prompt = "Unesite broj n>0 ",
+            .accepted = picture::positive,
+            .rejection = console::Rejection::bare,
+            .answer = {.rows = diamond::Rows::padded, .newline = diamond::Newline::before_each_row},
+            .answer_status = console::not_significant,
+            .rejection_status = console::not_significant,
+        },
+        diamond::draw);
 }

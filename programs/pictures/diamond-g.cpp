@@ -11,8 +11,8 @@ void draw_two_smallest(console::Writer& out, std::int64_t n) {
 }  // namespace
 
 int program_main() {
-    return picture::run(
-        {
+    return road::run(
+        picture::Member{
             .accepted = picture::positive,
             .rejection = console::Rejection::bare,
             .answer_status = 0,

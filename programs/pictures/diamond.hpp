@@ -18,7 +18,7 @@ struct Figure {
     Rows rows = Rows::trimmed;
     Newline newline = Newline::after_each_row;
 };
-using Member = picture::Member<Figure>;
+using Member = road::Member<Figure>;
 
 // The row of size k (1 at the tips, n at the widest), without its line end:
 // stars in columns n - k + 1, n and n + k - 1, which are one star for k = 1.
@@ -42,11 +42,6 @@ inline void draw(console::Writer& out, std::int64_t n, Figure figure) {
     };
     for (std::int64_t k = 1; k <= n; ++k) line(k);
     for (std::int64_t k = n - 1; k >= 1; --k) line(k);
-}
-
-inline int run(const Member& member) {
-    return picture::run_drawing(
-        member, [&](console::Writer& out, std::int64_t n) { draw(out, n, member.figure); });
 }
 
 }  // namespace diamond

@@ -13,8 +13,8 @@ void draw_column(console::Writer& out, std::int64_t n) {
 }  // namespace
 
 int program_main() {
-    return picture::run(
-        {
+    return road::run(
+        picture::Member{
             .accepted = picture::no_test,
             .answer_status = console::not_significant,
         },

@@ -1,12 +1,14 @@
 #include "star_tree.hpp"
 
 int program_main() {
-    return star_tree::run({
-        .prompt = "Unesi broj redova jelkice",
-        .accepted = picture::positive,
-        .rejection = console::Rejection::line,
-        .figure = {.indent = star_tree::Indent::plain},
-        .answer_status = console::not_significant,
-        .rejection_status = console::not_significant,
-    });
+    return road::run(
+        star_tree::Member{
+            .prompt = "Unesi broj redova jelkice",
+            .accepted = picture::positive,
+            .rejection = console::Rejection::line,
+            .answer = {.indent = star_tree::Indent::plain},
+            .answer_status = console::not_significant,
+            .rejection_status = console::not_significant,
+        },
+        star_tree::draw);
 }

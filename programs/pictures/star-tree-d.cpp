@@ -1,11 +1,13 @@
 #include "star_tree.hpp"
 
 int program_main() {
-    return star_tree::run({
-        .accepted = picture::positive,
-        .rejection = console::Rejection::line,
-        .figure = {.indent = star_tree::Indent::plain},
-        .answer_status = 0,
-        .rejection_status = 0,
-    });
+    return road::run(
+        star_tree::Member{
+            .accepted = picture::positive,
+            .rejection = console::Rejection::line,
+            .answer = {.indent = star_tree::Indent::plain},
+            .answer_status = 0,
+            .rejection_status = 0,
+        },
+        star_tree::draw);
 }

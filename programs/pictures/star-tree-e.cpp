@@ -15,8 +15,8 @@ void draw_alike_rows(console::Writer& out, std::int64_t n) {
 }  // namespace
 
 int program_main() {
-    return picture::run(
-        {
+    return road::run(
+        picture::Member{
             .accepted = picture::non_negative,
             .rejection = console::Rejection::spaced,
             .goes_on = true,

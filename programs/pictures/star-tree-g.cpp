@@ -14,8 +14,8 @@ void draw_pairs(console::Writer& out, std::int64_t n) {
 }  // namespace
 
 int program_main() {
-    return picture::run(
-        {
+    return road::run(
+        picture::Member{
             .accepted = picture::positive,
             .rejection = console::Rejection::line,
             .answer_status = 0,

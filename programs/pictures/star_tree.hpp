@@ -14,7 +14,7 @@ enum class Indent { plain, wide };
 struct Figure {
     Indent indent = Indent::plain;
 };
-using Member = picture::Member<Figure>;
+using Member = road::Member<Figure>;
 
 // "*A*A…*": r stars with an A between each two.
 inline void body(console::Writer& out, std::int64_t r) {
@@ -29,11 +29,6 @@ inline void draw(console::Writer& out, std::int64_t n, Figure figure) {
         body(out, r);
         out.character('\n');
     }
-}
-
-inline int run(const Member& member) {
-    return picture::run_drawing(
-        member, [&](console::Writer& out, std::int64_t n) { draw(out, n, member.figure); });
 }
 
 }  // namespace star_tree

@@ -15,8 +15,8 @@ void draw_full_width(console::Writer& out, std::int64_t n) {
 
 int program_main() {
     // n is 0 before the read, so input without a number is rejected.
-    return picture::run(
-        {
+    return road::run(
+        picture::Member{
             .accepted = picture::positive,
             .rejection = console::Rejection::bare,
             .answer_status = 0,

@@ -1,10 +1,12 @@
 #include "striped_triangle.hpp"
 
 int program_main() {
-    return striped_triangle::run({
-        .accepted = picture::positive,
-        .rejection = console::Rejection::bare,
-        .answer_status = 0,
-        .rejection_status = -1,
-    });
+    return road::run(
+        picture::Member{
+            .accepted = picture::positive,
+            .rejection = console::Rejection::bare,
+            .answer_status = 0,
+            .rejection_status = -1,
+        },
+        striped_triangle::draw);
 }

@@ -10,8 +10,8 @@ void draw_single_line(console::Writer& out, std::int64_t n) {
 }  // namespace
 
 int program_main() {
-    return picture::run(
-        {
+    return road::run(
+        picture::Member{
             .accepted = picture::no_test,
             .answer_status = 0,
         },

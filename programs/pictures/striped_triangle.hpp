@@ -23,8 +23,4 @@ inline void draw(console::Writer& out, std::int64_t n) {
     }
 }
 
-inline int run(const picture::Member<>& member) {
-    return picture::run(member, draw);
-}
-
 }  // namespace striped_triangle

@@ -80,7 +80,8 @@ void write_line(std::string_view name, std::string_view verdict) {
     console::out.text(verdict);
 }
 
-constinit console::Reader data_file{-1};
+// Zero-initialised storage, as the standard streams' buffers are.
+char data_file_buffer[console::Reader::capacity];
 
 // Shared by every pupil and never cleared: a grade that is not there leaves
 // its place holding the last grade any pupil read into it.
@@ -107,7 +108,7 @@ int program_main() {
     // musl an extra system call.
     int fd = ::open(file_name, O_RDONLY);
     if (fd < 0) return unreadable(errno);
-    data_file.attach(fd);
+    console::Reader data_file(fd, data_file_buffer);
 
     std::int32_t count = 0;
     data_file.decimal(count);

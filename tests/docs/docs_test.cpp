@@ -1,9 +1,11 @@
-// The documentation built from the catalog: man pages that lint clean and
-// show each program's example, and a README whose table is the catalog's.
+// The documentation built from the catalog: man pages that lint clean for
+// mandoc and for groff on a UTF-8 and an ASCII terminal and show what each
+// program's example writes, and a README whose table is the catalog's.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +14,7 @@
 #include <vector>
 
 #include "catalog.hpp"
-#include "visible.hpp"
+#include "example_run.hpp"
 
 namespace {
 
@@ -59,49 +61,71 @@ TEST(ManPages, OneForEachProgramTheCheckerAndTheConventions) {
 }
 
 TEST(ManPages, LintWithoutAnyWarning) {
+    const std::string linters[] = {"mandoc -Tlint -W warning", "groff -man -Tutf8 -ww -z",
+                                   "groff -man -Tascii -ww -z"};
     for (const std::filesystem::path& page : man_pages()) {
-        Output lint = run("mandoc -Tlint -W warning " + quoted(page));
-        EXPECT_EQ(lint.status, 0) << page;
-        EXPECT_EQ(lint.text, "") << page;
-    }
-}
-
-// What a reader sees: the page rendered, bold and underline taken out.
-std::string rendered(const std::filesystem::path& page) {
-    std::string text = run("mandoc -Tutf8 -O width=200 " + quoted(page)).text;
-    std::string plain;
-    for (char c : text) {
-        if (c == '\b') {
-            // The byte before the backspace is overstruck: drop it, and the
-            // rest of its character if it was a multibyte one.
-            while (!plain.empty() && (static_cast<unsigned char>(plain.back()) & 0xc0) == 0x80)
-                plain.pop_back();
-            if (!plain.empty()) plain.pop_back();
-        } else {
-            plain += c;
+        for (const std::string& linter : linters) {
+            Output lint = run(linter + " " + quoted(page));
+            EXPECT_EQ(lint.status, 0) << linter << " " << page;
+            EXPECT_EQ(lint.text, "") << linter << " " << page;
         }
     }
-    return plain;
 }
 
-TEST(ManPages, ShowEachProgramsExampleAsHelpDoes) {
+// A page as man shows it at an ASCII terminal: groff's plain text, no bold,
+// underline or line filling narrower than the page.
+std::string ascii_page(std::string_view program) {
+    std::filesystem::path page = std::filesystem::path(MAN_DIR) / "man1" / (std::string(program) + ".1");
+    return run("groff -man -Tascii -P-cbou -rLL=200n " + quoted(page)).text;
+}
+
+TEST(ManPages, ShowEachExampleAsTheProgramWritesIt) {
     for (const catalog::Program& program : catalog::programs) {
-        std::string page = rendered(std::filesystem::path(MAN_DIR) / "man1" /
-                                    (std::string(program.name) + ".1"));
-        EXPECT_NE(page.find(std::string(program.name) + " - "), std::string::npos) << page;
-        for (std::string_view bytes : {program.example_input, program.example_output}) {
-            std::string line;
-            visible::write(bytes, [&](std::string_view piece) {
-                if (piece == "\n") {
-                    EXPECT_NE(page.find(line), std::string::npos) << line << "\nin:\n" << page;
-                    line.clear();
-                } else {
-                    line += piece;
-                }
-            }, true);
-            EXPECT_NE(page.find(line), std::string::npos) << line << "\nin:\n" << page;
+        std::string page = ascii_page(program.name);
+        // Filled text is justified: its blanks are stretched.
+        std::string filled = page;
+        filled.erase(std::unique(filled.begin(), filled.end(),
+                                 [](char a, char b) { return a == ' ' && b == ' '; }),
+                     filled.end());
+        EXPECT_NE(filled.find("\n " + std::string(program.name) + " - "), std::string::npos) << page;
+        // Each line as the ASCII page shows it: . for a space, \n for a newline.
+        std::string line;
+        auto expect_shown = [&] {
+            EXPECT_NE(page.find("    " + line + "\n"), std::string::npos)
+                << program.name << ": " << line << "\nin:\n" << page;
+            line.clear();
+        };
+        testing_support::RunResult example = testing_support::run_example(program);
+        EXPECT_EQ(example.error, "") << program.name;
+        for (char c : example.output) {
+            if (c == '\n') {
+                line += "\\n";
+                expect_shown();
+            } else {
+                line += c == ' ' ? '.' : c;
+            }
         }
+        if (!line.empty()) expect_shown();
     }
+}
+
+TEST(ManPages, ShowTheMarksInAsciiAtAnAsciiTerminal) {
+    std::string page = ascii_page("even-digits-c");
+    EXPECT_NE(page.find("EXAMPLE\n"
+                        "       Input:\n"
+                        "\n"
+                        "           1357\n"
+                        "\n"
+                        "       Output, exactly:\n"
+                        "\n"
+                        "           Unesi.cetvorocifren.broj\\n\n"
+                        "           Dobijeni.broj.je.246\\n\n"
+                        "\n"
+                        "       . is a space, \\n a newline; without a \\n at its end the output "
+                        "has no final newline.\n"),
+              std::string::npos)
+        << page;
+    for (char c : page) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << page;
 }
 
 std::string between_markers(const std::string& text) {

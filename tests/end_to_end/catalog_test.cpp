@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "catalog.hpp"
 #include "data_directory.hpp"
+#include "example_run.hpp"
 #include "run_program.hpp"
 #include "visible.hpp"
 
@@ -23,16 +25,6 @@ namespace {
 using testing_support::run_program;
 using testing_support::RunOptions;
 
-// The lines of `text` as --help breaks a visible text, without its indent.
-std::vector<std::string> shown_lines(std::string_view bytes) {
-    std::vector<std::string> lines(1);
-    visible::write(bytes, [&](std::string_view piece) {
-        if (piece == "\n") lines.emplace_back();
-        else lines.back() += piece;
-    }, true);
-    return lines;
-}
-
 // The catalog gives an answer's status and a rejection's; an example whose
 // output ends with the rejection marker, in any of its forms, is a rejection.
 int example_status(const catalog::Program& program) {
@@ -44,18 +36,48 @@ int example_status(const catalog::Program& program) {
 
 class Catalog : public testing::TestWithParam<catalog::Program> {};
 
-TEST_P(Catalog, HelpShowsTheNameAndTheExample) {
+// --help's example for a few programs as a reader sees it, written out by
+// hand: the marks, the line breaks and the indent.
+const std::map<std::string_view, std::string_view> help_examples = {
+    {"even-digits-c",
+     "Example input    1357\n"
+     "Output           Unesi\u00b7cetvorocifren\u00b7broj\u23ce\n"
+     "                 Dobijeni\u00b7broj\u00b7je\u00b7246\u23ce\n"},
+    {"star-tree-b",
+     "Example input    3\n"
+     "Output           \u00b7\u00b7*\u23ce\n"
+     "                 \u00b7*A*\u23ce\n"
+     "                 *A*A*\u23ce\n"},
+    {"grade-report",
+     "Example file     3\u23ce\n"
+     "                 prvi\u00b75\u00b75\u00b75\u00b75\u00b75\u00b74\u00b74\u00b74\u00b74\u23ce\n"
+     "                 drugi\u00b75\u00b75\u00b75\u00b75\u00b75\u00b75\u00b75\u00b75\u00b71\u23ce\n"
+     "                 treci\u00b75\u00b75\u00b75\u00b75\u00b74\u00b74\u00b74\u00b74\u00b74\u23ce\n"
+     "Output           prvi\u00b7odlican\u00b7\u23ce\n"
+     "                 drugi\u00b7\u00b7nedovoljan\u00b7\u23ce\n"},
+};
+
+// Help's example output is what the program writes when it runs its
+// example input, shown with the marks; for the programs above, literally.
+TEST_P(Catalog, HelpShowsWhatTheExampleWrites) {
     const catalog::Program& program = GetParam();
+    testing_support::RunResult example = testing_support::run_example(program);
+    ASSERT_EQ(example.error, "");
+
     RunOptions options;
     options.arguments = {"--help"};
-    testing_support::RunResult run = run_program(program.name, "", options);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.error, "");
-    EXPECT_EQ(run.output.rfind(std::string(program.name) + " - ", 0), 0u) << run.output;
-    for (const std::string& line : shown_lines(program.example_input))
-        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\nin:\n" << run.output;
-    for (const std::string& line : shown_lines(program.example_output))
-        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\nin:\n" << run.output;
+    testing_support::RunResult help = run_program(program.name, "", options);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.error, "");
+    EXPECT_EQ(help.output.rfind(std::string(program.name) + " - ", 0), 0u) << help.output;
+    std::string shown = "\nOutput           ";
+    visible::write(example.output, [&](std::string_view piece) { shown += piece; }, true,
+                   "                 ");
+    shown += "\n";
+    EXPECT_NE(help.output.find(shown), std::string::npos) << shown << "\nin:\n" << help.output;
+    if (auto literal = help_examples.find(program.name); literal != help_examples.end()) {
+        EXPECT_NE(help.output.find(literal->second), std::string::npos) << help.output;
+    }
 }
 
 TEST_P(Catalog, VersionIsTheSuitesVersion) {

@@ -138,13 +138,25 @@ TEST_P(HostileInput, LeavesAFileWhereItStoppedReading) {
 }
 
 // A reader that stops after 100 bytes (`| head -c 100`) ends even the
-// largest picture at once.
+// largest picture at once: by SIGPIPE, or, had it written everything before
+// the reader stopped, by itself with the status and output of a whole run.
 TEST_P(HostileInput, EndsWhenTheReaderStops) {
-    RunResult run =
-        run_program(GetParam(), "2147483647\n", {.output_limit = 100, .timeout_seconds = 5});
+    const std::string input = "2147483647\n";
+    constexpr std::size_t read = 100;
+    RunResult run = run_program(GetParam(), input, {.output_limit = read, .timeout_seconds = 5});
     EXPECT_FALSE(run.timed_out);
-    EXPECT_TRUE(!run.signaled || run.status == sigpipe_status) << run.status;
     EXPECT_EQ(run.error, "");
+    if (run.signaled) {
+        EXPECT_EQ(run.status, sigpipe_status);
+        return;
+    }
+    // More than a pipe holds (the writer grows it to 1 MiB) cannot have
+    // been written before the reader stopped: this run must end by itself.
+    RunResult whole =
+        run_program(GetParam(), input, {.output_limit = 2 << 20, .timeout_seconds = 5});
+    ASSERT_FALSE(whole.signaled) << "ended by itself, though it writes more than a pipe holds";
+    EXPECT_EQ(run.status, whole.status);
+    EXPECT_EQ(run.output, whole.output.substr(0, read));
 }
 
 TEST_P(HostileInput, FullDiskIsReportedNotClaimedWritten) {

@@ -119,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
             std::abort();
         ::lseek(fd, 0, SEEK_SET);
-        auto reader = std::make_unique<console::Reader>(fd);
+        static char buffer[console::Reader::capacity];
+        auto reader = std::make_unique<console::Reader>(fd, buffer);
         Reference reference(text);
         while (true) {
             std::optional<std::int64_t> expected = reference.read(kind);

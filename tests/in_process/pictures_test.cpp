@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "pictures/diamond.hpp"
@@ -16,9 +15,10 @@ namespace {
 template <typename Draw>
 std::string drawn(Draw draw) {
     int fd = ::memfd_create("pictures_test", 0);
-    auto out = std::make_unique<console::Writer>(fd, failure::output_failed);
-    draw(*out);
-    out->flush();
+    static char writer_buffer[console::Writer::capacity];
+    console::Writer out(fd, failure::output_failed, writer_buffer);
+    draw(out);
+    out.flush();
     std::string bytes;
     ::lseek(fd, 0, SEEK_SET);
     char buffer[65536];
