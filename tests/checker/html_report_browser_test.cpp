@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -105,10 +104,10 @@ struct Browser : ::testing::Test {
     int runs = 0;
 };
 
-std::size_t matches(const std::string& text, const std::string& pattern) {
-    std::regex expression(pattern);
-    return static_cast<std::size_t>(
-        std::distance(std::sregex_iterator(text.begin(), text.end(), expression), std::sregex_iterator()));
+std::size_t matches(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
 }
 
 TEST_F(Browser, BuildsTheTableAndOpensTheLinkedFailure) {
