@@ -115,38 +115,38 @@ INSTANTIATE_TEST_SUITE_P(
     Candidates, Faulty,
     ::testing::Values(
         Fault{"no_final_newline", {candidate("no-final-newline.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "output differs: missing final newline", "       1 | -1\u2205\n", ""},
+              "output differs: missing final newline", "       1 | -1\u2205\n", "0"},
         Fault{"trailing_space", {candidate("trailing-space.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "output differs: trailing space", "       1 | -1\u00b7\u23ce\n", ""},
+              "output differs: trailing space", "       1 | -1\u00b7\u23ce\n", "0"},
         Fault{"crlf", {candidate("crlf.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "output differs: CR LF line ends", "       1 | -1\u240d\u23ce\n", ""},
+              "output differs: CR LF line ends", "       1 | -1\u240d\u23ce\n", "0"},
         Fault{"wrong_status", {candidate("wrong-status.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "status differs", "expected exit status 1, actual exit status 0\n", ""},
+              "status differs", "expected exit status 1, actual exit status 0\n", "0"},
         Fault{"segfault", {candidate("segfault.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "status differs: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", ""},
+              "runtime error: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", "0"},
         Fault{"endless_loop", {candidate("endless-loop.sh")}, "even-digits-a", {"--input", "5", "--time-limit", "0.5"},
-              "time limit: still computing", "with its whole process group, still computing\n", ""},
+              "time limit: wall clock, still computing", "with its whole process group, still computing\n", ""},
         Fault{"unflushed_prompt", {RELAY_UNFLUSHED_PROMPT, program("even-digits-c")}, "even-digits-c", {"--cases", "5"},
               "prompt late: not on the screen when it waited for input",
               "must show:\n    Unesi\u00b7cetvorocifren\u00b7broj\u23ce\n  the candidate's screen at that moment:\n    (empty)\n",
-              ""},
-        Fault{"accepts_10000", {candidate("accepts-10000.sh"), even_digits_a}, "even-digits-a", {"--cases", "200", "--seed", "2"},
-              "output differs", "FAIL even-digits-a generated-26: output differs\n  input:\n    10000\u2205\n", "10000"},
+              "0"},
+        Fault{"accepts_10000", {candidate("accepts-10000.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
+              "output differs: and exit status 0, expected 1", "expected:\n       1 | -1\u23ce\n", "10000"},
         Fault{"row_40", {RELAY_ROW_40, program("star-tree-b")}, "star-tree-b", {"--cases", "40"},
               "output differs", "(line 40, column 2)", "40"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
-    Result run = suite_check({"even-digits-a", "--cases", "20", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
+    Result run = suite_check({"even-digits-a", "--cases", "0", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("FAIL even-digits-a generated-1: output differs\n  input:\n    (empty)\n"),
+    EXPECT_NE(run.output.find("FAIL even-digits-a example: output differs\n  input:\n    1000\u2205\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("  expected:\n       1 | -1\u23ce\n           ^\n"
-                              "  actual:\n       1 | 0\u23ce\n           ^\n"),
+    EXPECT_NE(run.output.find("  expected:\n       1 | 0\u23ce\n           ^\n"
+                              "  actual:\n       1 | 1000\u23ce\n           ^\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("  rerun: suite-check even-digits-a --input '' -- sh -c 'read n; echo $((n - n % 2))'\n"),
+    EXPECT_NE(run.output.find("  rerun: suite-check even-digits-a --input 1000 -- sh -c 'read n; echo $((n - n % 2))'\n"),
               std::string::npos)
         << run.output;
 }
