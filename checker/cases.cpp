@@ -557,7 +557,7 @@ std::vector<std::string> family_inputs(const catalog::Program& program) {
                 "111", "1111", "1223",  "2111",  "11223", "11222", "-1", "-7",  "2147483647", "1000000000",
                 "1999999999", "2000000000", "4294967295", "1122334455", "9988776655"};
     if (in_family(program, family::star_column)) return {"1", "3", "5", "6", "0", "-1"};
-    if (program.input == Input::picture_size) return {"1", "2", "3", "4", "5", "-1", "010", "0x3", "1073741823"};
+    if (program.input == Input::picture_size) return {"1", "2", "3", "4", "5", "-1", "010", "0x3", "1073741824"};
     if (in_family(program, family::grid)) {
         if (program.input == Input::table_then_block) {
             std::string tall = "100 1\n", wide = "1 100\n";
@@ -573,7 +573,7 @@ std::vector<std::string> family_inputs(const catalog::Program& program) {
     }
     switch (program.sums) {
         case catalog::Sums::runs:
-            return {"5 2", "4 4", "5 0", "3 5", "7 1", "7 7", "0 0", "-1 -5", "46340 46340", "46341 46340"};
+            return {"5 2", "4 4", "5 0", "3 5", "7 1", "7 7", "0 0", "-1 -5", "46340 46340", "46341 46340", "39 -1000000"};
         case catalog::Sums::running_totals: return {"3 2", "2 2", "2 0", "1 2", "2 3", "5 -1", "4 1", "1 1"};
         default: break;
     }

@@ -195,7 +195,7 @@ void write_text(std::ostream& out, const std::vector<ProgramResult>& results, co
             if (c.open_difference.verdict != Verdict::pass) open.push_back(&c);
         if (!open.empty()) {
             out << program.program << ": " << open.size() << " case" << (open.size() == 1 ? "" : "s")
-                << " differ where the choice is open (information, not failures; --strict judges them):";
+                << (open.size() == 1 ? " differs" : " differ") << " where the choice is open (information, not failures; --strict judges them):";
             for (std::size_t i = 0; i < open.size() && i < 3; ++i) {
                 std::string cause = open[i]->open_difference.cause;
                 out << (i ? "," : "") << " " << open[i]->input.id << " ("
