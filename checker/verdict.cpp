@@ -187,10 +187,12 @@ Judgement time_limit(const Outcome& actual) {
 }  // namespace
 
 Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules) {
-    // Two runs stopped at the time limit have nothing settled to compare.
+    // Two runs stopped at the time limit have nothing settled to compare,
+    // and where the choice is open, ending is as sound as running on.
     if (expected.timed_out)
-        return actual.timed_out ? Judgement{}
-                                : Judgement{Verdict::time_limit, "the reference ran into it, the candidate did not"};
+        return actual.timed_out || rules.open
+                   ? Judgement{}
+                   : Judgement{Verdict::time_limit, "the reference ran into it, the candidate did not"};
     // Whatever the choice, it must end where the reference ends.
     if (actual.timed_out) return time_limit(actual);
     bool ended = actual.signal == 0 && !actual.memory_limited && !actual.output_limited &&

@@ -119,6 +119,7 @@ TEST(Judge, OrdersTheVerdicts) {
         {"open: other output and status", answered, {.output = "9", .exit_code = 3}, open, Verdict::pass, ""},
         {"open: a crash", answered, {.signal = 11}, open, Verdict::pass, ""},
         {"open: a hang", answered, {.timed_out = true}, open, Verdict::time_limit, "wall clock, still computing"},
+        {"open: ends where the reference runs on", {.timed_out = true}, answered, open, Verdict::pass, ""},
         {"open, status fixed", answered, {.output = "*-", .exit_code = 1}, {.open = true, .status_fixed = true},
          Verdict::status_differs, "exit status 1, expected 0"},
         {"open, status fixed, output other", answered, {.output = "*-", .exit_code = 0},
