@@ -61,13 +61,18 @@ std::string read_file(const std::string& path) {
 }
 
 TEST(SuiteCheck, TheSuiteJudgedAgainstItselfPasses) {
-    Result run = suite_check({"--dir", PROGRAM_DIR, "--cases", "10"});
-    EXPECT_EQ(run.status, 0) << run.output;
-    std::size_t count = std::size(catalog::programs);
-    EXPECT_NE(run.output.find(std::to_string(count) + " programs, "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(" cases: all passed\n"), std::string::npos) << run.output;
-    for (const catalog::Program& p : catalog::programs)
-        EXPECT_NE(run.output.find("\n" + std::string(p.name) + " "), std::string::npos) << p.name;
+    // --strict compares the suite's own choices too, which it makes alike.
+    for (bool strict : {false, true}) {
+        std::vector<std::string> arguments = {"--dir", PROGRAM_DIR, "--cases", "10"};
+        if (strict) arguments.push_back("--strict");
+        Result run = suite_check(arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::size_t count = std::size(catalog::programs);
+        EXPECT_NE(run.output.find(std::to_string(count) + " programs, "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(" cases: all passed\n"), std::string::npos) << run.output;
+        for (const catalog::Program& p : catalog::programs)
+            EXPECT_NE(run.output.find("\n" + std::string(p.name) + " "), std::string::npos) << p.name;
+    }
 }
 
 struct Fault {
@@ -147,7 +152,12 @@ struct Correct {
     const char* program;
     std::vector<std::string> command;
     bool differs_where_open;  // and the report lists those cases apart
+    std::vector<std::string> options = {};
 };
+
+// Python's start-up, with the tests beside it on the machine, can take
+// longer than a run's wall-clock limit.
+const std::vector<std::string> room_for_python = {"--time-limit", "10"};
 
 void PrintTo(const Correct& correct, std::ostream* out) { *out << correct.name; }
 
@@ -155,7 +165,9 @@ class Right : public ::testing::TestWithParam<Correct> {};
 
 TEST_P(Right, PassesByDefaultAndFailsWhenStrict) {
     const Correct& correct = GetParam();
-    std::vector<std::string> arguments = {correct.program, "--"};
+    std::vector<std::string> arguments = {correct.program};
+    arguments.insert(arguments.end(), correct.options.begin(), correct.options.end());
+    arguments.push_back("--");
     arguments.insert(arguments.end(), correct.command.begin(), correct.command.end());
     Result run = suite_check(arguments);
     EXPECT_EQ(run.status, 0) << run.output;
@@ -181,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The whole table, however large.
         Correct{"cpp_table_over_99", "grid-b", {solution("grid-b")}, true},
         // Whole numbers where the suite's wrap at 32 bits.
-        Correct{"python_beyond_32_bits", "sequence-a", {candidate("sequence-a.py")}, true},
+        Correct{"python_beyond_32_bits", "sequence-a", {candidate("sequence-a.py")}, true, room_for_python},
         // Status 1 without ucenici.txt.
-        Correct{"python_missing_file", "grade-report", {candidate("grade-report.py")}, true},
+        Correct{"python_missing_file", "grade-report", {candidate("grade-report.py")}, true, room_for_python},
         // Status 3 on every path, nothing relies on it.
         Correct{"shell_status_not_significant", "star-tree-c", {candidate("star-tree-c.sh")}, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -195,6 +207,7 @@ struct Hidden {
     const char* program;
     std::vector<std::string> command;
     bool (*shows_the_fault)(const std::string& input);
+    std::vector<std::string> options = {};
 };
 
 void PrintTo(const Hidden& hidden, std::ostream* out) { *out << hidden.name; }
@@ -204,7 +217,9 @@ class Found : public ::testing::TestWithParam<Hidden> {};
 TEST_P(Found, ByDefaultOptions) {
     const Hidden& hidden = GetParam();
     std::string json = temporary(std::string("found-") + hidden.name) + ".json";
-    std::vector<std::string> arguments = {hidden.program, "--format", "json", "--report", json, "--"};
+    std::vector<std::string> arguments = {hidden.program, "--format", "json", "--report", json};
+    arguments.insert(arguments.end(), hidden.options.begin(), hidden.options.end());
+    arguments.push_back("--");
     arguments.insert(arguments.end(), hidden.command.begin(), hidden.command.end());
     Result run = suite_check(arguments);
     EXPECT_EQ(run.status, 1) << run.output;
@@ -244,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Hidden{"c_rising_run_to_a_level_end", "run-zigzag-b", {solution("run-zigzag-b-level-end")},
                              rising_to_a_level_end},
                       Hidden{"python_average_in_double", "grade-report",
-                             {candidate("grade-report.py"), "--average-in-double"}, grade_single_precision_rounds}),
+                             {candidate("grade-report.py"), "--average-in-double"}, grade_single_precision_rounds,
+                             room_for_python}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {

@@ -77,8 +77,6 @@ struct VerdictCase {
     const char* cause;
 };
 
-void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
-
 const Outcome rejected{.output = "-1\n", .exit_code = 1};
 const Outcome answered{.output = "0\n", .exit_code = 0};
 
