@@ -122,8 +122,8 @@ Classification one_number_class(const catalog::Program& program, long long n) {
     switch (program.open_input) {
         case OpenInput::later_passes: return n >= 6 ? open : specified;
         case OpenInput::one_and_negative:
-            return n == 1 || n < 0 ? Classification{.kind = CaseClass::suite_choice, .status_fixed = true}
-                                   : specified;
+            if (n == 1 || n < 0) return {.kind = CaseClass::suite_choice, .status_fixed = true};
+            break;
         case OpenInput::merged_beyond_int: return merged_digits(n) > int_max ? open : specified;
         case OpenInput::zero: return n == 0 ? open : specified;
         case OpenInput::none: break;

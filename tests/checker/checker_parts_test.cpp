@@ -169,6 +169,7 @@ TEST(Cases, AreClassedByWhatIsFixed) {
         {"striped-triangle-f", "2", fixed},
         {"striped-triangle-f", "1", open, true},
         {"striped-triangle-f", "-3", open, true},
+        {"striped-triangle-f", "1073741824", open},
         {"digit-walk-a", "-1", fixed},
         {"digit-walk-a", "4294967295", fixed},
         {"digit-walk-a", "4294967296", open},
