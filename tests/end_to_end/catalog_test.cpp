@@ -117,9 +117,14 @@ TEST_P(Catalog, AnswersAndRejectsWithItsStatuses) {
     if (program.name == "grid-b") accepted = "3 2\n1 2 3\n4 5 6", rejected = "-1 2";
     for (const FamilyInputs& inputs : family_inputs)
         if (inputs.family == program.family) accepted = inputs.accepted, rejected = inputs.rejected;
-    if (program.input == catalog::Input::data_file) GTEST_SKIP() << "never rejects; its example is run above";
-
-    testing_support::RunResult answer = run_program(program.name, accepted);
+    testing_support::DataDirectory directory;
+    RunOptions options;
+    options.working_directory = directory.path();
+    if (program.input == catalog::Input::data_file) {
+        ASSERT_TRUE(directory.write_data(std::string(accepted)));
+        accepted = "";
+    }
+    testing_support::RunResult answer = run_program(program.name, accepted, options);
     EXPECT_FALSE(ends_with_rejection(answer.output)) << accepted;
     if (program.status != catalog::not_significant) EXPECT_EQ(answer.status, program.status) << accepted;
 
