@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"segfault", {candidate("segfault.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
               "runtime error: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", "0"},
         Fault{"endless_loop", {candidate("endless-loop.sh")}, "even-digits-a", {"--input", "5", "--time-limit", "0.5"},
-              "time limit: wall clock, still computing", "with its whole process group, still computing\n", ""},
+              "time limit: CPU time, still computing", "with its whole process group, still computing\n", ""},
         Fault{"unflushed_prompt", {RELAY_UNFLUSHED_PROMPT, program("even-digits-c")}, "even-digits-c", {"--cases", "5"},
               "prompt late: not on the screen when it waited for input",
               "must show:\n    Unesi\u00b7cetvorocifren\u00b7broj\u23ce\n  the candidate's screen at that moment:\n    (empty)\n",
@@ -155,9 +155,6 @@ struct Correct {
     std::vector<std::string> options = {};
 };
 
-// Python's start-up, with the tests beside it on the machine, can take
-// longer than a run's wall-clock limit.
-const std::vector<std::string> room_for_python = {"--time-limit", "10"};
 
 void PrintTo(const Correct& correct, std::ostream* out) { *out << correct.name; }
 
@@ -193,9 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The whole table, however large.
         Correct{"cpp_table_over_99", "grid-b", {solution("grid-b")}, true},
         // Whole numbers where the suite's wrap at 32 bits.
-        Correct{"python_beyond_32_bits", "sequence-a", {candidate("sequence-a.py")}, true, room_for_python},
+        Correct{"python_beyond_32_bits", "sequence-a", {candidate("sequence-a.py")}, true},
         // Status 1 without ucenici.txt.
-        Correct{"python_missing_file", "grade-report", {candidate("grade-report.py")}, true, room_for_python},
+        Correct{"python_missing_file", "grade-report", {candidate("grade-report.py")}, true},
         // Status 3 on every path, nothing relies on it.
         Correct{"shell_status_not_significant", "star-tree-c", {candidate("star-tree-c.sh")}, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -259,8 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Hidden{"c_rising_run_to_a_level_end", "run-zigzag-b", {solution("run-zigzag-b-level-end")},
                              rising_to_a_level_end},
                       Hidden{"python_average_in_double", "grade-report",
-                             {candidate("grade-report.py"), "--average-in-double"}, grade_single_precision_rounds,
-                             room_for_python}),
+                             {candidate("grade-report.py"), "--average-in-double"}, grade_single_precision_rounds}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
