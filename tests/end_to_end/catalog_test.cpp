@@ -104,7 +104,9 @@ TEST_P(Catalog, ExampleWritesItsOutputAndStatus) {
     }
     testing_support::RunResult run = run_program(program.name, input, options);
     EXPECT_EQ(run.output, program.example_output);
-    if (example_status(program) != catalog::not_significant) EXPECT_EQ(run.status, example_status(program));
+    if (example_status(program) != catalog::not_significant) {
+        EXPECT_EQ(run.status, example_status(program));
+    }
     EXPECT_EQ(run.error, "");
 }
 
@@ -126,7 +128,9 @@ TEST_P(Catalog, AnswersAndRejectsWithItsStatuses) {
     }
     testing_support::RunResult answer = run_program(program.name, accepted, options);
     EXPECT_FALSE(ends_with_rejection(answer.output)) << accepted;
-    if (program.status != catalog::not_significant) EXPECT_EQ(answer.status, program.status) << accepted;
+    if (program.status != catalog::not_significant) {
+        EXPECT_EQ(answer.status, program.status) << accepted;
+    }
 
     if (program.rejection_status == catalog::no_rejection) return;
     ASSERT_FALSE(rejected.empty()) << "no rejected input for this family";
@@ -136,8 +140,9 @@ TEST_P(Catalog, AnswersAndRejectsWithItsStatuses) {
                     ? rejection.output.empty()
                     : ends_with_rejection(rejection.output))
         << rejected << ": " << rejection.output;
-    if (program.rejection_status != catalog::not_significant)
+    if (program.rejection_status != catalog::not_significant) {
         EXPECT_EQ(rejection.status, program.rejection_status) << rejected;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Catalog, testing::ValuesIn(catalog::programs),
