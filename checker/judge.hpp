@@ -26,6 +26,9 @@ struct Settings {
     Limits limits;
     int shown_per_program = 5;
     int shrink_budget = 300;
+    // Judge the suite's own choices too: open cases and statuses that are
+    // not significant are compared like the rest.
+    bool strict = false;
 };
 
 struct CaseResult {
@@ -36,6 +39,9 @@ struct CaseResult {
     Outcome actual;
     Prompt prompt;
     Judgement judgement;
+    // Where the choice is open and the candidate chose otherwise: what a
+    // strict judgement would have said. Information only; verdict pass.
+    Judgement open_difference;
     bool outputs_cut = false;  // a passing case keeps only the start of its outputs
     bool passed() const { return judgement.verdict == Verdict::pass; }
 };
@@ -88,19 +94,5 @@ void parallel_for(std::size_t count, int jobs, const std::function<void(std::siz
 // Every case of each judge, then the failures shrunk.
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
                                      const Settings& settings);
-
-// A fresh working directory holding `input` as ucenici.txt (or no file);
-// removed when the object goes.
-class DataDirectory {
-public:
-    explicit DataDirectory(const Case& input);
-    ~DataDirectory();
-    DataDirectory(const DataDirectory&) = delete;
-    DataDirectory& operator=(const DataDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace check
