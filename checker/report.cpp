@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "difference.hpp"
+
 namespace check {
 
 namespace {

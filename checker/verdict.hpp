@@ -1,7 +1,7 @@
 #pragma once
 
-// Comparing a candidate's run with the reference's: the verdict, its named
-// cause, and the difference made readable.
+// Comparing a candidate's run with the reference's: the verdict and its named
+// cause.
 
 #include <string>
 
@@ -42,12 +42,5 @@ std::string output_cause(const std::string& expected, const std::string& actual)
 
 // "exit status 1", "signal SIGSEGV", "exit status 139 (an exit, not a signal)".
 std::string status_text(const Outcome& outcome);
-
-// Bytes in the visible form, ∅ after a last line without a newline.
-std::string visible_text(const std::string& bytes, const std::string& indent = "");
-
-// The first difference: where it is, both sides' lines around it with a
-// caret under the spot, long lines and outputs cut around it.
-std::string difference(const std::string& expected, const std::string& actual);
 
 }  // namespace check

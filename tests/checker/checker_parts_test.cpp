@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cases.hpp"
+#include "difference.hpp"
 #include "report.hpp"
 #include "run.hpp"
 #include "shrink.hpp"
