@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "cases.hpp"
 #include "difference.hpp"
@@ -127,6 +128,35 @@ TEST(Shrink, ReachesTheBoundaryNumber) {
     EXPECT_EQ(shrink("\t57\n", from_row_40), "40");
     auto long_name = [](const std::string& text) { return text.find("aaaa") != std::string::npos; };
     EXPECT_EQ(shrink("2\nbaaaaaaaaaaa 5 5 5\nana 1 1\n", long_name), "aaaa");
+}
+
+// The integers a run of decimal reads takes from `text`, as a C program
+// reads them: white space skipped, a sign, digits; the first thing that is
+// not a number ends the reading.
+std::vector<long> decimal_reads(const std::string& text) {
+    std::vector<long> values;
+    const char* at = text.c_str();
+    for (char* end;; at = end) {
+        long value = std::strtol(at, &end, 10);
+        if (end == at) return values;
+        values.push_back(value);
+    }
+}
+
+TEST(Shrink, NeverJoinsTwoTokens) {
+    // A joined form fails the same way here and is shorter: it must not be tried.
+    auto then_negative = [](const std::string& text) {
+        std::vector<long> values = decimal_reads(text);
+        return values.size() >= 2 && values[1] < 0;
+    };
+    EXPECT_EQ(shrink("29 -39 -39 10", then_negative), "0 -1");
+    auto number_then_letter = [](const std::string& text) {
+        std::size_t letter = text.find_first_of("abcdefghijklmnopqrstuvwxyz");
+        return letter != std::string::npos && text.find_first_of("0123456789") < letter;
+    };
+    EXPECT_EQ(shrink("2d 1x x", number_then_letter), "0 x");
+    auto two_numbers = [](const std::string& text) { return decimal_reads(text).size() >= 2; };
+    EXPECT_EQ(shrink("12abc 34", two_numbers), "0 0");
 }
 
 TEST(Shrink, KeepsAnInputNothingSmallerFails) {
