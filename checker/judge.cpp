@@ -20,6 +20,10 @@ bool data_file_program(const catalog::Program& program) {
     return program.input == catalog::Input::data_file;
 }
 
+bool reads_standard_input(const catalog::Program& program) {
+    return program.input != catalog::Input::data_file && program.input != catalog::Input::nothing;
+}
+
 std::string cache_key(const Case& input) { return (input.no_data_file ? "-" : "+") + input.input; }
 
 // Failures told apart in the report: by verdict and cause, and by whether
@@ -60,7 +64,7 @@ std::size_t ProgramResult::failed() const {
 
 Reference::Reference(const catalog::Program& program, Command command, const Limits& limits)
     : program_(program), command_(std::move(command)), limits_(limits) {
-    if (data_file_program(program)) return;  // reads no standard input, so it cannot prompt
+    if (!reads_standard_input(program)) return;  // so it cannot prompt
     Screen screen = run_at_terminal(command_, "", limits_, "");
     if (screen.waited) prompt_ = screen.text;
 }
@@ -101,11 +105,6 @@ CaseResult Judge::run(const Case& input) {
         result.actual = run_piped(candidate_, "", directory.path(), settings_.limits);
     } else {
         result.actual = run_piped(candidate_, input.input, "", settings_.limits);
-        if (!reference_.prompt().empty()) {
-            result.prompt.checked = true;
-            result.prompt.expected = reference_.prompt();
-            result.prompt.screen = run_at_terminal(candidate_, "", settings_.limits, reference_.prompt());
-        }
     }
     result.judgement = judge(result.expected, result.actual, result.prompt);
     if (result.passed() && result.expected.output.size() > kept_output) {
@@ -116,8 +115,27 @@ CaseResult Judge::run(const Case& input) {
     return result;
 }
 
+CaseResult Judge::at_terminal(const Case& input) {
+    CaseResult result;
+    result.program = std::string(reference_.program().name);
+    result.input = input;
+    result.input.id = "terminal";
+    result.at_terminal = true;
+    if (!reference_.prompt().empty()) {
+        result.prompt.checked = true;
+        result.prompt.expected = reference_.prompt();
+        result.prompt.screen = run_at_terminal(candidate_, "", settings_.limits, reference_.prompt());
+        result.expected.output = reference_.prompt();
+        result.actual.output = result.prompt.screen.text;
+    }
+    result.judgement = judge_at_terminal(result.prompt);
+    return result;
+}
+
 CaseResult Judge::shrink(const CaseResult& failing) {
-    if (failing.input.no_data_file || failing.input.input.empty()) return failing;
+    if (failing.at_terminal || settings_.shrink_budget <= 0 || failing.input.no_data_file ||
+        failing.input.input.empty())
+        return failing;
     CaseResult smallest = failing;
     // Each try of a case that runs into the time limit takes that long.
     auto deadline = std::chrono::steady_clock::now() +
@@ -165,12 +183,14 @@ std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vect
     for (std::size_t j = 0; j < judges.size(); ++j) {
         results[j].program = std::string(judges[j].reference().program().name);
         results[j].candidate = judges[j].candidate();
-        results[j].cases.resize(cases[j].size());
-        for (std::size_t c = 0; c < cases[j].size(); ++c) tasks.emplace_back(j, c);
+        bool terminal = reads_standard_input(judges[j].reference().program()) && !cases[j].empty();
+        results[j].cases.resize(cases[j].size() + (terminal ? 1 : 0));
+        for (std::size_t c = 0; c < results[j].cases.size(); ++c) tasks.emplace_back(j, c);
     }
+    // The index one past the cases stands for the run at a terminal.
     parallel_for(tasks.size(), settings.jobs, [&](std::size_t t) {
         auto [j, c] = tasks[t];
-        results[j].cases[c] = judges[j].run(cases[j][c]);
+        results[j].cases[c] = c < cases[j].size() ? judges[j].run(cases[j][c]) : judges[j].at_terminal(cases[j].front());
     });
 
     // One case for each verdict and cause: a generated one if any, as it has

@@ -37,13 +37,16 @@ struct CaseResult {
     Prompt prompt;
     Judgement judgement;
     bool outputs_cut = false;  // a passing case keeps only the start of its outputs
+    // The one run at a terminal of each candidate: its outputs are the
+    // screens, and it is judged by judge_at_terminal().
+    bool at_terminal = false;
     bool passed() const { return judgement.verdict == Verdict::pass; }
 };
 
 struct ProgramResult {
     std::string program;
     Command candidate;
-    std::vector<CaseResult> cases;  // every case, in order
+    std::vector<CaseResult> cases;  // every case, in order, then the run at a terminal
     std::vector<CaseResult> shown;  // one shrunk case for each kind of failure
     std::size_t failed() const;
 };
@@ -71,6 +74,9 @@ class Judge {
 public:
     Judge(Reference& reference, Command candidate, const Settings& settings);
     CaseResult run(const Case& input);
+    // The candidate at a terminal, once: its prompt, and its answer when
+    // `input` is typed a line at a time.
+    CaseResult at_terminal(const Case& input);
     // The failing case reduced as far as it keeps its verdict and cause.
     CaseResult shrink(const CaseResult& failing);
     const Command& candidate() const { return candidate_; }
@@ -85,7 +91,8 @@ private:
 // Runs `work(i)` for i in [0, count) on `jobs` threads.
 void parallel_for(std::size_t count, int jobs, const std::function<void(std::size_t)>& work);
 
-// Every case of each judge, then the failures shrunk.
+// Every case of each judge, and one run at a terminal of each that reads
+// standard input (with the first case's input); then the failures shrunk.
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
                                      const Settings& settings);
 

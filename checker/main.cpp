@@ -63,32 +63,30 @@ fs::path reference_directory(const Options& options, std::string_view some_progr
     return "build/bin";
 }
 
-void keep_failures(const std::string& directory, const std::vector<check::ProgramResult>& results,
-                   const check::ReportContext& context) {
-    auto keep = [&](const check::ProgramResult& program, const check::CaseResult& c, const std::string& name) {
-        fs::path folder = fs::path(directory) / c.program / name;
-        fs::create_directories(folder);
-        auto write = [&](const std::string& file, const std::string& bytes) {
-            std::ofstream(folder / file, std::ios::binary) << bytes;
-        };
-        const catalog::Program* row = catalog::lookup(c.program);
-        if (!c.input.no_data_file)
-            write(row && row->input == catalog::Input::data_file ? "ucenici.txt" : "input", c.input.input);
-        write("expected", c.expected.output);
-        write("actual", c.actual.output);
-        write("report", check::case_report(c, program.candidate, context));
-        write("rerun", "#!/bin/sh\n" + check::rerun_command(c, program.candidate, context) + "\n");
-        fs::permissions(folder / "rerun", fs::perms::owner_exec, fs::perm_options::add);
-    };
-    for (const check::ProgramResult& program : results) {
-        for (const check::CaseResult& c : program.cases)
-            if (!c.passed()) keep(program, c, c.input.id);
-        for (const check::CaseResult& c : program.shown)
-            if (!c.shrunk_from.empty()) keep(program, c, c.input.id + "-shrunk");
+// Every failing case as files: its input, both outputs, the candidate's
+// standard error, the report and a script that reruns it.
+void keep_failures(const std::string& directory, const check::Report& report) {
+    for (const check::ProgramRecord& program : report.programs) {
+        for (const check::CaseRecord& record : program.cases) {
+            const check::CaseResult& c = *record.result;
+            if (c.passed()) continue;
+            fs::path folder = fs::path(directory) / c.program / record.name;
+            fs::create_directories(folder);
+            auto write = [&](const std::string& file, const std::string& bytes) {
+                std::ofstream(folder / file, std::ios::binary) << bytes;
+            };
+            if (!c.input.no_data_file) write(record.data_file ? "ucenici.txt" : "input", c.input.input);
+            write("expected", c.expected.output);
+            write("actual", c.actual.output);
+            write("stderr", c.actual.error_output);
+            write("report", record.text);
+            write("rerun", "#!/bin/sh\n" + record.rerun + "\n");
+            fs::permissions(folder / "rerun", fs::perms::owner_exec, fs::perm_options::add);
+        }
     }
 }
 
-int run(Options& options, const std::vector<std::string>& rerun_options) {
+int run(Options& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
     // (program row, candidate command) for each program judged.
     std::vector<std::pair<const catalog::Program*, std::vector<std::string>>> wanted;
     if (!options.dir.empty()) {
@@ -156,7 +154,9 @@ int run(Options& options, const std::vector<std::string>& rerun_options) {
     }
 
     std::vector<check::ProgramResult> results = check::judge_all(judges, cases, options.settings);
-    check::ReportContext context{.rerun_options = rerun_options, .settings = &options.settings};
+    check::ReportContext context{
+        .rerun_options = rerun_options, .suite_check = suite_check, .settings = &options.settings};
+    check::Report report = check::make_report(results, context);
 
     std::ofstream report_file;
     if (!options.report.empty()) {
@@ -166,13 +166,15 @@ int run(Options& options, const std::vector<std::string>& rerun_options) {
             return status_usage;
         }
     }
-    std::ostream& machine = options.report.empty() ? std::cout : report_file;
-    if (options.format == "text" || !options.report.empty()) check::write_text(std::cout, results, context);
-    if (options.format == "text" && !options.report.empty()) check::write_text(machine, results, context);
-    if (options.format == "json") check::write_json(machine, results, context);
-    if (options.format == "junit") check::write_junit(machine, results, context);
-    if (options.format == "tap") check::write_tap(machine, results, context);
-    if (!options.keep.empty()) keep_failures(options.keep, results, context);
+    // The text report is on the terminal also when another format goes to a file.
+    const check::ReportFormat* format = check::find_report_format(options.format);
+    if (!options.report.empty()) {
+        check::find_report_format("text")->write(std::cout, report);
+        format->write(report_file, report);
+    } else {
+        format->write(std::cout, report);
+    }
+    if (!options.keep.empty()) keep_failures(options.keep, report);
 
     for (const check::ProgramResult& result : results)
         if (result.failed() > 0) return status_failed;
@@ -210,8 +212,12 @@ int main(int argc, char** argv) {
         ->capture_default_str()->check(CLI::PositiveNumber)->type_name("BYTES");
     app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the cores)")
         ->check(CLI::PositiveNumber)->type_name("N");
+    std::vector<std::string> format_names;
+    for (const check::ReportFormat& format : check::report_formats()) format_names.emplace_back(format.name);
+    std::string format_list;
+    for (const std::string& name : format_names) format_list += (format_list.empty() ? "" : "|") + name;
     app.add_option("--format", options.format, "report format; with --report the text report still goes to the terminal")
-        ->capture_default_str()->check(CLI::IsMember({"text", "json", "junit", "tap"}))->type_name("text|json|junit|tap");
+        ->capture_default_str()->check(CLI::IsMember(format_names))->type_name(format_list);
     app.add_option("--report", options.report, "write the report in --format to FILE")->type_name("FILE");
     app.add_option("--keep", options.keep, "write each failing case as files (input, expected, actual, rerun) under DIR")
         ->type_name("DIR");
@@ -232,6 +238,8 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : status_usage;
     }
     options.given_input = app.count("--input") > 0;
+    // A given input is judged as it is: what is shown is what was asked.
+    if (options.given_input || options.no_data_file) options.settings.shrink_budget = 0;
 
     // What a rerun of one case must repeat of this run.
     std::vector<std::string> rerun_options;
@@ -242,7 +250,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        return run(options, rerun_options);
+        return run(options, rerun_options, argv[0]);
     } catch (const std::exception& error) {
         std::cerr << "suite-check: " << error.what() << "\n";
         return status_usage;

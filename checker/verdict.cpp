@@ -94,11 +94,18 @@ Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& pr
     if (!both_limited &&
         (actual.exit_code != expected.exit_code || actual.signal != expected.signal))
         return {Verdict::status_differs, ""};
+    return judge_at_terminal(prompt);
+}
+
+Judgement judge_at_terminal(const Prompt& prompt) {
     if (prompt.checked && !prompt.screen.text.starts_with(prompt.expected))
         return {Verdict::prompt_late, prompt.screen.timed_out
                                           ? "no prompt within the time limit"
                                           : prompt.screen.waited ? "not on the screen when it waited for input"
                                                                  : "not on the screen before it ended"};
+    if (prompt.answer_checked && !prompt.typing.ended && prompt.typing.waited_after_last_line)
+        return {Verdict::answer_late,
+                "it waited for more input; likely a read that skips trailing white space, such as scanf(\"%d\\n\")"};
     return {};
 }
 

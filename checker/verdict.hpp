@@ -33,9 +33,15 @@ struct Prompt {
     bool checked = false;  // only for the programs that prompt
     std::string expected;
     Screen screen;
+    // The input typed a line at a time, where the reference answers and
+    // ends without more: the candidate's terminal.
+    bool answer_checked = false;
+    Typing typing;
 };
 
 Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt);
+// What a run at a terminal shows: the prompt and the answer in time.
+Judgement judge_at_terminal(const Prompt& prompt);
 
 // The name of an output difference where one fits, else "".
 std::string output_cause(const std::string& expected, const std::string& actual);

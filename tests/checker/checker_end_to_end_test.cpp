@@ -94,7 +94,7 @@ TEST_P(Faulty, IsNamedByItsVerdictAndCauseAndShrunk) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(std::string(": ") + fault.title + "\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(fault.detail), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("  rerun: suite-check " + std::string(fault.program)), std::string::npos);
+    EXPECT_NE(run.output.find("  rerun: " + std::string(SUITE_CHECK) + " " + fault.program), std::string::npos);
 
     // The case shown is the failing one shrunk as far as it goes.
     nlohmann::json records = read_json(json);
@@ -125,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"segfault", {candidate("segfault.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
               "status differs: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", ""},
         Fault{"endless_loop", {candidate("endless-loop.sh")}, "even-digits-a", {"--input", "5", "--time-limit", "0.5"},
-              "time limit: still computing", "with its whole process group, still computing\n", ""},
+              "time limit: still computing", "with its whole process group, still computing\n", "5"},
         Fault{"unflushed_prompt", {RELAY_UNFLUSHED_PROMPT, program("even-digits-c")}, "even-digits-c", {"--cases", "5"},
               "prompt late: not on the screen when it waited for input",
               "must show:\n    Unesi\u00b7cetvorocifren\u00b7broj\u23ce\n  the candidate's screen at that moment:\n    (empty)\n",
-              ""},
+              "1357"},
         Fault{"accepts_10000", {candidate("accepts-10000.sh"), even_digits_a}, "even-digits-a", {"--cases", "200", "--seed", "2"},
               "output differs", "FAIL even-digits-a generated-26: output differs\n  input:\n    10000\u2205\n", "10000"},
         Fault{"row_40", {RELAY_ROW_40, program("star-tree-b")}, "star-tree-b", {"--cases", "40"},
@@ -146,7 +146,8 @@ TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
                               "  actual:\n       1 | 0\u23ce\n           ^\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("  rerun: suite-check even-digits-a --input '' -- sh -c 'read n; echo $((n - n % 2))'\n"),
+    EXPECT_NE(run.output.find("  rerun: " + std::string(SUITE_CHECK) +
+                              " even-digits-a --input '' -- sh -c 'read n; echo $((n - n % 2))'\n"),
               std::string::npos)
         << run.output;
 }
@@ -194,10 +195,11 @@ TEST(SuiteCheck, MachineReportsReadBack) {
     ASSERT_TRUE(records.is_array());
     std::size_t failing = 0;
     for (const nlohmann::json& record : records) {
-        for (const char* key : {"program", "case", "input", "expected", "actual", "verdict", "cause", "time"})
+        for (const char* key : {"program", "case", "input", "expected", "actual", "verdict", "cause"})
             EXPECT_TRUE(record.contains(key)) << key;
         EXPECT_EQ(record["program"], "even-digits-a");
-        EXPECT_TRUE(record["expected"].contains("output") && record["expected"].contains("status"));
+        for (const char* key : {"output", "error_output", "status", "seconds", "cpu_seconds", "peak_memory_bytes"})
+            EXPECT_TRUE(record["expected"].contains(key) && record["actual"].contains(key)) << key;
         if (record["verdict"] != "pass") {
             ++failing;
             EXPECT_EQ(record["cause"], "trailing space");

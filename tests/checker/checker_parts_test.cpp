@@ -96,7 +96,10 @@ TEST(Judge, OrdersTheVerdicts) {
     Outcome status = expected;
     status.exit_code = 0;
     EXPECT_EQ(judge(expected, status, {}).verdict, Verdict::status_differs);
-    Prompt prompt{.checked = true, .expected = "Unesi\n", .screen = {.text = "", .waited = true}};
+    Prompt prompt;
+    prompt.checked = true;
+    prompt.expected = "Unesi\n";
+    prompt.screen = {.text = "", .waited = true};
     EXPECT_EQ(judge(expected, expected, prompt).verdict, Verdict::prompt_late);
     prompt.screen.text = "Unesi\n";
     EXPECT_EQ(judge(expected, expected, prompt).verdict, Verdict::pass);
