@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -236,7 +237,97 @@ TEST(SuiteCheck, KeepsEachFailingCaseAsFiles) {
     EXPECT_EQ(read_file(example + "expected"), "224\n");
     EXPECT_EQ(read_file(example + "actual"), "224");
     EXPECT_NE(read_file(example + "rerun").find("suite-check even-digits-a --input 1234 -- "), std::string::npos);
+    EXPECT_EQ(read_file(example + "stderr"), "");
     std::filesystem::remove_all(keep);
+}
+
+// The command after "  rerun: " on the first such line.
+std::string first_rerun(const std::string& report) {
+    std::size_t at = report.find("  rerun: ");
+    if (at == std::string::npos) return "";
+    at += 9;
+    return report.substr(at, report.find('\n', at) - at);
+}
+
+TEST(SuiteCheck, TheRerunCommandRunsTheCaseAgain) {
+    Result run = suite_check({"even-digits-a", "--cases", "5", "--", candidate("trailing-space.sh"), even_digits_a});
+    std::string rerun = first_rerun(run.output);
+    ASSERT_FALSE(rerun.empty()) << run.output;
+    FILE* pipe = ::popen((rerun + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << rerun << "\n" << output;
+    EXPECT_NE(output.find(": output differs: trailing space\n"), std::string::npos) << output;
+    EXPECT_EQ(first_rerun(output), rerun);
+}
+
+TEST(SuiteCheck, ShowsTheLastLineOfAPythonTraceback) {
+    // The variable is set before the read here, so an empty input has an answer.
+    Result run = suite_check({"smallest-arrangement-b", "--input", "", "--", "python3", "-c", "n = int(input())"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("  standard error:\n    Traceback (most recent call last):\n"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\n    EOFError: EOF when reading a line\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("actual exit status 1\n"), std::string::npos) << run.output;
+}
+
+TEST(SuiteCheck, NamesTheSignalOfACrashAtAHugeSizeAndJudgesTheGivenInput) {
+    std::string crash_above_1000 =
+        "read n; if [ \"$n\" -gt 1000 ]; then kill -s SEGV $$; fi; echo \"$n\" | exec \"$0\"";
+    Result run = suite_check(
+        {"star-tree-b", "--input", "1000000", "--", "sh", "-c", crash_above_1000, program("star-tree-b")});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("FAIL star-tree-b given: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  input:\n    1000000\u2205\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(", actual signal SIGSEGV\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("shrunk from"), std::string::npos) << run.output;
+}
+
+TEST(SuiteCheck, ShrunkInputsKeepTheirNumbersApart) {
+    // The candidate reads 0-1 as 0 and -1, so a joined form would fail the same way.
+    std::string json = temporary("negative-second") + ".json";
+    Result run = suite_check({"sequence-a", "--cases", "0", "--time-limit", "1", "--output-limit", "10000",
+                              "--format", "json", "--report", json, "--", candidate("negative-second.sh"),
+                              program("sequence-a")});
+    EXPECT_EQ(run.status, 1) << run.output;
+    nlohmann::json records = read_json(json);
+    std::filesystem::remove(json);
+    std::size_t shrunk = 0;
+    for (const nlohmann::json& record : records) {
+        if (!record.contains("shrunk_from")) continue;
+        ++shrunk;
+        std::string input = record["input"];
+        for (std::size_t i = 0; i + 1 < input.size(); ++i)
+            EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(input[i])) && (input[i + 1] == '-' || input[i + 1] == '+'))
+                << input;
+    }
+    EXPECT_GT(shrunk, 0u) << run.output;
+}
+
+TEST(SuiteCheck, DirJudgesScriptsByTheirInterpreterAndNamesWhatItSkipped) {
+    std::string dir = temporary("dir");
+    std::filesystem::create_directories(dir);
+    // No run bit on any of them.
+    std::ofstream(dir + "/even-digits-a.py") << "import os\nos.execv('" << even_digits_a << "', ['even-digits-a'])\n";
+    std::ofstream(dir + "/even-digits-f.cmd") << "#!/bin/sh\nexec '" << program("even-digits-f") << "'\n";
+    std::ofstream(dir + "/even-digits-b.txt") << "echo -1\n";
+    Result run = suite_check({"--dir", dir, "--cases", "3"});
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\neven-digits-a "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\neven-digits-f "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("2 programs, "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("skipped " + dir + "/even-digits-b.txt: neither .py nor .sh, and no #! line\n"),
+              std::string::npos)
+        << run.output;
+    std::size_t missing = run.output.find("no candidate in " + dir + " for 55 programs:");
+    ASSERT_NE(missing, std::string::npos) << run.output;
+    std::string listed = run.output.substr(missing, run.output.find('\n', missing) - missing) + " ";
+    EXPECT_NE(listed.find(" even-digits-b "), std::string::npos) << listed;
+    EXPECT_EQ(listed.find(" even-digits-a "), std::string::npos) << listed;
 }
 
 TEST(SuiteCheck, ExitStatusesForUsageAndAMissingReference) {

@@ -114,6 +114,69 @@ TEST(Writers, EscapeForXmlTapAndTheShell) {
     EXPECT_EQ(shell_quote("5\r\n\x01"), "$'5\\r\\n\\x01'");
 }
 
+TEST(Writers, OneForEachFormatByName) {
+    std::vector<std::string> names;
+    for (const ReportFormat& format : report_formats()) names.emplace_back(format.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"text", "json", "junit", "tap"}));
+    EXPECT_EQ(find_report_format("tap"), &report_formats()[3]);
+    EXPECT_EQ(find_report_format("html"), nullptr);
+}
+
+CaseResult failing_case(Verdict verdict, const std::string& expected, const std::string& actual) {
+    CaseResult result;
+    result.program = "even-digits-a";
+    result.input = {.id = "generated-1", .input = "5"};
+    result.expected.output = expected;
+    result.actual.output = actual;
+    result.judgement.verdict = verdict;
+    return result;
+}
+
+TEST(CaseReport, ShowsTheInputItWasShrunkFromInItsOwnLayout) {
+    CaseResult result = failing_case(Verdict::output_differs, "-1\n", "0\n");
+    result.shrunk_from = "12\n34 56\n";
+    std::string shown = case_report(result, resolve({"true"}), {});
+    EXPECT_NE(shown.find("  input:\n    5\u2205\n  shrunk from 9 bytes:\n    12\u23ce\n    34\u00b756\u23ce\n"),
+              std::string::npos)
+        << shown;
+}
+
+TEST(CaseReport, ShowsBothOutputsOfAStoppedRunFromTheSameByte) {
+    std::string expected;
+    for (int row = 0; row < 100; ++row) expected += "row " + std::to_string(row % 10) + "\n";  // 600 bytes
+    CaseResult result = failing_case(Verdict::time_limit, expected, expected.substr(0, 450));
+    std::string shown = case_report(result, resolve({"true"}), {});
+    std::string window = visible_text(expected.substr(50, 400), "    ");
+    EXPECT_NE(shown.find("  output so far (450 bytes), from byte 50:\n    " + window + "\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  expected (600 bytes in 0.000 s), from byte 50:\n    " + window +
+                         "\n    (150 bytes after not shown)\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("(the output so far is the start of the expected output)"), std::string::npos) << shown;
+}
+
+TEST(CaseReport, ShowsTheStatusBesideAnOutputDifferenceAndStandardError) {
+    CaseResult result = failing_case(Verdict::output_differs, "-1\n", "");
+    result.expected.exit_code = 1;
+    result.actual.signal = 11;
+    result.actual.error_output = "Traceback\n  line 1\nIndexError: list index out of range\n";
+    std::string shown = case_report(result, resolve({"true"}), {});
+    EXPECT_NE(shown.find("  status: expected exit status 1, actual signal SIGSEGV\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  standard error:\n    Traceback\n      line 1\n    IndexError: list index out of range\n"),
+              std::string::npos)
+        << shown;
+}
+
+TEST(ErrorLines, KeepTheFirstAndLastLinesAndSayWhatIsCut) {
+    std::string many;
+    for (int line = 1; line <= 15; ++line) many += "line " + std::to_string(line) + "\n";
+    EXPECT_EQ(error_lines(many, false, "> "),
+              "> line 1\n> line 2\n> line 3\n> line 4\n> line 5\n> line 6\n> (6 lines not shown)\n"
+              "> line 13\n> line 14\n> line 15\n");
+    EXPECT_EQ(error_lines("bell\x07\n" + std::string(250, 'x'), true, ""),
+              "bell\\x07\n" + std::string(200, 'x') + " [50 more bytes]\n(it wrote more than was kept)\n");
+}
+
 int first_number(const std::string& text) {
     std::size_t at = text.find_first_of("0123456789");
     if (at == std::string::npos) return -1;
