@@ -314,7 +314,8 @@ TEST(SuiteCheck, DirJudgesScriptsByTheirInterpreterAndNamesWhatItSkipped) {
     std::ofstream(dir + "/even-digits-a.py") << "import os\nos.execv('" << even_digits_a << "', ['even-digits-a'])\n";
     std::ofstream(dir + "/even-digits-f.cmd") << "#!/bin/sh\nexec '" << program("even-digits-f") << "'\n";
     std::ofstream(dir + "/even-digits-b.txt") << "echo -1\n";
-    Result run = suite_check({"--dir", dir, "--cases", "3"});
+    // Python's start-up on a loaded machine is no fault of the candidate's.
+    Result run = suite_check({"--dir", dir, "--cases", "3", "--time-limit", "10"});
     std::filesystem::remove_all(dir);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\neven-digits-a "), std::string::npos) << run.output;
