@@ -63,6 +63,13 @@ std::string resources_text(const Outcome& outcome) {
            memory_text(outcome.peak_memory_bytes);
 }
 
+// How a run ended; one stopped by the checker has no status of its own.
+std::string ended_text(const Outcome& outcome) {
+    if (outcome.timed_out) return "stopped at the time limit";
+    if (outcome.output_limited) return "stopped at the output limit";
+    return status_text(outcome);
+}
+
 std::string verdict_counts(const ProgramResult& result) {
     std::map<std::string, int> counts;
     for (const CaseResult& c : result.cases)
@@ -212,7 +219,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
     Verdict verdict = result.judgement.verdict;
     // A run that was stopped has no status; the one at a terminal is judged by its screen.
     if (!result.at_terminal && verdict != Verdict::time_limit) {
-        std::string expected_status = status_text(expected), actual_status = status_text(actual);
+        std::string expected_status = ended_text(expected), actual_status = ended_text(actual);
         if (expected_status == actual_status) out << "  status: " << actual_status << " on both sides\n";
         else out << "  status: expected " << expected_status << ", actual " << actual_status << "\n";
     }
