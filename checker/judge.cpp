@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <thread>
 
@@ -24,6 +23,13 @@ bool reads_standard_input(const catalog::Program& program) {
     return program.input != catalog::Input::data_file && program.input != catalog::Input::nothing;
 }
 
+// A data-file program's working directory holds the case's ucenici.txt,
+// or nothing when the case is a missing file.
+std::vector<File> files_of(const Case& input) {
+    if (input.no_data_file) return {};
+    return {{.name = "ucenici.txt", .contents = input.input}};
+}
+
 std::string cache_key(const Case& input) { return (input.no_data_file ? "-" : "+") + input.input; }
 
 // Failures told apart in the report: by verdict and cause, and by whether
@@ -34,27 +40,22 @@ std::string kind_of_failure(const CaseResult& result) {
            std::to_string(result.expected.exit_code) + "/" + std::to_string(result.expected.signal);
 }
 
+// An input as a person types it: a line at a time, its newline the Enter key.
+std::vector<std::string> typed_lines(const std::string& input) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < input.size();) {
+        std::size_t end = std::min(input.find('\n', start), input.size());
+        lines.push_back(input.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 // Outputs larger than this are neither cached nor kept for a passing case:
 // large pictures would otherwise hold the output limit many times over.
 constexpr std::size_t kept_output = 64 << 10;
 
 }  // namespace
-
-DataDirectory::DataDirectory(const Case& input) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "suite-check-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory in /tmp");
-    path_ = pattern;
-    if (!input.no_data_file) {
-        std::ofstream file(path_ + "/ucenici.txt", std::ios::binary);
-        file << input.input;
-        if (!file) throw std::runtime_error("cannot write " + path_ + "/ucenici.txt");
-    }
-}
-
-DataDirectory::~DataDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 std::size_t ProgramResult::failed() const {
     std::size_t count = 0;
@@ -78,8 +79,7 @@ Outcome Reference::run(const Case& input) {
     }
     Outcome outcome;
     if (data_file_program(program_)) {
-        DataDirectory directory(input);
-        outcome = run_piped(command_, "", directory.path(), limits_);
+        outcome = run_piped(command_, "", files_of(input), limits_);
     } else {
         outcome = run_piped(command_, input.input, "", limits_);
     }
@@ -89,6 +89,17 @@ Outcome Reference::run(const Case& input) {
         if (!slot) slot = std::make_unique<Outcome>(outcome);
     }
     return outcome;
+}
+
+Typing Reference::typed(const std::vector<std::string>& lines) {
+    {
+        std::lock_guard lock(mutex_);
+        auto found = typed_.find(lines);
+        if (found != typed_.end()) return found->second;
+    }
+    Typing typing = type_at_terminal(command_, "", limits_, lines);
+    std::lock_guard lock(mutex_);
+    return typed_.emplace(lines, std::move(typing)).first->second;
 }
 
 Judge::Judge(Reference& reference, Command candidate, const Settings& settings)
@@ -101,8 +112,7 @@ CaseResult Judge::run(const Case& input) {
     result.input = input;
     result.expected = reference_.run(input);
     if (data_file_program(program)) {
-        DataDirectory directory(input);
-        result.actual = run_piped(candidate_, "", directory.path(), settings_.limits);
+        result.actual = run_piped(candidate_, "", files_of(input), settings_.limits);
     } else {
         result.actual = run_piped(candidate_, input.input, "", settings_.limits);
     }
@@ -128,6 +138,16 @@ CaseResult Judge::at_terminal(const Case& input) {
         result.expected.output = reference_.prompt();
         result.actual.output = result.prompt.screen.text;
     }
+    // The answer is due only where the suite's own program gives it without
+    // more input than the lines: one that waits for more sets no such due.
+    std::vector<std::string> lines = typed_lines(input.input);
+    Typing expected = reference_.typed(lines);
+    if (expected.ended) {
+        result.prompt.answer_checked = true;
+        result.prompt.typing = type_at_terminal(candidate_, "", settings_.limits, lines);
+        result.expected.output = expected.screen;
+        result.actual.output = result.prompt.typing.screen;
+    }
     result.judgement = judge_at_terminal(result.prompt);
     return result;
 }
@@ -139,7 +159,7 @@ CaseResult Judge::shrink(const CaseResult& failing) {
     CaseResult smallest = failing;
     // Each try of a case that runs into the time limit takes that long.
     auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::duration<double>(4 * settings_.limits.seconds);
+                    std::chrono::duration<double>(4 * settings_.limits.wall_seconds);
     auto same_failure = [&](const std::string& text) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         Case input = failing.input;

@@ -59,6 +59,8 @@ public:
     // What the reference shows at a terminal before it first waits for
     // input; empty for the programs that do not prompt.
     const std::string& prompt() const { return prompt_; }
+    // The reference with `lines` typed at a terminal, each input typed once.
+    Typing typed(const std::vector<std::string>& lines);
     const catalog::Program& program() const { return program_; }
 
 private:
@@ -68,6 +70,7 @@ private:
     std::string prompt_;
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<Outcome>> results_;
+    std::map<std::vector<std::string>, Typing> typed_;
 };
 
 class Judge {
@@ -95,19 +98,5 @@ void parallel_for(std::size_t count, int jobs, const std::function<void(std::siz
 // standard input (with the first case's input); then the failures shrunk.
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
                                      const Settings& settings);
-
-// A fresh working directory holding `input` as ucenici.txt (or no file);
-// removed when the object goes.
-class DataDirectory {
-public:
-    explicit DataDirectory(const Case& input);
-    ~DataDirectory();
-    DataDirectory(const DataDirectory&) = delete;
-    DataDirectory& operator=(const DataDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace check

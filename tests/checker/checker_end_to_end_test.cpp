@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -153,6 +154,18 @@ TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
         << run.output;
 }
 
+TEST(SuiteCheck, AnAnswerThatWaitsForMoreInputAtATerminalIsLateOnce) {
+    Result late = suite_check({"even-digits-a", "--", EVEN_DIGITS_A_TRAILING_SKIP});
+    EXPECT_EQ(late.status, 1) << late.output;
+    EXPECT_NE(late.output.find("FAIL even-digits-a terminal: answer late: it waited for more input; likely a read "
+                               "that skips trailing white space, such as scanf(\"%d\\n\")\n"),
+              std::string::npos)
+        << late.output;
+    EXPECT_NE(late.output.find("  answer late x1\n"), std::string::npos) << late.output;
+    Result correct = suite_check({"even-digits-a", "--", EVEN_DIGITS_A_CORRECT});
+    EXPECT_EQ(correct.status, 0) << correct.output;
+}
+
 // Balanced tags, each opened before it is closed: enough to tell a broken
 // writer from a working one without an XML library.
 bool well_formed(const std::string& xml, std::size_t& testcases, std::size_t& failures) {
@@ -266,7 +279,8 @@ TEST(SuiteCheck, TheRerunCommandRunsTheCaseAgain) {
 
 TEST(SuiteCheck, ShowsTheLastLineOfAPythonTraceback) {
     // The variable is set before the read here, so an empty input has an answer.
-    Result run = suite_check({"smallest-arrangement-b", "--input", "", "--", "python3", "-c", "n = int(input())"});
+    Result run =
+        suite_check({"smallest-arrangement-b", "--input", "", "--", "/usr/bin/python3", "-c", "n = int(input())"});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("  standard error:\n    Traceback (most recent call last):\n"), std::string::npos)
         << run.output;
@@ -308,14 +322,22 @@ TEST(SuiteCheck, ShrunkInputsKeepTheirNumbersApart) {
 }
 
 TEST(SuiteCheck, DirJudgesScriptsByTheirInterpreterAndNamesWhatItSkipped) {
-    std::string dir = temporary("dir");
+    // In the build tree: the sandbox does not take candidates from /tmp, and
+    // shows the system's python3 but not one in a home directory.
+    std::string dir = (std::filesystem::current_path() / ("dir-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
-    // No run bit on any of them.
-    std::ofstream(dir + "/even-digits-a.py") << "import os\nos.execv('" << even_digits_a << "', ['even-digits-a'])\n";
-    std::ofstream(dir + "/even-digits-f.cmd") << "#!/bin/sh\nexec '" << program("even-digits-f") << "'\n";
+    std::string path = std::getenv("PATH");
+    ::setenv("PATH", ("/usr/bin:" + path).c_str(), 1);
+    // No run bit on either script; even-digits-f is even-digits-a rejecting with 0.
+    std::string even_digits = read_file(candidate("even-digits-a.py"));
+    std::ofstream(dir + "/even-digits-a.py") << even_digits;
+    std::size_t status = even_digits.find("sys.exit(1)");
+    ASSERT_NE(status, std::string::npos);
+    std::ofstream(dir + "/even-digits-f.cmd") << "#!/usr/bin/python3\n" << even_digits.replace(status, 11, "sys.exit(0)");
     std::ofstream(dir + "/even-digits-b.txt") << "echo -1\n";
     // Python's start-up on a loaded machine is no fault of the candidate's.
     Result run = suite_check({"--dir", dir, "--cases", "3", "--time-limit", "10"});
+    ::setenv("PATH", path.c_str(), 1);
     std::filesystem::remove_all(dir);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\neven-digits-a "), std::string::npos) << run.output;
