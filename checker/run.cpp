@@ -285,7 +285,7 @@ Typing type_at_terminal(const Command& command, const std::string& directory, co
                 typing.waited_after_last_line = true;
                 break;
             }
-            session.type(lines[static_cast<std::size_t>(typing.lines_typed++)] + "\n");
+            session.type_line(lines[static_cast<std::size_t>(typing.lines_typed++)]);
             continue;
         }
         if (Clock::now() >= deadline) {

@@ -38,8 +38,8 @@ struct Command {
 Command resolve(const std::vector<std::string>& words);
 
 struct Outcome {
-    std::string output;
-    std::string error_output;         // standard error, its first bytes only
+    std::string output = {};
+    std::string error_output = {};    // standard error, its first bytes only
     bool error_output_cut = false;    // it wrote more than was kept
     int exit_code = 0;
     int signal = 0;  // set when a signal ended it; exit_code then means nothing
