@@ -168,22 +168,6 @@ void build_root(const Config& config) {
             bind_read_only(path, root + path);
         }
     }
-    for (std::size_t i = 0; i < config.shown.size(); ++i) {
-        const std::string& path = config.shown[i];
-        if (shown_fds[i] < 0 || path.empty() || path[0] != '/' || under_system_path(path)) continue;
-        struct stat info;
-        if (fstat(shown_fds[i], &info) != 0) continue;
-        std::string target = root + path;
-        make_parents(target);
-        if (S_ISDIR(info.st_mode)) {
-            mkdir(target.c_str(), 0755);
-        } else {
-            int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-            if (fd >= 0) close(fd);
-        }
-        bind_read_only("/proc/self/fd/" + std::to_string(shown_fds[i]), target);
-        close(shown_fds[i]);
-    }
     // A minimal /dev.
     std::string dev = root + "/dev";
     mkdir(dev.c_str(), 0755);
@@ -209,7 +193,26 @@ void build_root(const Config& config) {
     require(mkdir((root + work).c_str(), 0777) == 0 && mkdir((sandbox + "/tmp").c_str(), 01777) == 0, "work folders");
     umask(022);
     for (const auto& [name, fd] : config.files) write_file(root + work + "/" + name, fd);
-    require(symlink("sandbox/tmp", (root + "/tmp").c_str()) == 0, "link /tmp");
+    // /tmp is the writable tmpfs's own; a path shown under it is bound
+    // into it below, read-only.
+    mkdir((root + "/tmp").c_str(), 0755);
+    require(mount((sandbox + "/tmp").c_str(), (root + "/tmp").c_str(), nullptr, MS_BIND, nullptr) == 0, "bind /tmp");
+    for (std::size_t i = 0; i < config.shown.size(); ++i) {
+        const std::string& path = config.shown[i];
+        if (shown_fds[i] < 0 || path.empty() || path[0] != '/' || under_system_path(path)) continue;
+        struct stat info;
+        if (fstat(shown_fds[i], &info) != 0) continue;
+        std::string target = root + path;
+        make_parents(target);
+        if (S_ISDIR(info.st_mode)) {
+            mkdir(target.c_str(), 0755);
+        } else {
+            int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd >= 0) close(fd);
+        }
+        bind_read_only("/proc/self/fd/" + std::to_string(shown_fds[i]), target);
+        close(shown_fds[i]);
+    }
     mkdir((root + "/proc").c_str(), 0555);
 }
 
@@ -267,7 +270,9 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     if (config.terminal) require(ioctl(0, TIOCSCTTY, 0) == 0, "controlling terminal");
     for (int fd = 0; fd < 3; ++fd)
         if (config.closed[fd]) close(fd);
-    syscall(SYS_close_range, 3, ~0U, 0);
+    // The report's descriptor stays for an exec that fails; it closes on exec.
+    syscall(SYS_close_range, 3, status_fd - 1, 0);
+    syscall(SYS_close_range, status_fd + 1, ~0U, 0);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -326,6 +331,7 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    fcntl(status_fd, F_SETFD, FD_CLOEXEC);
     Config config = parse(argc, argv);
     for (int fd = 3; fd <= 6; ++fd) require(setns(fd, 0) == 0, "setns");
     for (int fd = 3; fd <= 6; ++fd) close(fd);
