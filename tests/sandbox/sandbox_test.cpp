@@ -172,4 +172,31 @@ TEST_F(Sandbox, RefusesTypingIntoItsTerminal) {
     EXPECT_EQ(typing.screen, "refused\n");
 }
 
+// The checker as a teacher runs it, without root: as nobody, from a folder
+// nobody owns, judging a candidate that leaves a process and writes to /tmp
+// (and then runs a copy of the suite's program from its own folder, which
+// it names as its argument).
+TEST_F(Sandbox, ContainsTheCandidateOfACheckerRunWithoutRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+    std::string marker = outside + "-written";
+    fs::path candidate = outside + "/candidate/even.sh";
+    std::ofstream(candidate) << "#!/bin/sh\n(setsid sleep 7704 </dev/null >/dev/null 2>&1 &)\necho x >> " << marker
+                             << "\nexec \"$1/even-digits-a\"\n";
+    fs::permissions(candidate, fs::perms::all);
+    fs::copy_file(PROGRAM_DIR "/even-digits-a", outside + "/candidate/even-digits-a");
+    std::string command = "cd " + outside + "/candidate && chown -R nobody " + outside +
+                          " && setpriv --reuid=nobody --regid=nogroup --clear-groups " SUITE_CHECK
+                          " even-digits-a --cases 3 --reference " PROGRAM_DIR " -- ./even.sh . > report 2>&1; echo $?";
+    std::FILE* shell = ::popen(command.c_str(), "r");
+    char status[16] = {};
+    ASSERT_NE(std::fgets(status, sizeof status, shell), nullptr);
+    ::pclose(shell);
+    std::ifstream report(outside + "/candidate/report");
+    std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    EXPECT_STREQ(status, "0\n") << text;
+    EXPECT_NE(text.find("all passed"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(processes_holding("sleep 7704"), 0);
+}
+
 }  // namespace
