@@ -46,7 +46,7 @@ constexpr const char* box = "/sandbox";        // the writable tmpfs inside
 constexpr const char* work = "/sandbox/work";  // working directory and HOME
 // What C, C++, Python and shell programs need to run.
 constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
-constexpr const char* devices[] = {"null", "zero", "full", "random", "urandom", "tty"};
+constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
 
 struct Config {
     uid_t uid = 65534;
@@ -182,8 +182,6 @@ void build_root(const Config& config) {
     const char* links[][2] = {{"/proc/self/fd", "fd"}, {"/proc/self/fd/0", "stdin"},
                               {"/proc/self/fd/1", "stdout"}, {"/proc/self/fd/2", "stderr"}};
     for (auto& link : links) require(symlink(link[0], (dev + "/" + link[1]).c_str()) == 0, "link /dev");
-    require(mount(nullptr, dev.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NOEXEC, nullptr) == 0,
-          "read-only /dev");
     // The writable part: the working directory and /tmp, one size-limited tmpfs.
     std::string sandbox = root + box;
     mkdir(sandbox.c_str(), 0755);
@@ -276,7 +274,9 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    // Handlers end at exec; only an ignored signal would stay ignored, and
+    // SIGPIPE is the one the checker ignores.
+    signal(SIGPIPE, SIG_DFL);
     set_limit(RLIMIT_CPU, config.cpu, config.cpu + 1);
     set_limit(RLIMIT_AS, config.memory, config.memory);
     set_limit(RLIMIT_NPROC, config.processes, config.processes);
