@@ -278,7 +278,7 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     // SIGPIPE is the one the checker ignores.
     signal(SIGPIPE, SIG_DFL);
     set_limit(RLIMIT_CPU, config.cpu, config.cpu + 1);
-    set_limit(RLIMIT_AS, config.memory, config.memory);
+    if (config.memory > 0) set_limit(RLIMIT_AS, config.memory, config.memory);
     set_limit(RLIMIT_NPROC, config.processes, config.processes);
     set_limit(RLIMIT_FSIZE, config.file_size, config.file_size);
     set_limit(RLIMIT_NOFILE, config.open_files, config.open_files);

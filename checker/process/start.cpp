@@ -149,7 +149,7 @@ void limit_started(pid_t pid, const Limits& limits) {
         rlimit limit{value, value};
         ::prlimit(pid, static_cast<__rlimit_resource>(resource), &limit, nullptr);
     };
-    set(RLIMIT_AS, limits.memory_bytes);
+    if (limits.memory_bytes > 0) set(RLIMIT_AS, limits.memory_bytes);
     set(RLIMIT_FSIZE, limits.file_size_bytes);
     set(RLIMIT_NOFILE, static_cast<rlim_t>(limits.open_files));
     set(RLIMIT_STACK, limits.stack_bytes);
