@@ -94,6 +94,8 @@ bool uses_address_sanitizer(const std::string& path) {
     std::lock_guard lock(mutex);
     auto found = known.find(path);
     if (found != known.end()) return found->second;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return known[path] = false;
     std::ifstream file(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return known[path] = bytes.find("__asan_init") != std::string::npos;
