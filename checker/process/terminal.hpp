@@ -37,8 +37,9 @@ public:
     bool ended();
     // Blocked reading the terminal, everything typed so far taken.
     bool waiting();
-    // Everything shown, CR LF undone.
+    // Everything shown, CR LF undone; and as the terminal sent it.
     std::string screen() const;
+    const std::string& raw() const { return raw_; }
     const Started& started() const { return started_; }
 
 private:
