@@ -50,14 +50,6 @@ std::string seconds_text(double seconds) {
     return out.str();
 }
 
-std::string memory_text(std::size_t bytes) {
-    if (bytes == 0) return "-";
-    char text[32];
-    if (bytes < (1u << 20)) std::snprintf(text, sizeof text, "%zu KiB", (bytes + 1023) / 1024);
-    else std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
-    return text;
-}
-
 std::string resources_text(const Outcome& outcome) {
     return seconds_text(outcome.seconds) + " s (CPU " + seconds_text(outcome.cpu_seconds) + " s), " +
            memory_text(outcome.peak_memory_bytes);

@@ -1,6 +1,7 @@
 #include "verdict.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -65,6 +66,14 @@ std::string output_cause(const std::string& expected, const std::string& actual)
     return "";
 }
 
+std::string memory_text(std::size_t bytes) {
+    if (bytes == 0) return "-";
+    char text[32];
+    if (bytes < (1u << 20)) std::snprintf(text, sizeof text, "%zu KiB", (bytes + 1023) / 1024);
+    else std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+    return text;
+}
+
 std::string status_text(const Outcome& outcome) {
     if (outcome.signal != 0) return "signal " + signal_name(outcome.signal);
     std::string text = "exit status " + std::to_string(outcome.exit_code);
@@ -102,7 +111,7 @@ Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& pr
             return {Verdict::status_differs, status_difference(expected, actual)};
         return {};
     }
-    if (actual.memory_limited) return {Verdict::memory_limit, ""};
+    if (actual.memory_limited) return {Verdict::memory_limit, "peak " + memory_text(actual.peak_memory_bytes)};
     if (actual.file_size_limited) return {Verdict::runtime_error, "past the file-size limit"};
     if (actual.process_limited) return {Verdict::runtime_error, "past the process limit"};
     // A crash explains a short or missing output better than the output does,

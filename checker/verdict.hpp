@@ -56,6 +56,9 @@ Judgement judge_at_terminal(const Prompt& prompt);
 // The name of an output difference where one fits, else "".
 std::string output_cause(const std::string& expected, const std::string& actual);
 
+// "1.2 MiB", "300 KiB"; "-" for 0, a figure never measured.
+std::string memory_text(std::size_t bytes);
+
 // "exit status 1", "signal SIGSEGV", "exit status 139 (an exit, not a signal)".
 std::string status_text(const Outcome& outcome);
 
