@@ -192,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
         Correct{"cpp_table_over_99", "grid-b", {solution("grid-b")}, true},
         // Whole numbers where the suite's wrap at 32 bits.
         Correct{"python_beyond_32_bits", "sequence-a", {candidate("sequence-a.py")}, true},
+        // Megabytes of output from an interpreter, while the other cases run
+        // at once: the time limit is on CPU time, not on a loaded machine's clock.
+        Correct{"python_large_output", "sequence-b", {candidate("sequence-b.py")}, true},
         // Status 1 without ucenici.txt.
         Correct{"python_missing_file", "grade-report", {candidate("grade-report.py")}, true},
         // Status 3 on every path, nothing relies on it.
