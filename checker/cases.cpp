@@ -1,12 +1,235 @@
 #include "cases.hpp"
 
-#include <random>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string_view>
 
 namespace check {
 
 namespace {
 
 using catalog::Input;
+using catalog::OpenInput;
+
+constexpr long long int_min = INT_MIN;
+constexpr long long int_max = INT_MAX;
+constexpr long long two_to_32 = 1LL << 32;
+
+bool fits_int(long long value) { return value >= int_min && value <= int_max; }
+
+// --- Reading an input as the programs' reads do ----------------------------
+
+bool white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+int digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+struct Number {
+    bool found = false;   // a number was there; else nothing is stored
+    bool open = false;    // what the read stores is open: beyond 32 bits
+    bool sign_taken = false;  // no number, but a lone sign went with the attempt
+    long long value = 0;
+};
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    Number integer(catalog::Read read) {
+        skip_white();
+        Number number;
+        std::size_t at = at_;
+        bool negative = false;
+        if (at < text_.size() && (text_[at] == '+' || text_[at] == '-')) negative = text_[at++] == '-';
+        int base = 10;
+        if (read == catalog::Read::prefixed && at < text_.size() && text_[at] == '0') {
+            bool x = at + 1 < text_.size() && (text_[at + 1] == 'x' || text_[at + 1] == 'X');
+            if (x && at + 2 < text_.size() && digit_value(text_[at + 2]) < 16) {
+                base = 16;
+                at += 2;
+            } else if (x) {
+                number.found = number.open = true;  // a bare 0x: left to the C library
+                at_ = at + 2;
+                return number;
+            } else {
+                base = 8;
+            }
+        }
+        std::size_t first = at;
+        long long magnitude = 0;
+        bool huge = false;
+        while (at < text_.size() && digit_value(text_[at]) < base) {
+            magnitude = magnitude * base + digit_value(text_[at++]);
+            if (magnitude > two_to_32 * 4) huge = true, magnitude = two_to_32 * 4;
+        }
+        if (at == first) {
+            number.sign_taken = first != at_;
+            return number;
+        }
+        at_ = at;
+        number.found = true;
+        if (read == catalog::Read::unsigned_decimal) {
+            number.open = huge || magnitude >= two_to_32;
+            number.value = negative ? (two_to_32 - magnitude) % two_to_32 : magnitude;
+        } else {
+            number.value = negative ? -magnitude : magnitude;
+            number.open = huge || !fits_int(number.value);
+        }
+        if (read == catalog::Read::decimal_trailing_skip) skip_white();
+        return number;
+    }
+
+    // A "%s" read: false when the input ends first; else the word's length.
+    bool word(std::size_t& length) {
+        skip_white();
+        if (at_ == text_.size()) return false;
+        std::size_t first = at_;
+        while (at_ < text_.size() && !white(text_[at_])) ++at_;
+        length = at_ - first;
+        return true;
+    }
+
+private:
+    void skip_white() {
+        while (at_ < text_.size() && white(text_[at_])) ++at_;
+    }
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+constexpr Classification specified{};
+constexpr Classification open{.kind = CaseClass::suite_choice};
+
+// The merged-digits answer of a number read as unsigned 32 bits.
+long long merged_digits(long long n) {
+    long long answer = 0, place = 1;
+    while (n != 0) {
+        long long digit = n % 10, neighbour = (n % 100) / 10;
+        n /= 10;
+        if (digit == neighbour) n /= 10;
+        answer += place * digit;
+        place *= 10;
+    }
+    return answer;
+}
+
+Classification one_number_class(const catalog::Program& program, long long n) {
+    switch (program.open_input) {
+        case OpenInput::later_passes: return n >= 6 ? open : specified;
+        case OpenInput::one_and_negative:
+            return n == 1 || n < 0 ? Classification{.kind = CaseClass::suite_choice, .status_fixed = true}
+                                   : specified;
+        case OpenInput::merged_beyond_int: return merged_digits(n) > int_max ? open : specified;
+        case OpenInput::zero: return n == 0 ? open : specified;
+        case OpenInput::none: break;
+    }
+    if (program.input == Input::picture_size && n >= (1LL << 30)) return open;
+    return specified;
+}
+
+// Values written past this many are beyond any output limit worth comparing.
+constexpr long long values_followed = 1 << 21;
+
+bool runs_fit(long long n, long long k) {
+    long long count = n - k + 1;
+    if (!fits_int(count) || !fits_int(k * (k + 1))) return false;
+    if (count <= 0) return true;
+    long long last = std::min(count, values_followed) - 1;
+    return fits_int(last * k) && fits_int(k * (k + 1) / 2 + last * k);
+}
+
+bool running_totals_fit(long long a, long long b) {
+    long long count = a - b + 1;
+    if (!fits_int(count)) return false;
+    long long total = 0, partial = 0, written = 0;
+    for (long long repeat = 0; repeat < count && written < values_followed; ++repeat) {
+        for (long long j = 1; j <= b && written < values_followed; ++j) {
+            partial += j;
+            if (!fits_int(partial) || !fits_int(partial + b)) return false;
+            for (long long i = 0; i < count && written < values_followed; ++i, ++written) {
+                total += partial + b;
+                if (!fits_int(total)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Reads `count` numbers; false if one is missing or beyond 32 bits.
+bool read_all(Scanner& in, int count, std::vector<long long>& values) {
+    for (int i = 0; i < count; ++i) {
+        Number number = in.integer(catalog::Read::decimal);
+        if (!number.found || number.open) return false;
+        values.push_back(number.value);
+    }
+    return true;
+}
+
+Classification numbers_class(const catalog::Program& program, const std::string& input) {
+    Scanner in(input);
+    std::vector<long long> values;
+    if (!read_all(in, program.input == Input::three_numbers ? 3 : 2, values)) return open;
+    if (program.sums == catalog::Sums::runs && !runs_fit(values[0], values[1])) return open;
+    if (program.sums == catalog::Sums::running_totals && !running_totals_fit(values[0], values[1])) return open;
+    return specified;
+}
+
+// A table read into a fixed table of `fixed` rows and columns.
+Classification table_class(const catalog::Program& program, const std::string& input) {
+    bool block = program.input == Input::table_then_block;
+    long long fixed = block ? 100 : 99;
+    Scanner in(input);
+    std::vector<long long> shape;
+    if (!read_all(in, 2, shape)) return open;
+    long long rows = block ? shape[0] : shape[1], columns = block ? shape[1] : shape[0];
+    if (!block && (columns < 0 || rows < 0)) return specified;
+    if (rows > fixed || columns > fixed) return open;
+    std::vector<long long> table;
+    if (!read_all(in, static_cast<int>(std::max(0LL, rows) * std::max(0LL, columns)), table)) return open;
+    if (!block) return specified;
+    std::vector<long long> size;
+    if (!read_all(in, 2, size)) return open;
+    long long p = size[0], q = size[1];
+    if (p > rows || q > columns) return specified;
+    long long sum = 0;
+    for (long long first_row : {0LL, 1LL})
+        for (long long i = first_row; i < p; ++i)
+            for (long long j = 0; j < q; ++j)
+                if (!fits_int(sum += table[static_cast<std::size_t>(i * columns + j)])) return open;
+    return specified;
+}
+
+constexpr std::size_t longest_name = 23;
+// Counts whose records may not be allocatable.
+constexpr long long largest_count = 1 << 24;
+
+Classification grades_class(const std::string& file, bool no_data_file) {
+    if (no_data_file) return open;
+    Scanner in(file);
+    Number count = in.integer(catalog::Read::decimal);
+    if (!count.found || count.open || count.value > largest_count) return open;
+    bool filled[9] = {};
+    long long buffer[9] = {};
+    for (long long entry = 0; entry < count.value; ++entry) {
+        std::size_t length = 0;
+        if (!in.word(length) || length > longest_name) return open;
+        for (int place = 0; place < 9; ++place) {
+            Number grade = in.integer(catalog::Read::decimal);
+            if (grade.open || grade.sign_taken) return open;
+            if (grade.found) filled[place] = true, buffer[place] = grade.value;
+            if (!filled[place]) return open;
+            if (buffer[place] == 1) break;
+        }
+    }
+    return specified;
+}
+
+// --- Inputs ---------------------------------------------------------------
 
 std::vector<std::string> make_boundary_numbers() {
     std::vector<std::string> numbers = {"0", "1", "-1"};
@@ -36,91 +259,348 @@ std::string join(const std::vector<std::string>& numbers, const std::string& sep
     return text;
 }
 
-std::string table_input(std::mt19937_64& random, bool columns_first, bool block) {
-    auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    int rows = pick(-1, 6), columns = pick(-1, 6);
-    if (pick(0, 9) == 0) rows = pick(95, 102);
-    std::string text = columns_first ? std::to_string(columns) + " " + std::to_string(rows)
-                                     : std::to_string(rows) + " " + std::to_string(columns);
-    text += "\n";
-    for (int r = 0; r < std::min(rows, 8); ++r) {
-        for (int c = 0; c < std::max(columns, 0); ++c)
-            text += std::to_string(pick(-50, 99)) + (c + 1 < columns ? " " : "");
-        text += "\n";
-    }
-    if (block) text += std::to_string(pick(-1, rows + 1)) + " " + std::to_string(pick(-1, columns + 1));
-    return text;
-}
+bool in_family(const catalog::Program& program, std::string_view family) { return program.family == family; }
 
-std::string grades_file(std::mt19937_64& random) {
-    auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    int count = pick(0, 6);
-    int entries = std::max(0, count + pick(-2, 2));
-    std::string text = std::to_string(count) + "\n";
-    for (int e = 0; e < entries; ++e) {
-        int length = pick(0, 9) == 0 ? pick(20, 60) : pick(1, 8);
-        std::string name;
-        for (int i = 0; i < length; ++i) name += static_cast<char>('a' + pick(0, 25));
-        text += name;
-        for (int g = 0; g < 9; ++g) {
-            int kind = pick(0, 19);
-            if (kind == 0) text += " x";
-            else if (kind == 1) text += " " + std::to_string(pick(-9, 99));
-            else text += " " + std::to_string(kind < 12 ? pick(4, 5) : pick(1, 5));
+// Digits whose neighbours stand in the relations given ('<', '>', '='),
+// the first digit nonzero; empty if the tries did not find such digits.
+std::string digits_related(Random& random, const std::string& relations) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::string digits(1, static_cast<char>('0' + random.between(1, 9)));
+        for (char relation : relations) {
+            int previous = digits.back() - '0';
+            int next = previous;
+            if (relation == '<') {
+                if (previous == 9) break;
+                next = static_cast<int>(random.between(previous + 1, std::min(9, previous + 3)));
+            } else if (relation == '>') {
+                if (previous == 0) break;
+                next = static_cast<int>(random.between(std::max(0, previous - 3), previous - 1));
+            }
+            digits += static_cast<char>('0' + next);
         }
-        text += "\n";
+        if (digits.size() == relations.size() + 1) return digits;
     }
-    return text;
+    return "";
 }
 
-std::string some_number(std::mt19937_64& random, const std::vector<std::string>& boundaries) {
-    auto pick = [&](long long low, long long high) {
-        return std::uniform_int_distribution<long long>(low, high)(random);
-    };
-    // Faults live at the boundaries: a third of the numbers are one, or next to one.
-    int kind = static_cast<int>(pick(0, 9));
-    auto boundary = [&] { return boundaries[static_cast<std::size_t>(pick(0, boundaries.size() - 1))]; };
+// A five-digit number near a pattern: a run or a zigzag, with one of its
+// steps often made level, or any steps at all.
+std::string run_or_zigzag(Random& random) {
+    const char* patterns[] = {"<<<<", ">>>>", "<><>", "><><"};
+    std::string relations = patterns[random.between(0, 3)];
+    long long kind = random.between(0, 3);
+    if (kind == 0) {
+        for (char& relation : relations) relation = "<>="[random.between(0, 2)];
+    } else if (kind < 3) {
+        relations[static_cast<std::size_t>(random.between(0, 3))] = '=';
+    }
+    std::string digits = digits_related(random, relations);
+    return digits.empty() ? "12344" : digits;
+}
+
+// Digits from a few values, 0 and 1 and 9 among them, so repeats are common.
+std::string some_digits(Random& random, int count, bool leading_nonzero) {
+    const char palette[] = {'0', '1', '9', static_cast<char>('0' + random.between(2, 8)),
+                            static_cast<char>('0' + random.between(0, 9))};
+    std::string digits;
+    for (int i = 0; i < count; ++i) {
+        char digit = palette[random.between(0, 4)];
+        if (i == 0 && leading_nonzero && digit == '0') digit = '1';
+        digits += digit;
+    }
+    return digits;
+}
+
+// A number of one to ten digits built from runs of equal digits.
+std::string digit_runs(Random& random) {
+    std::string digits;
+    long long length = random.between(1, 10);
+    while (static_cast<long long>(digits.size()) < length) {
+        char digit = static_cast<char>('0' + (random.one_in(3) ? random.between(0, 1) * 9 : random.between(0, 9)));
+        if (digits.empty() && digit == '0') digit = static_cast<char>('0' + random.between(1, 4));
+        digits += std::string(static_cast<std::size_t>(random.between(1, 3)), digit);
+    }
+    digits.resize(static_cast<std::size_t>(length));
+    // Ten digits stay within 32 bits.
+    if (digits.size() == 10 && digits > "4294967295") digits[0] = static_cast<char>('0' + random.between(1, 3));
+    return digits;
+}
+
+// The number a family's digits turn on.
+std::string family_number(const catalog::Program& program, Random& random) {
+    namespace family = catalog::family;
+    if (in_family(program, family::run_zigzag)) return run_or_zigzag(random);
+    if (in_family(program, family::even_digits)) return some_digits(random, 4, true);
+    if (in_family(program, family::smallest_arrangement)) return some_digits(random, 3, true);
+    if (in_family(program, family::digit_walk)) {
+        std::string digits = digit_runs(random);
+        if (program.read == catalog::Read::decimal && digits.size() == 10 && digits > "2147483647")
+            digits[0] = '1';
+        return random.one_in(8) && program.read != catalog::Read::unsigned_decimal ? "-" + digits : digits;
+    }
+    return std::to_string(random.between(-1, 9999));
+}
+
+// A number near the edges: a boundary, next to one, or any of a few digits.
+std::string some_number(Random& random, const std::vector<std::string>& boundaries) {
+    long long kind = random.between(0, 9);
+    auto boundary = [&] { return boundaries[static_cast<std::size_t>(random.between(0, static_cast<long long>(boundaries.size()) - 1))]; };
     if (kind < 2) return boundary();
     if (kind == 2) {
         std::string b = boundary();
         if (b.size() > 11) return b;
-        return std::to_string(std::stoll(b) + pick(-2, 2));
+        return std::to_string(std::stoll(b) + random.between(-2, 2));
     }
     long long magnitude = 1;
-    for (long long digits = pick(1, 7); digits > 0; --digits) magnitude *= 10;
-    long long value = pick(0, magnitude - 1);
+    for (long long digits = random.between(1, 7); digits > 0; --digits) magnitude *= 10;
+    long long value = random.between(0, magnitude - 1);
     if (kind == 9) value = -value;
     return std::to_string(value);
 }
 
 // A number in the clothes a person or a file might give it.
-std::string dress(std::mt19937_64& random, const std::string& number) {
-    auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
+std::string dress(Random& random, const std::string& number) {
     std::string text;
-    if (pick(0, 4) == 0) text += std::string(static_cast<std::size_t>(pick(1, 3)), pick(0, 1) ? ' ' : '\t');
+    if (random.one_in(5)) text += std::string(static_cast<std::size_t>(random.between(1, 3)), random.one_in(2) ? ' ' : '\t');
     bool negative = number[0] == '-';
-    text += negative ? "-" : pick(0, 9) == 0 ? "+" : "";
-    if (pick(0, 9) == 0) text += "00";
+    text += negative ? "-" : random.one_in(10) ? "+" : "";
+    if (random.one_in(10)) text += "00";
     text += negative ? number.substr(1) : number;
-    int after = pick(0, 9);
+    long long after = random.between(0, 9);
     if (after == 0) text += " junk";
     else if (after == 1) text += "\r\n";
     else if (after < 7) text += "\n";
     return text;
 }
 
+// A table with its block, where one is read, on or next to the table's edges.
+std::string table_input(Random& random, bool columns_first, bool block) {
+    long long fixed = block ? 100 : 99;
+    long long rows = random.between(-1, 6), columns = random.between(-1, 6);
+    if (random.one_in(8)) (random.one_in(2) ? rows : columns) = fixed - random.between(0, 1);
+    std::string text = columns_first ? std::to_string(columns) + " " + std::to_string(rows)
+                                     : std::to_string(rows) + " " + std::to_string(columns);
+    text += "\n";
+    for (long long r = 0; r < rows; ++r) {
+        for (long long c = 0; c < std::max(columns, 0LL); ++c)
+            text += std::to_string(random.between(-50, 99)) + (c + 1 < columns ? " " : "");
+        text += "\n";
+    }
+    auto edge = [&](long long size) {
+        long long choices[] = {size, size, size - 1, size + 1, 0, 1, -1, random.between(-1, size + 1)};
+        return choices[random.between(0, 7)];
+    };
+    if (block) text += std::to_string(edge(rows)) + " " + std::to_string(edge(columns));
+    return text;
+}
+
+// Nine grades that decide the average of 4.5 one way in single precision
+// and the other way in double: large grades whose single-precision sum
+// rounds, cancelled by the last one.
+std::vector<long long> precision_grades(Random& random) {
+    long long large = (1LL << 24) * random.between(1, 3);
+    long long middle = random.between(2, 9);
+    long long start = random.between(-80, 80);
+    for (long long step = 0; step < 161; ++step) {
+        long long last = -large + (start + step + 80) % 161 - 80;
+        std::vector<long long> grades = {large};
+        grades.insert(grades.end(), 7, middle);
+        grades.push_back(last);
+        float single = 0;
+        long long exact = 0;
+        for (long long grade : grades) single = single + static_cast<float>(grade), exact += grade;
+        bool single_excellent = static_cast<float>(single / 9.0) >= 4.5f;
+        bool double_excellent = static_cast<double>(exact) / 9.0 >= 4.5;
+        if (single_excellent != double_excellent) return grades;
+    }
+    return {16777216, 3, 3, 3, 3, 3, 3, 3, -16777203};
+}
+
+// Nine grades near the average of 4.5: summing to 40 or 41, or a 1 somewhere.
+std::vector<long long> edge_grades(Random& random) {
+    long long kind = random.between(0, 5);
+    if (kind == 0) return precision_grades(random);
+    std::vector<long long> grades(9, 4);
+    long long sum = kind == 1 ? 40 : 41;
+    for (long long extra = sum - 36; extra > 0; --extra) ++grades[static_cast<std::size_t>(random.between(0, 8))];
+    if (kind == 3) grades[static_cast<std::size_t>(random.between(0, 8))] = 1;
+    if (kind == 4) grades[static_cast<std::size_t>(random.between(0, 8))] = random.one_in(2) ? 0 : random.between(-9, 99);
+    if (kind == 5) grades[8] = 1;
+    return grades;
+}
+
+std::string grades_file(Random& random) {
+    long long entries = random.between(0, 6);
+    long long count = std::max(0LL, entries - (random.one_in(4) ? random.between(0, 2) : 0));
+    std::string text = std::to_string(count) + "\n";
+    for (long long e = 0; e < entries; ++e) {
+        long long length = random.one_in(6) ? static_cast<long long>(longest_name) - random.between(0, 1) : random.between(1, 8);
+        std::string name;
+        for (long long i = 0; i < length; ++i) name += static_cast<char>('a' + random.between(0, 25));
+        text += name;
+        std::vector<long long> grades = edge_grades(random);
+        for (std::size_t g = 0; g < grades.size(); ++g) {
+            // A word where a grade is due, once a place is filled by an earlier entry.
+            if (e > 0 && random.one_in(30)) text += " x";
+            else text += " " + std::to_string(grades[g]);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// Two or three numbers at a family's turning points.
+std::string sequence_input(const catalog::Program& program, Random& random) {
+    long long n = random.between(-10, 40);
+    switch (program.sums) {
+        case catalog::Sums::runs: {
+            long long k = random.one_in(3) ? random.between(-5, 40) : n + random.between(-2, 2);
+            return std::to_string(n) + " " + std::to_string(k);
+        }
+        case catalog::Sums::running_totals: {
+            long long b = random.between(-1, 6);
+            return std::to_string(b - 1 + random.between(-1, 4)) + " " + std::to_string(b);
+        }
+        default: break;
+    }
+    std::vector<std::string> values;
+    for (int i = 0; i < 3; ++i) values.push_back(std::to_string(random.one_in(4) ? -1 : random.between(-20, 40)));
+    return join(values, " ");
+}
+
 }  // namespace
+
+Random::Random(std::uint64_t seed) : state_(seed) {}
+
+std::uint64_t Random::next() {
+    // splitmix64
+    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+long long Random::between(long long low, long long high) {
+    std::uint64_t range = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low) + 1;
+    if (range == 0) return static_cast<long long>(next());
+    std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
+    std::uint64_t value;
+    do value = next();
+    while (value >= limit);
+    return static_cast<long long>(static_cast<std::uint64_t>(low) + value % range);
+}
+
+std::uint64_t name_hash(std::string_view name) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return hash;
+}
+
+Classification classify(const catalog::Program& program, const std::string& input, bool no_data_file) {
+    switch (program.input) {
+        case Input::nothing: return specified;
+        case Input::one_number:
+        case Input::picture_size: {
+            Scanner in(input);
+            Number n = in.integer(program.read);
+            if (!n.found) return program.set_before_read ? specified : open;
+            if (n.open) return open;
+            return one_number_class(program, n.value);
+        }
+        case Input::two_numbers:
+        case Input::three_numbers: return numbers_class(program, input);
+        case Input::table_then_block:
+        case Input::table: return table_class(program, input);
+        case Input::data_file: return grades_class(input, no_data_file);
+    }
+    return specified;
+}
+
+Case classified(const catalog::Program& program, Case input) {
+    Classification found = classify(program, input.input, input.no_data_file);
+    input.kind = found.kind;
+    input.status_fixed = found.status_fixed;
+    return input;
+}
+
+bool status_significant(const catalog::Program& program, bool rejected) {
+    bool answer = program.status != catalog::not_significant;
+    if (program.rejection_status == catalog::no_rejection) return answer;
+    bool rejection = program.rejection_status != catalog::not_significant;
+    return answer == rejection ? answer : rejected ? rejection : answer;
+}
 
 const std::vector<std::string>& boundary_numbers() {
     static const std::vector<std::string> numbers = make_boundary_numbers();
     return numbers;
 }
+
+namespace {
+
+// Each family's own edge inputs: its range boundaries and their
+// neighbours, and the inputs where its answer changes shape.
+std::vector<std::string> family_inputs(const catalog::Program& program) {
+    namespace family = catalog::family;
+    if (in_family(program, family::even_digits))
+        return {"999", "1000", "1001", "9998", "9999", "10000", "0", "-5", "1999", "1357", "1020",
+                "3141", "2468", "2000", "1111", "8642"};
+    if (in_family(program, family::run_zigzag))
+        return {"9999",  "10000", "10001", "99998", "99999", "100000", "100001", "13579", "97531",
+                "54321", "12345", "13243", "31425", "21212", "12121",  "10101",  "12234", "12344",
+                "13221", "31223", "31222", "97533", "12343", "0x2710", "010"};
+    if (in_family(program, family::smallest_arrangement))
+        return {"99",  "100", "101", "998", "999", "1000", "321", "312", "231", "213", "132", "123", "555",
+                "900", "102", "120", "201", "210", "990", "909", "110", "211", "221", "122", "131", "113"};
+    if (in_family(program, family::digit_walk))
+        return {"0",   "5",    "7",     "9",     "10",    "11",  "15",  "19",   "20",         "22",
+                "25",  "99",   "100",   "123",   "150",   "199", "200", "250",  "999",        "1001",
+                "111", "1111", "1223",  "2111",  "11223", "11222", "-1", "-7",  "2147483647", "1000000000",
+                "1999999999", "2000000000", "4294967295", "1122334455", "9988776655"};
+    if (in_family(program, family::star_column)) return {"1", "3", "5", "6", "0", "-1"};
+    if (program.input == Input::picture_size) return {"1", "2", "3", "4", "5", "-1", "010", "0x3", "1073741824"};
+    if (in_family(program, family::grid)) {
+        if (program.input == Input::table_then_block) {
+            std::string tall = "100 1\n", wide = "1 100\n";
+            for (int i = 0; i < 100; ++i) tall += std::to_string(i) + "\n", wide += std::to_string(i) + " ";
+            return {"2 3\n1 2 3\n4 5 6\n2 2", "2 2\n1 2\n3 4\n1 2", "2 2\n1 2\n3 4\n0 2", "2 2\n1 2\n3 4\n2 0",
+                    "2 2\n1 2\n3 4\n-1 -1",   "2 2\n1 2\n3 4\n2 2", "2 2\n1 2\n3 4\n3 1", "2 2\n1 2\n3 4\n1 3",
+                    "-1 2\n0 0",              "2 -1\n0 0",          "-1 2\n-1 0",         tall + "100 1",
+                    wide + "\n1 100"};
+        }
+        std::string tall = "1 99\n", wide = "99 1\n";
+        for (int i = 0; i < 99; ++i) tall += std::to_string(i) + "\n", wide += std::to_string(i) + " ";
+        return {"3 2\n1 2 3\n4 5 6", "0 2", "2 0", "-1 2", "2 -1", tall, wide};
+    }
+    switch (program.sums) {
+        case catalog::Sums::runs:
+            return {"5 2", "4 4", "5 0", "3 5", "7 1", "7 7", "0 0", "-1 -5", "46340 46340", "46341 46340", "39 -1000000"};
+        case catalog::Sums::running_totals: return {"3 2", "2 2", "2 0", "1 2", "2 3", "5 -1", "4 1", "1 1"};
+        default: break;
+    }
+    if (program.input == Input::three_numbers)
+        return {"1 2 3", "0 0 0", "-1 0 0", "-1 5 7", "5 -3 1", "2147483647 0 0",
+                "-2147483648 -2147483648 -2147483648"};
+    if (program.input == Input::data_file) {
+        auto line = [](const std::string& name, const std::vector<long long>& grades) {
+            std::string text = name;
+            for (long long grade : grades) text += " " + std::to_string(grade);
+            return text + "\n";
+        };
+        return {"3\n" + line("prvi", {5, 5, 5, 5, 5, 4, 4, 4, 4}) + line("drugi", {5, 5, 5, 5, 5, 5, 5, 5, 1}) +
+                    line("treci", {5, 5, 5, 5, 4, 4, 4, 4, 4}),
+                "1\n" + line("ana", {5, 5, 5, 5, 1, 5, 5, 5, 5}),
+                "1\n" + line("ana", {0, 6, -3, 9, 5, 5, 5, 5, 5}),
+                "1\n" + line("ana", {16777216, 3, 3, 3, 3, 3, 3, 3, -16777203}),
+                "1\n" + line("ana", {16777216, 5, 5, 5, 5, 5, 5, 5, -16777210}),
+                "2\n" + line("aaaaaaaaaaaaaaaaaaaaaaa", {5, 5, 5, 5, 5, 5, 5, 5, 5}) + line("b", {1}),
+                "1\n" + line("ana", {5, 5, 5, 5, 5, 5, 5, 5, 5}) + line("bora", {1}),
+                "2\n" + line("ana", {5, 1, 5, 5}) + line("bora", {1}),
+                "2\n" + line("ana", {5, 5, 5, 5, 5, 5, 5, 5, 5}) + "bora 4 x\n" + line("cica", {1})};
+    }
+    return {};
+}
+
+}  // namespace
 
 std::vector<Case> fixed_cases(const catalog::Program& program) {
     std::vector<std::string> inputs;
@@ -174,45 +654,51 @@ std::vector<Case> fixed_cases(const catalog::Program& program) {
             break;
     }
     std::vector<Case> cases;
-    cases.push_back({.id = "example", .input = std::string(program.example_input)});
+    cases.push_back(classified(program, {.id = "example", .input = std::string(program.example_input)}));
     for (std::size_t i = 0; i < inputs.size(); ++i)
-        cases.push_back({.id = "boundary-" + std::to_string(i + 1), .input = inputs[i]});
+        cases.push_back(classified(program, {.id = "boundary-" + std::to_string(i + 1), .input = inputs[i]}));
+    std::vector<std::string> own = family_inputs(program);
+    for (std::size_t i = 0; i < own.size(); ++i)
+        cases.push_back(classified(program, {.id = "family-" + std::to_string(i + 1), .input = own[i] + "\n"}));
     if (program.input == Input::data_file)
-        cases.push_back({.id = "no-data-file", .input = "", .no_data_file = true});
+        cases.push_back(classified(program, {.id = "no-data-file", .input = "", .no_data_file = true}));
     return cases;
 }
 
 Case generated_case(const catalog::Program& program, std::uint64_t seed, int index) {
     // Each case has its own stream, so one case can be made again alone.
-    std::seed_seq sequence{seed, std::hash<std::string_view>{}(program.name),
-                           static_cast<std::uint64_t>(index)};
-    std::mt19937_64 random(sequence);
-    auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
+    Random random(seed ^ Random(name_hash(program.name) + static_cast<std::uint64_t>(index)).next());
     const auto& numbers = boundary_numbers();
     std::string input;
     switch (program.input) {
-        case Input::nothing: input = pick(0, 1) ? "" : dress(random, some_number(random, numbers)); break;
-        case Input::one_number: input = dress(random, some_number(random, numbers)); break;
+        case Input::nothing: input = random.one_in(2) ? "" : dress(random, some_number(random, numbers)); break;
+        case Input::one_number:
+            input = random.one_in(2) ? family_number(program, random) + "\n"
+                                     : dress(random, some_number(random, numbers));
+            break;
         case Input::picture_size:
             // Small enough that whole pictures are compared.
-            input = dress(random, std::to_string(pick(-3, 60)));
+            input = dress(random, std::to_string(random.one_in(2) ? random.between(-3, 8) : random.between(-3, 60)));
             break;
         case Input::two_numbers:
         case Input::three_numbers: {
+            if (random.one_in(2)) {
+                input = sequence_input(program, random) + "\n";
+                break;
+            }
             std::vector<std::string> values;
             int count = program.input == Input::two_numbers ? 2 : 3;
             for (int i = 0; i < count; ++i)
-                values.push_back(pick(0, 7) ? std::to_string(pick(-5, 40)) : some_number(random, numbers));
-            input = join(values, pick(0, 3) ? " " : "\n") + (pick(0, 1) ? "\n" : "");
+                values.push_back(random.one_in(8) ? some_number(random, numbers)
+                                                  : std::to_string(random.between(-5, 40)));
+            input = join(values, random.one_in(4) ? "\n" : " ") + (random.one_in(2) ? "\n" : "");
             break;
         }
         case Input::table_then_block: input = table_input(random, false, true); break;
         case Input::table: input = table_input(random, true, false); break;
         case Input::data_file: input = grades_file(random); break;
     }
-    return {.id = "generated-" + std::to_string(index), .input = input, .generated = true};
+    return classified(program, {.id = "generated-" + std::to_string(index), .input = input, .generated = true});
 }
 
 std::vector<Case> all_cases(const catalog::Program& program, std::uint64_t seed, int generated) {

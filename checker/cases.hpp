@@ -1,7 +1,9 @@
 #pragma once
 
 // The inputs a program is judged on: its documented example, a fixed table
-// of boundary inputs for its input shape, and seeded generated ones.
+// of boundary inputs for its input shape, the inputs its family turns on,
+// and seeded generated ones. Each input is classed by whether its outcome
+// is fixed or a choice this suite made where any choice is sound.
 
 #include <cstdint>
 #include <string>
@@ -11,15 +13,55 @@
 
 namespace check {
 
+enum class CaseClass {
+    specified,     // its output and significant statuses are fixed
+    suite_choice,  // any outcome that ends is sound; the suite's is one of them
+};
+
 struct Case {
-    std::string id;     // "example", "boundary-7", "generated-12"
+    std::string id;     // "example", "boundary-7", "family-3", "generated-12"
     std::string input;  // standard input, or ucenici.txt for a data-file program
     bool no_data_file = false;
     bool generated = false;
+    CaseClass kind = CaseClass::specified;
+    // A case of the suite's choice whose exit status is still fixed.
+    bool status_fixed = false;
 };
+
+// What an input's outcome is for `program`: fixed, or left open (and then
+// whether its status is fixed all the same).
+struct Classification {
+    CaseClass kind = CaseClass::specified;
+    bool status_fixed = false;
+};
+Classification classify(const catalog::Program& program, const std::string& input, bool no_data_file);
+
+// `input` with its class filled in.
+Case classified(const catalog::Program& program, Case input);
+
+// Whether the status of the path the reference took is one the program
+// fixes: not for a not-significant one. `rejected`: the reference's output
+// ends with the rejection marker.
+bool status_significant(const catalog::Program& program, bool rejected);
 
 // Numbers at the edges of the ranges the programs test, as text.
 const std::vector<std::string>& boundary_numbers();
+
+// Bounded integers from a fixed engine and a fixed reduction, so that a seed
+// gives the same cases with every compiler and standard library.
+class Random {
+public:
+    explicit Random(std::uint64_t seed);
+    std::uint64_t next();
+    long long between(long long low, long long high);  // both included
+    bool one_in(long long n) { return between(1, n) == 1; }
+
+private:
+    std::uint64_t state_;
+};
+
+// A 64-bit FNV-1a hash: the same for a name everywhere.
+std::uint64_t name_hash(std::string_view name);
 
 std::vector<Case> fixed_cases(const catalog::Program& program);
 Case generated_case(const catalog::Program& program, std::uint64_t seed, int index);

@@ -94,7 +94,7 @@ CaseResult Judge::run(const Case& input) {
     const catalog::Program& program = reference_.program();
     CaseResult result;
     result.program = std::string(program.name);
-    result.input = input;
+    result.input = classified(program, input);
     result.expected = reference_.run(input);
     if (data_file_program(program)) {
         DataDirectory directory(input);
@@ -107,7 +107,16 @@ CaseResult Judge::run(const Case& input) {
             result.prompt.screen = run_at_terminal(candidate_, "", settings_.limits, reference_.prompt());
         }
     }
-    result.judgement = judge(result.expected, result.actual, result.prompt);
+    const std::string& expected = result.expected.output;
+    bool rejected = expected.ends_with("-1") || expected.ends_with("-1\n") || expected.ends_with("-1 \n");
+    Rules rules{.open = result.input.kind == CaseClass::suite_choice && !settings_.strict,
+                .status_fixed = result.input.status_fixed,
+                .status_significant = settings_.strict || status_significant(program, rejected)};
+    result.judgement = judge(result.expected, result.actual, result.prompt, rules);
+    if (rules.open) {
+        Judgement strict = judge(result.expected, result.actual, result.prompt);
+        if (result.passed()) result.open_difference = strict;
+    }
     if (result.passed() && result.expected.output.size() > kept_output) {
         result.expected.output.resize(kept_output);
         result.actual.output.resize(std::min(result.actual.output.size(), kept_output));

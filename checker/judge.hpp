@@ -26,6 +26,9 @@ struct Settings {
     Limits limits;
     int shown_per_program = 5;
     int shrink_budget = 300;
+    // Judge the suite's own choices too: open cases and statuses that are
+    // not significant are compared like the rest.
+    bool strict = false;
 };
 
 struct CaseResult {
@@ -36,6 +39,9 @@ struct CaseResult {
     Outcome actual;
     Prompt prompt;
     Judgement judgement;
+    // Where the choice is open and the candidate chose otherwise: what a
+    // strict judgement would have said. Information only; verdict pass.
+    Judgement open_difference;
     bool outputs_cut = false;  // a passing case keeps only the start of its outputs
     bool passed() const { return judgement.verdict == Verdict::pass; }
 };

@@ -217,6 +217,9 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     app.add_option("--input", options.input, "judge only this input (for grade-report: the contents of ucenici.txt)")
         ->type_name("BYTES")->allow_extra_args(false);
+    app.add_flag("--strict", options.settings.strict,
+                 "judge the suite's own choices too: inputs whose outcome is open, and statuses that are not "
+                 "significant");
     app.add_flag("--no-data-file", options.no_data_file, "judge grade-report with no ucenici.txt at all");
     app.add_option("--write-cases", options.write_cases,
                    "write each case's input as DIR/PROGRAM/CASE and judge nothing")
@@ -240,6 +243,8 @@ int main(int argc, char** argv) {
         rerun_options.push_back(name);
         rerun_options.push_back(app.get_option(name)->as<std::string>());
     }
+
+    if (options.settings.strict) rerun_options.push_back("--strict");
 
     try {
         return run(options, rerun_options);

@@ -150,6 +150,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
             if (expected.output_limited)
                 out << "  (both outputs went past the limit and are compared up to it)\n";
             break;
+        case Verdict::runtime_error:
         case Verdict::status_differs:
             out << "  expected " << status_text(expected) << ", actual " << status_text(actual) << "\n";
             if (expected.output != actual.output) out << difference(expected.output, actual.output);
@@ -189,6 +190,19 @@ void write_text(std::ostream& out, const std::vector<ProgramResult>& results, co
         if (left > 0)
             out << program.program << ": " << left << " more failing case" << (left == 1 ? "" : "s")
                 << " of the same kinds (--format json lists every case)\n\n";
+        std::vector<const CaseResult*> open;
+        for (const CaseResult& c : program.cases)
+            if (c.open_difference.verdict != Verdict::pass) open.push_back(&c);
+        if (!open.empty()) {
+            out << program.program << ": " << open.size() << " case" << (open.size() == 1 ? "" : "s")
+                << (open.size() == 1 ? " differs" : " differ") << " where the choice is open (information, not failures; --strict judges them):";
+            for (std::size_t i = 0; i < open.size() && i < 3; ++i) {
+                std::string cause = open[i]->open_difference.cause;
+                out << (i ? "," : "") << " " << open[i]->input.id << " ("
+                    << verdict_name(open[i]->open_difference.verdict) << (cause.empty() ? "" : ": " + cause) << ")";
+            }
+            out << (open.size() > 3 ? ", ..." : "") << "\n\n";
+        }
     }
     std::size_t width = 7;
     for (const ProgramResult& program : results) width = std::max(width, program.program.size());

@@ -173,27 +173,56 @@ std::string status_text(const Outcome& outcome) {
     return text;
 }
 
-Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt) {
-    // Two runs stopped at the time limit have nothing settled to compare.
+namespace {
+
+std::string status_difference(const Outcome& expected, const Outcome& actual) {
+    return "exit status " + std::to_string(actual.exit_code) + ", expected " + std::to_string(expected.exit_code);
+}
+
+Judgement time_limit(const Outcome& actual) {
+    std::string limit = actual.cpu_time_limited ? "CPU time, " : "wall clock, ";
+    return {Verdict::time_limit, limit + (actual.waiting_for_input ? "waiting for input" : "still computing")};
+}
+
+}  // namespace
+
+Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules) {
+    // Two runs stopped at the time limit have nothing settled to compare,
+    // and where the choice is open, ending is as sound as running on.
     if (expected.timed_out)
-        return actual.timed_out ? Judgement{}
-                                : Judgement{Verdict::time_limit, "the reference ran into it, the candidate did not"};
-    if (actual.timed_out)
-        return {Verdict::time_limit,
-                actual.waiting_for_input ? "waiting for input" : "still computing"};
+        return actual.timed_out || rules.open
+                   ? Judgement{}
+                   : Judgement{Verdict::time_limit, "the reference ran into it, the candidate did not"};
+    // Whatever the choice, it must end where the reference ends.
+    if (actual.timed_out) return time_limit(actual);
+    bool ended = actual.signal == 0 && !actual.memory_limited && !actual.output_limited &&
+                 !actual.file_size_limited && !actual.process_limited;
+    if (rules.open) {
+        if (rules.status_fixed && ended && actual.exit_code != expected.exit_code)
+            return {Verdict::status_differs, status_difference(expected, actual)};
+        return {};
+    }
+    if (actual.memory_limited) return {Verdict::memory_limit, ""};
+    if (actual.file_size_limited) return {Verdict::runtime_error, "past the file-size limit"};
+    if (actual.process_limited) return {Verdict::runtime_error, "past the process limit"};
+    // A crash explains a short or missing output better than the output does,
+    // also where the reference went on past the output limit.
+    if (actual.signal != 0 && !actual.output_limited && actual.signal != expected.signal)
+        return {Verdict::runtime_error, "killed by " + signal_name(actual.signal)};
     if (actual.output_limited != expected.output_limited)
         return {Verdict::output_limit,
                 actual.output_limited ? "the candidate went past the limit"
                                       : "the reference went past the limit, the candidate did not"};
     bool both_limited = actual.output_limited && expected.output_limited;
-    // A crash explains a short output better than the short output does.
-    if (actual.signal != 0 && actual.signal != expected.signal && !both_limited)
-        return {Verdict::status_differs, "killed by " + signal_name(actual.signal)};
-    if (actual.output != expected.output)
-        return {Verdict::output_differs, output_cause(expected.output, actual.output)};
-    if (!both_limited &&
-        (actual.exit_code != expected.exit_code || actual.signal != expected.signal))
-        return {Verdict::status_differs, ""};
+    bool status_differs = !both_limited && rules.status_significant &&
+                          (actual.exit_code != expected.exit_code || actual.signal != expected.signal);
+    if (actual.output != expected.output) {
+        std::string cause = output_cause(expected.output, actual.output);
+        if (status_differs)
+            cause += (cause.empty() ? "and " : "; and ") + status_difference(expected, actual);
+        return {Verdict::output_differs, cause};
+    }
+    if (status_differs) return {Verdict::status_differs, ""};
     if (prompt.checked && !prompt.screen.text.starts_with(prompt.expected))
         return {Verdict::prompt_late, prompt.screen.timed_out
                                           ? "no prompt within the time limit"

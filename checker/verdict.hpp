@@ -35,7 +35,17 @@ struct Prompt {
     Screen screen;
 };
 
-Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt);
+// What a case holds the candidate to.
+struct Rules {
+    bool open = false;                // the case is one of the suite's choices
+    bool status_fixed = false;        // ... whose exit status is fixed all the same
+    bool status_significant = true;   // the exit status of the reference's path is fixed
+};
+
+// By `rules`: in an open case only a run that does not end where the
+// reference does fails (and a wrong status where that is fixed); a status
+// that is not significant is not compared, though a crash still fails.
+Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules = {});
 
 // The name of an output difference where one fits, else "".
 std::string output_cause(const std::string& expected, const std::string& actual);

@@ -23,7 +23,42 @@ enum class Input {
     data_file,         // the file ucenici.txt in the working directory
 };
 
-inline constexpr int no_rejection = -1;
+// Statuses as the shell sees them (0 to 255), or one of these.
+inline constexpr int no_rejection = -1;     // it never rejects its input
+inline constexpr int not_significant = -2;  // nothing relies on it; the suite's own ends with 0
+
+// The status of every program whose standard output cannot be written. Any
+// status is sound there; this is the suite's own choice.
+inline constexpr int write_failure_status = 74;
+
+// How a program reads its integers; the values a read yields for a number
+// beyond 32 bits are open for every program.
+enum class Read {
+    decimal,                // "%d"
+    prefixed,               // "%i": 0x for hexadecimal, a leading 0 for octal
+    unsigned_decimal,       // "%u": a minus sign negates modulo 2^32
+    decimal_trailing_skip,  // "%d \n": then all white space after it
+};
+
+// What a program adds up, where a sum may leave the signed 32-bit range.
+enum class Sums {
+    none,
+    block,           // the block of a table, then most of it again
+    runs,            // runs of k consecutive integers within 1 to n
+    running_totals,  // totals that grow through nested counts
+};
+
+// Inputs of a single program whose outcome is left open, beyond those every
+// program of its input shape has (no integer, numbers beyond 32 bits, sums
+// beyond 32 bits, pictures of 2^30 rows and more, tables over the fixed size,
+// names over 23 characters, a missing data file).
+enum class OpenInput {
+    none,
+    later_passes,        // n >= 6: whether passes follow the first one
+    one_and_negative,    // n = 1 after its first piece, and every negative n; the status stays 0
+    merged_beyond_int,   // an answer above 2^31 - 1
+    zero,                // the input 0, whose walk takes no digit
+};
 
 struct Program {
     std::string_view name;
@@ -36,9 +71,17 @@ struct Program {
     std::string_view example_input;
     std::string_view example_output;
     // The exit status as the shell sees it, when it answers and when it
-    // rejects its input (no_rejection: it never does).
+    // rejects its input (no_rejection: it never does; not_significant).
     int status = 0;
     int rejection_status = no_rejection;
+    Read read = Read::decimal;
+    // It sets its number to 0 before the read, so a read that finds no
+    // integer has a fixed outcome; elsewhere that outcome is open.
+    bool set_before_read = false;
+    // The sums it forms, whose values are open where they leave the signed
+    // 32-bit range.
+    Sums sums = Sums::none;
+    OpenInput open_input = OpenInput::none;
 };
 
 inline constexpr std::string_view suite_version = "1.1.0";
@@ -73,7 +116,7 @@ inline constexpr Program programs[] = {
         .input = Input::nothing,
         .example_input = "",
         .example_output = "cao cao",
-        .status = 0,
+        .status = not_significant,
     },
     {
         .name = "even-digits-a",
@@ -97,8 +140,8 @@ inline constexpr Program programs[] = {
         .detail = "with a prompt, and the answer in a sentence",
         .example_input = "1357",
         .example_output = "Unesi cetvorocifren broj\nDobijeni broj je 246\n",
-        .status = 0,
-        .rejection_status = 0,
+        .status = not_significant,
+        .rejection_status = not_significant,
     },
     {
         .name = "even-digits-d",
@@ -139,7 +182,7 @@ inline constexpr Program programs[] = {
         .example_input = "2468",
         .example_output = "2468\n",
         .status = 0,
-        .rejection_status = 0,
+        .rejection_status = not_significant,
     },
     {
         .name = "run-zigzag-a",
@@ -173,8 +216,8 @@ inline constexpr Program programs[] = {
         .detail = "with a prompt",
         .example_input = "9999",
         .example_output = "Unesite petocifren broj\n-1\n",
-        .status = 0,
-        .rejection_status = 0,
+        .status = not_significant,
+        .rejection_status = not_significant,
     },
     {
         .name = "run-zigzag-e",
@@ -184,6 +227,7 @@ inline constexpr Program programs[] = {
         .example_output = "10000 \n",
         .status = 0,
         .rejection_status = 0,
+        .read = Read::prefixed,
     },
     {
         .name = "run-zigzag-f",
@@ -239,6 +283,7 @@ inline constexpr Program programs[] = {
         .example_output = "-1",
         .status = 0,
         .rejection_status = 0,
+        .set_before_read = true,
     },
     {
         .name = "smallest-arrangement-c",
@@ -301,6 +346,7 @@ inline constexpr Program programs[] = {
         .example_input = "-1",
         .example_output = "582 \n",
         .status = 0,
+        .read = Read::unsigned_decimal,
     },
     {
         .name = "digit-walk-b",
@@ -310,6 +356,8 @@ inline constexpr Program programs[] = {
         .example_input = "11223",
         .example_output = "123",
         .status = 0,
+        .read = Read::unsigned_decimal,
+        .open_input = OpenInput::merged_beyond_int,
     },
     {
         .name = "digit-walk-c",
@@ -319,6 +367,8 @@ inline constexpr Program programs[] = {
         .example_input = "-1",
         .example_output = "4\n",
         .status = 0,
+        .read = Read::decimal_trailing_skip,
+        .open_input = OpenInput::zero,
     },
     {
         .name = "digit-walk-d",
@@ -327,7 +377,7 @@ inline constexpr Program programs[] = {
                   "less; no newline",
         .example_input = "250",
         .example_output = "4",
-        .status = 0,
+        .status = not_significant,
     },
     {
         .name = "star-tree-a",
@@ -356,8 +406,8 @@ inline constexpr Program programs[] = {
         .input = Input::picture_size,
         .example_input = "2",
         .example_output = "Unesi broj redova jelkice\n *\n*A*\n",
-        .status = 0,
-        .rejection_status = 0,
+        .status = not_significant,
+        .rejection_status = not_significant,
     },
     {
         .name = "star-tree-d",
@@ -377,8 +427,8 @@ inline constexpr Program programs[] = {
         .input = Input::picture_size,
         .example_input = "3",
         .example_output = " *A*A*\n *A*A*\n",
-        .status = 0,
-        .rejection_status = 0,
+        .status = not_significant,
+        .rejection_status = not_significant,
     },
     {
         .name = "star-tree-f",
@@ -388,7 +438,7 @@ inline constexpr Program programs[] = {
         .example_input = "3",
         .example_output = "   *\n  *A*\n *A*A*\n",
         .status = 0,
-        .rejection_status = 0,
+        .rejection_status = not_significant,
     },
     {
         .name = "star-tree-g",
@@ -409,6 +459,7 @@ inline constexpr Program programs[] = {
         .example_output = "*-*-*\n *-* \n  *  \n",
         .status = 0,
         .rejection_status = 0,
+        .set_before_read = true,
     },
     {
         .name = "striped-triangle-b",
@@ -439,6 +490,7 @@ inline constexpr Program programs[] = {
         .example_output = "*-*-*\n *-*\n  *\n",
         .status = 0,
         .rejection_status = 255,
+        .read = Read::prefixed,
     },
     {
         .name = "striped-triangle-e",
@@ -458,6 +510,7 @@ inline constexpr Program programs[] = {
         .example_input = "3",
         .example_output = "*-*-*-",
         .status = 0,
+        .open_input = OpenInput::one_and_negative,
     },
     {
         .name = "diamond-a",
@@ -479,6 +532,7 @@ inline constexpr Program programs[] = {
         .example_output = " *\n***\n *\n",
         .status = 0,
         .rejection_status = 0,
+        .read = Read::prefixed,
     },
     {
         .name = "diamond-c",
@@ -497,8 +551,8 @@ inline constexpr Program programs[] = {
         .input = Input::picture_size,
         .example_input = "2",
         .example_output = "Unesite broj n>0 \n\n * \n***\n * ",
-        .status = 0,
-        .rejection_status = 0,
+        .status = not_significant,
+        .rejection_status = not_significant,
     },
     {
         .name = "diamond-e",
@@ -539,7 +593,8 @@ inline constexpr Program programs[] = {
         .input = Input::picture_size,
         .example_input = "3",
         .example_output = "  *\n*\n*\n*\n* \n* \n* \n* \n* \n* \n",
-        .status = 0,
+        .status = not_significant,
+        .open_input = OpenInput::later_passes,
     },
     {
         .name = "grid-a",
@@ -551,6 +606,7 @@ inline constexpr Program programs[] = {
         .example_output = "12 21 ",
         .status = 0,
         .rejection_status = 255,
+        .sums = Sums::block,
     },
     {
         .name = "grid-b",
@@ -573,6 +629,7 @@ inline constexpr Program programs[] = {
         .example_output = "3 5 7 9 ",
         .status = 0,
         .rejection_status = 0,
+        .sums = Sums::runs,
     },
     {
         .name = "sequence-b",
@@ -583,6 +640,7 @@ inline constexpr Program programs[] = {
         .example_input = "3 2",
         .example_output = "3 6 11 16 22 28 36 44 ",
         .status = 0,
+        .sums = Sums::running_totals,
     },
     {
         .name = "sequence-c",

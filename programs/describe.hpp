@@ -49,17 +49,27 @@ constexpr void answers(const catalog::Program& program, Sink sink) {
     }
 }
 
+// "0", "255", or "not significant" for a status nothing relies on.
+template <typename Sink>
+constexpr void status(int value, Sink sink) {
+    char digits[4];
+    sink(value == catalog::not_significant ? std::string_view("not significant")
+                                           : status_text(value, digits));
+}
+
 template <typename Sink>
 constexpr void statuses(const catalog::Program& program, Sink sink) {
-    char digits[4];
-    sink(status_text(program.status, digits));
+    status(program.status, sink);
     sink(" when it answers");
     if (program.rejection_status != catalog::no_rejection) {
         sink(", ");
-        sink(status_text(program.rejection_status, digits));
+        status(program.rejection_status, sink);
         sink(" when it rejects its input");
     }
-    sink(", 74 when standard output cannot be written");
+    char digits[4];
+    sink(", ");
+    sink(status_text(catalog::write_failure_status, digits));
+    sink(" when standard output cannot be written (this suite's choice)");
 }
 
 // The whole of `program --help`.

@@ -277,10 +277,13 @@ std::string readme_table() {
     table += "| Program | Answers | Example input | Output | Status (answer; rejection) |\n";
     table += "|---|---|---|---|---|\n";
     for (const catalog::Program& program : catalog::programs) {
-        char digits[4];
-        std::string status(describe::status_text(program.status, digits));
-        if (program.rejection_status != catalog::no_rejection)
-            status += "; " + std::string(describe::status_text(program.rejection_status, digits));
+        std::string status;
+        auto text = [&](std::string_view piece) { status += piece; };
+        describe::status(program.status, text);
+        if (program.rejection_status != catalog::no_rejection) {
+            status += "; ";
+            describe::status(program.rejection_status, text);
+        }
         std::string input = cell(program.example_input);
         if (program.input == catalog::Input::data_file) input = "file " + input;
         table += "| " + std::string(program.name) + " | " + in_list(program) + " | " + input + " | " +

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -115,38 +116,148 @@ INSTANTIATE_TEST_SUITE_P(
     Candidates, Faulty,
     ::testing::Values(
         Fault{"no_final_newline", {candidate("no-final-newline.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "output differs: missing final newline", "       1 | -1\u2205\n", ""},
+              "output differs: missing final newline", "       1 | -1\u2205\n", "0"},
         Fault{"trailing_space", {candidate("trailing-space.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "output differs: trailing space", "       1 | -1\u00b7\u23ce\n", ""},
+              "output differs: trailing space", "       1 | -1\u00b7\u23ce\n", "0"},
         Fault{"crlf", {candidate("crlf.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "output differs: CR LF line ends", "       1 | -1\u240d\u23ce\n", ""},
+              "output differs: CR LF line ends", "       1 | -1\u240d\u23ce\n", "0"},
         Fault{"wrong_status", {candidate("wrong-status.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "status differs", "expected exit status 1, actual exit status 0\n", ""},
+              "status differs", "expected exit status 1, actual exit status 0\n", "0"},
         Fault{"segfault", {candidate("segfault.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "status differs: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", ""},
+              "runtime error: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", "0"},
         Fault{"endless_loop", {candidate("endless-loop.sh")}, "even-digits-a", {"--input", "5", "--time-limit", "0.5"},
-              "time limit: still computing", "with its whole process group, still computing\n", ""},
+              "time limit: wall clock, still computing", "with its whole process group, still computing\n", ""},
         Fault{"unflushed_prompt", {RELAY_UNFLUSHED_PROMPT, program("even-digits-c")}, "even-digits-c", {"--cases", "5"},
               "prompt late: not on the screen when it waited for input",
               "must show:\n    Unesi\u00b7cetvorocifren\u00b7broj\u23ce\n  the candidate's screen at that moment:\n    (empty)\n",
-              ""},
-        Fault{"accepts_10000", {candidate("accepts-10000.sh"), even_digits_a}, "even-digits-a", {"--cases", "200", "--seed", "2"},
-              "output differs", "FAIL even-digits-a generated-26: output differs\n  input:\n    10000\u2205\n", "10000"},
+              "0"},
+        Fault{"accepts_10000", {candidate("accepts-10000.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
+              "output differs: and exit status 0, expected 1", "expected:\n       1 | -1\u23ce\n", "10000"},
         Fault{"row_40", {RELAY_ROW_40, program("star-tree-b")}, "star-tree-b", {"--cases", "40"},
               "output differs", "(line 40, column 2)", "40"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
-    Result run = suite_check({"even-digits-a", "--cases", "20", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
+std::string solution(const std::string& name) { return std::string(SOLUTIONS) + "/candidate-" + name; }
+
+// A solution that is right, and differs from the suite's own program only
+// where the choice is open: it passes by default, and fails with --strict
+// where it differs.
+struct Correct {
+    const char* name;
+    const char* program;
+    std::vector<std::string> command;
+    bool differs_where_open;  // and the report lists those cases apart
+};
+
+void PrintTo(const Correct& correct, std::ostream* out) { *out << correct.name; }
+
+class Right : public ::testing::TestWithParam<Correct> {};
+
+TEST_P(Right, PassesByDefaultAndFailsWhenStrict) {
+    const Correct& correct = GetParam();
+    std::vector<std::string> arguments = {correct.program, "--"};
+    arguments.insert(arguments.end(), correct.command.begin(), correct.command.end());
+    Result run = suite_check(arguments);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(" cases: all passed\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(std::string(correct.program) + ": ") != std::string::npos &&
+                  run.output.find(" where the choice is open (information") != std::string::npos,
+              correct.differs_where_open)
+        << run.output;
+
+    // The fixed cases hold every kind of open input.
+    arguments.insert(arguments.begin() + 1, {"--strict", "--cases", "0"});
+    Result strict = suite_check(arguments);
+    EXPECT_EQ(strict.status, correct.differs_where_open ? 1 : 0) << strict.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, Right,
+    ::testing::Values(
+        // Its rejection ends with 1, a status nothing relies on.
+        Correct{"c_status_not_significant", "even-digits-h", {solution("even-digits-h")}, true},
+        // Plain 32-bit widths: something else for n of 2^30 and more.
+        Correct{"c_huge_picture", "diamond-c", {solution("diamond-c")}, true},
+        // The whole table, however large.
+        Correct{"cpp_table_over_99", "grid-b", {solution("grid-b")}, true},
+        // Whole numbers where the suite's wrap at 32 bits.
+        Correct{"python_beyond_32_bits", "sequence-a", {candidate("sequence-a.py")}, true},
+        // Status 1 without ucenici.txt.
+        Correct{"python_missing_file", "grade-report", {candidate("grade-report.py")}, true},
+        // Status 3 on every path, nothing relies on it.
+        Correct{"shell_status_not_significant", "star-tree-c", {candidate("star-tree-c.sh")}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fault the cases must find with default options, and every failing case
+// shows that fault and no other.
+struct Hidden {
+    const char* name;
+    const char* program;
+    std::vector<std::string> command;
+    bool (*shows_the_fault)(const std::string& input);
+};
+
+void PrintTo(const Hidden& hidden, std::ostream* out) { *out << hidden.name; }
+
+class Found : public ::testing::TestWithParam<Hidden> {};
+
+TEST_P(Found, ByDefaultOptions) {
+    const Hidden& hidden = GetParam();
+    std::string json = temporary(std::string("found-") + hidden.name) + ".json";
+    std::vector<std::string> arguments = {hidden.program, "--format", "json", "--report", json, "--"};
+    arguments.insert(arguments.end(), hidden.command.begin(), hidden.command.end());
+    Result run = suite_check(arguments);
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("FAIL even-digits-a generated-1: output differs\n  input:\n    (empty)\n"),
+    nlohmann::json records = read_json(json);
+    std::filesystem::remove(json);
+    std::size_t failing = 0;
+    for (const nlohmann::json& record : records) {
+        if (record["verdict"] == "pass") continue;
+        ++failing;
+        EXPECT_EQ(record["verdict"], "output differs") << record.dump();
+        EXPECT_TRUE(hidden.shows_the_fault(record["input"].get<std::string>())) << record.dump();
+    }
+    EXPECT_GT(failing, 0u) << run.output;
+}
+
+// Five digits rising, the last two equal.
+bool rising_to_a_level_end(const std::string& input) {
+    std::string digits = input.substr(0, input.find_last_not_of("\n") + 1);
+    if (digits.size() != 5) return false;
+    for (std::size_t i = 0; i + 1 < 4; ++i)
+        if (digits[i] >= digits[i + 1]) return false;
+    return digits[3] == digits[4];
+}
+
+// A grade of 2^24 or more, where single precision rounds and double does not.
+bool grade_single_precision_rounds(const std::string& file) {
+    std::size_t digits = 0;
+    for (char c : file) {
+        digits = std::isdigit(static_cast<unsigned char>(c)) ? digits + 1 : 0;
+        if (digits >= 8) return true;
+    }
+    return false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, Found,
+    ::testing::Values(Hidden{"c_rising_run_to_a_level_end", "run-zigzag-b", {solution("run-zigzag-b-level-end")},
+                             rising_to_a_level_end},
+                      Hidden{"python_average_in_double", "grade-report",
+                             {candidate("grade-report.py"), "--average-in-double"}, grade_single_precision_rounds}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
+    Result run = suite_check({"even-digits-a", "--cases", "0", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("FAIL even-digits-a example: output differs\n  input:\n    1000\u2205\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("  expected:\n       1 | -1\u23ce\n           ^\n"
-                              "  actual:\n       1 | 0\u23ce\n           ^\n"),
+    EXPECT_NE(run.output.find("  expected:\n       1 | 0\u23ce\n           ^\n"
+                              "  actual:\n       1 | 1000\u23ce\n           ^\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("  rerun: suite-check even-digits-a --input '' -- sh -c 'read n; echo $((n - n % 2))'\n"),
+    EXPECT_NE(run.output.find("  rerun: suite-check even-digits-a --input 1000 -- sh -c 'read n; echo $((n - n % 2))'\n"),
               std::string::npos)
         << run.output;
 }

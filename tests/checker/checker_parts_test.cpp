@@ -68,36 +68,169 @@ TEST(Status, NamesSignalsAndTellsThemFromHighExits) {
     EXPECT_EQ(status_text(plain), "exit status 1");
 }
 
-TEST(Judge, OrdersTheVerdicts) {
+struct VerdictCase {
+    const char* name;
     Outcome expected;
-    expected.output = "-1\n";
-    expected.exit_code = 1;
-    Outcome late = expected;
-    late.timed_out = true;
-    EXPECT_EQ(judge(expected, late, {}).verdict, Verdict::time_limit);
-    EXPECT_EQ(judge(expected, late, {}).cause, "still computing");
-    Outcome other_late = late;
-    other_late.output = "partial";
-    EXPECT_EQ(judge(late, other_late, {}).verdict, Verdict::pass);
-    EXPECT_EQ(judge(late, expected, {}).verdict, Verdict::time_limit);
-    Outcome crashed = expected;
-    crashed.output = "";
-    crashed.signal = 11;
-    EXPECT_EQ(judge(expected, crashed, {}).cause, "killed by SIGSEGV");
-    Outcome limited = expected;
-    limited.output_limited = true;
-    EXPECT_EQ(judge(expected, limited, {}).verdict, Verdict::output_limit);
-    Outcome both = limited;
-    Outcome other = limited;
-    other.exit_code = 9;  // a run stopped at the limit has no status to compare
-    EXPECT_EQ(judge(both, other, {}).verdict, Verdict::pass);
-    Outcome status = expected;
-    status.exit_code = 0;
-    EXPECT_EQ(judge(expected, status, {}).verdict, Verdict::status_differs);
+    Outcome actual;
+    Rules rules;
+    Verdict verdict;
+    const char* cause;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
+
+const Outcome rejected{.output = "-1\n", .exit_code = 1};
+const Outcome answered{.output = "0\n", .exit_code = 0};
+
+TEST(Judge, OrdersTheVerdicts) {
+    const Rules open{.open = true};
+    const Rules not_significant{.status_significant = false};
+    const VerdictCase cases[] = {
+        {"cpu time", rejected, {.exit_code = 0, .timed_out = true, .cpu_time_limited = true}, {},
+         Verdict::time_limit, "CPU time, still computing"},
+        {"waiting", rejected, {.timed_out = true, .waiting_for_input = true}, {}, Verdict::time_limit,
+         "wall clock, waiting for input"},
+        {"both stopped", {.output = "-", .timed_out = true}, {.output = "partial", .timed_out = true}, {},
+         Verdict::pass, ""},
+        {"reference stopped", {.timed_out = true}, rejected, {}, Verdict::time_limit,
+         "the reference ran into it, the candidate did not"},
+        {"crash", rejected, {.signal = 11}, {}, Verdict::runtime_error, "killed by SIGSEGV"},
+        {"crash before the limit", {.output = "**", .output_limited = true}, {.output = "*", .signal = 11}, {},
+         Verdict::runtime_error, "killed by SIGSEGV"},
+        {"crash, status not significant", rejected, {.output = "-1\n", .signal = 6}, not_significant,
+         Verdict::runtime_error, "killed by SIGABRT"},
+        {"memory", rejected, {.signal = 9, .memory_limited = true}, {}, Verdict::memory_limit, ""},
+        {"file size", rejected, {.signal = 25, .file_size_limited = true}, {}, Verdict::runtime_error,
+         "past the file-size limit"},
+        {"processes", rejected, {.exit_code = 1, .process_limited = true}, {}, Verdict::runtime_error,
+         "past the process limit"},
+        {"candidate past the output limit", rejected, {.output = "-1\n-1", .output_limited = true}, {},
+         Verdict::output_limit, "the candidate went past the limit"},
+        // A run stopped at the limit has no status to compare.
+        {"both past the output limit", {.output = "**", .output_limited = true},
+         {.output = "**", .exit_code = 9, .output_limited = true}, {}, Verdict::pass, ""},
+        {"status", rejected, {.output = "-1\n", .exit_code = 0}, {}, Verdict::status_differs, ""},
+        {"output and status", answered, {.output = "0", .exit_code = 1}, {}, Verdict::output_differs,
+         "missing final newline; and exit status 1, expected 0"},
+        {"output and status, no cause", answered, {.output = "7\n", .exit_code = 1}, {}, Verdict::output_differs,
+         "and exit status 1, expected 0"},
+        {"status not significant", rejected, {.output = "-1\n", .exit_code = 0}, not_significant, Verdict::pass,
+         ""},
+        {"open: other output and status", answered, {.output = "9", .exit_code = 3}, open, Verdict::pass, ""},
+        {"open: a crash", answered, {.signal = 11}, open, Verdict::pass, ""},
+        {"open: a hang", answered, {.timed_out = true}, open, Verdict::time_limit, "wall clock, still computing"},
+        {"open: ends where the reference runs on", {.timed_out = true}, answered, open, Verdict::pass, ""},
+        {"open, status fixed", answered, {.output = "*-", .exit_code = 1}, {.open = true, .status_fixed = true},
+         Verdict::status_differs, "exit status 1, expected 0"},
+        {"open, status fixed, output other", answered, {.output = "*-", .exit_code = 0},
+         {.open = true, .status_fixed = true}, Verdict::pass, ""},
+    };
+    for (const VerdictCase& c : cases) {
+        Judgement judgement = judge(c.expected, c.actual, {}, c.rules);
+        EXPECT_EQ(verdict_name(judgement.verdict), verdict_name(c.verdict)) << c.name;
+        EXPECT_EQ(judgement.cause, c.cause) << c.name;
+    }
+}
+
+TEST(Judge, ChecksThePromptLast) {
     Prompt prompt{.checked = true, .expected = "Unesi\n", .screen = {.text = "", .waited = true}};
-    EXPECT_EQ(judge(expected, expected, prompt).verdict, Verdict::prompt_late);
+    EXPECT_EQ(judge(rejected, rejected, prompt).verdict, Verdict::prompt_late);
     prompt.screen.text = "Unesi\n";
-    EXPECT_EQ(judge(expected, expected, prompt).verdict, Verdict::pass);
+    EXPECT_EQ(judge(rejected, rejected, prompt).verdict, Verdict::pass);
+}
+
+struct ClassCase {
+    const char* program;
+    const char* input;
+    CaseClass kind;
+    bool status_fixed = false;
+};
+
+TEST(Cases, AreClassedByWhatIsFixed) {
+    const CaseClass fixed = CaseClass::specified, open = CaseClass::suite_choice;
+    std::string name_23(23, 'a'), name_24(24, 'a');
+    std::string nine = " 5 5 5 5 5 5 5 5 5\n";
+    std::string grade_23 = "1\n" + name_23 + nine, grade_24 = "1\n" + name_24 + nine;
+    const ClassCase cases[] = {
+        {"even-digits-a", "1234", fixed},
+        {"even-digits-a", "-2147483648", fixed},
+        {"even-digits-a", "", open},
+        {"even-digits-a", "abc", open},
+        {"even-digits-a", "-\n", open},
+        {"even-digits-a", "4294967296", open},
+        {"even-digits-a", "-2147483649", open},
+        {"smallest-arrangement-b", "", fixed},  // it sets its number first
+        {"striped-triangle-a", "x", fixed},
+        {"greeting", "x", fixed},
+        {"diamond-c", "1073741823", fixed},
+        {"diamond-c", "1073741824", open},
+        {"diamond-b", "0x40000000", open},
+        {"diamond-b", "010", fixed},
+        {"star-column", "5", fixed},
+        {"star-column", "6", open},
+        {"striped-triangle-f", "2", fixed},
+        {"striped-triangle-f", "1", open, true},
+        {"striped-triangle-f", "-3", open, true},
+        {"digit-walk-a", "-1", fixed},
+        {"digit-walk-a", "4294967295", fixed},
+        {"digit-walk-a", "4294967296", open},
+        {"digit-walk-b", "3000000000", fixed},  // its zeros merge: 300000
+        {"digit-walk-b", "3123456789", open},
+        {"digit-walk-c", "7", fixed},
+        {"digit-walk-c", "-0", open},
+        {"sequence-a", "5 2", fixed},
+        {"sequence-a", "46340 46340", fixed},
+        {"sequence-a", "46341 46341", open},
+        {"sequence-a", "4294967296 1", open},
+        {"sequence-a", "1 -2147483648", open},
+        {"sequence-a", "39 -1000000", open},
+        {"sequence-a", "5", open},
+        {"sequence-b", "3 2", fixed},
+        {"sequence-b", "100000 1000", open},
+        {"sequence-c", "2147483647 0 0", fixed},  // it wraps, as its counts do
+        {"sequence-c", "1 2", open},
+        {"grid-a", "2 2\n1 2\n3 4\n3 1", fixed},
+        {"grid-a", "1 1\n2147483647\n1 1", fixed},
+        {"grid-a", "2 1\n2147483647\n1\n2 1", open},
+        {"grid-a", "101 0\n0 0", open},
+        {"grid-b", "-1 2", fixed},
+        {"grid-b", "100 1", open},
+        {"grid-b", "2 2\n1 2\n3", open},
+        {"grade-report", "1\nana 5 5 5 5 5 5 5 5 5\n", fixed},
+        {"grade-report", grade_23.c_str(), fixed},
+        {"grade-report", grade_24.c_str(), open},
+        {"grade-report", "2\nana 5 5 5 5 5 5 5 5 5\n", open},
+        {"grade-report", "1\nana 5 x\n", open},
+        {"grade-report", "2\nana 5 5 5 5 5 5 5 5 5\nbora 4 x\ncica 1\n", fixed},
+        {"grade-report", "", open},
+    };
+    for (const ClassCase& c : cases) {
+        const catalog::Program* program = catalog::lookup(c.program);
+        ASSERT_NE(program, nullptr) << c.program;
+        Classification found = classify(*program, c.input, false);
+        EXPECT_EQ(found.kind, c.kind) << c.program << " " << c.input;
+        EXPECT_EQ(found.status_fixed, c.status_fixed) << c.program << " " << c.input;
+    }
+    EXPECT_EQ(classify(catalog::find("grade-report"), "", true).kind, open);
+}
+
+TEST(Cases, StatusesNotSignificantArePerPath) {
+    EXPECT_TRUE(status_significant(catalog::find("even-digits-h"), false));
+    EXPECT_FALSE(status_significant(catalog::find("even-digits-h"), true));
+    EXPECT_FALSE(status_significant(catalog::find("even-digits-c"), false));
+    EXPECT_TRUE(status_significant(catalog::find("even-digits-a"), true));
+    EXPECT_FALSE(status_significant(catalog::find("digit-walk-d"), false));
+}
+
+TEST(Random, IsTheSameEverywhere) {
+    Random random(1);
+    // splitmix64 of seed 1, reduced by the checker's own rule.
+    EXPECT_EQ(random.next(), 0x910a2dec89025cc1ULL);
+    std::vector<long long> drawn;
+    for (int i = 0; i < 1000; ++i) drawn.push_back(random.between(-3, 3));
+    EXPECT_EQ(*std::min_element(drawn.begin(), drawn.end()), -3);
+    EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 3);
+    EXPECT_EQ(name_hash("a"), 0xaf63dc4c8601ec8cULL);
 }
 
 TEST(Writers, EscapeForXmlTapAndTheShell) {

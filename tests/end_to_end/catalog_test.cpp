@@ -34,6 +34,31 @@ int example_status(const catalog::Program& program) {
                                                                           : program.status;
 }
 
+// An input each family answers and one it rejects (empty where it never
+// rejects), every member alike.
+struct FamilyInputs {
+    std::string_view family;
+    std::string_view accepted;
+    std::string_view rejected;
+};
+
+const FamilyInputs family_inputs[] = {
+    {catalog::family::greeting, "", ""},
+    {catalog::family::even_digits, "1234", "999"},
+    {catalog::family::run_zigzag, "12345", "9999"},
+    {catalog::family::smallest_arrangement, "123", "99"},
+    {catalog::family::digit_walk, "123", ""},
+    {catalog::family::star_tree, "3", "-1"},
+    {catalog::family::striped_triangle, "3", "0"},
+    {catalog::family::diamond, "3", "-1"},
+    {catalog::family::star_column, "3", ""},
+    {catalog::family::sequence, "5 2", "3 5"},
+};
+
+bool ends_with_rejection(std::string_view output) {
+    return output.ends_with("-1") || output.ends_with("-1\n") || output.ends_with("-1 \n");
+}
+
 class Catalog : public testing::TestWithParam<catalog::Program> {};
 
 // --help's example for a few programs as a reader sees it, written out by
@@ -101,8 +126,35 @@ TEST_P(Catalog, ExampleWritesItsOutputAndStatus) {
     }
     testing_support::RunResult run = run_program(program.name, input, options);
     EXPECT_EQ(run.output, program.example_output);
-    EXPECT_EQ(run.status, example_status(program));
+    if (example_status(program) != catalog::not_significant) EXPECT_EQ(run.status, example_status(program));
     EXPECT_EQ(run.error, "");
+}
+
+// The statuses the catalog gives, answering and rejecting, are the ones the
+// program ends with; a status that is not significant is not looked at.
+TEST_P(Catalog, AnswersAndRejectsWithItsStatuses) {
+    const catalog::Program& program = GetParam();
+    std::string_view accepted = program.example_input, rejected;
+    if (program.name == "grid-a") accepted = "2 3\n1 2 3\n4 5 6\n2 2", rejected = "1 1\n5\n2 1";
+    if (program.name == "grid-b") accepted = "3 2\n1 2 3\n4 5 6", rejected = "-1 2";
+    for (const FamilyInputs& inputs : family_inputs)
+        if (inputs.family == program.family) accepted = inputs.accepted, rejected = inputs.rejected;
+    if (program.input == catalog::Input::data_file) GTEST_SKIP() << "never rejects; its example is run above";
+
+    testing_support::RunResult answer = run_program(program.name, accepted);
+    EXPECT_FALSE(ends_with_rejection(answer.output)) << accepted;
+    if (program.status != catalog::not_significant) EXPECT_EQ(answer.status, program.status) << accepted;
+
+    if (program.rejection_status == catalog::no_rejection) return;
+    ASSERT_FALSE(rejected.empty()) << "no rejected input for this family";
+    testing_support::RunResult rejection = run_program(program.name, rejected);
+    // The grids reject by their status alone, writing nothing.
+    EXPECT_TRUE(program.input == catalog::Input::table || program.input == catalog::Input::table_then_block
+                    ? rejection.output.empty()
+                    : ends_with_rejection(rejection.output))
+        << rejected << ": " << rejection.output;
+    if (program.rejection_status != catalog::not_significant)
+        EXPECT_EQ(rejection.status, program.rejection_status) << rejected;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Catalog, testing::ValuesIn(catalog::programs),

@@ -1,0 +1,13 @@
+#!/usr/bin/env python3
+# sequence-a with Python's integers: beyond 32 bits its numbers and sums
+# are whole, where the suite's wrap.
+import sys
+
+words = sys.stdin.read().split()
+n, k = int(words[0]), int(words[1])
+if n <= 0 or k <= 0 or n < k:
+    sys.stdout.write("-1\n")
+first = k * (k + 1) // 2
+count = n - k + 1
+for start in range(0, max(count, 0), 4096):
+    sys.stdout.write("".join("%d " % (first + i * k) for i in range(start, min(count, start + 4096))))
