@@ -6,6 +6,8 @@
 // a program.
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -60,6 +62,31 @@ enum class OpenInput {
     zero,                // the input 0, whose walk takes no digit
 };
 
+// How a program answers input outside its accepted range: the marker -1 as
+// "-1\n", "-1" or "-1 \n", or an exit status alone with nothing written.
+enum class Rejection { none, line, bare, spaced, status_only };
+
+// The accepted range of one number read, both ends included.
+struct Range {
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    constexpr bool holds(std::int32_t n) const { return lowest <= n && n <= highest; }
+};
+inline constexpr Range three_digits{100, 999};
+inline constexpr Range four_digits{1000, 9999};
+inline constexpr Range five_digits{10000, 99999};
+inline constexpr Range positive{.lowest = 1};
+inline constexpr Range non_negative{.lowest = 0};
+
+// An answer number between two fixed texts, as printf("before%dafter") has it.
+struct Format {
+    std::string_view before = "";
+    std::string_view after = "";
+};
+inline constexpr Format number_bare{};                      // "%d"
+inline constexpr Format number_line{.after = "\n"};         // "%d\n"
+inline constexpr Format number_space_line{.after = " \n"};  // "%d \n"
+
 struct Program {
     std::string_view name;
     // What the program's family answers, shared word for word by its members.
@@ -82,6 +109,18 @@ struct Program {
     // 32-bit range.
     Sums sums = Sums::none;
     OpenInput open_input = OpenInput::none;
+    // The run: a prompt line written before the read (none if empty), the
+    // accepted range of the number read and how the rest is rejected; one
+    // that goes on carries on after the marker with the number as read.
+    std::string_view prompt = "";
+    Range accepted = {};
+    Rejection rejection = Rejection::none;
+    bool goes_on = false;
+    Format answer = number_bare;
+    // Which of its family's ways of answering it takes; "" is the family's
+    // own. The family's source (programs/*/FAMILY.cpp, FAMILY as in
+    // `family::FAMILY` below) holds each way.
+    std::string_view way = "";
 };
 
 inline constexpr std::string_view suite_version = "1.1.0";
@@ -125,6 +164,9 @@ inline constexpr Program programs[] = {
         .example_output = "224\n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "even-digits-b",
@@ -133,6 +175,9 @@ inline constexpr Program programs[] = {
         .example_output = "-1\n",
         .status = 0,
         .rejection_status = 255,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "even-digits-c",
@@ -142,6 +187,10 @@ inline constexpr Program programs[] = {
         .example_output = "Unesi cetvorocifren broj\nDobijeni broj je 246\n",
         .status = not_significant,
         .rejection_status = not_significant,
+        .prompt = "Unesi cetvorocifren broj",
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = {.before = "Dobijeni broj je ", .after = "\n"},
     },
     {
         .name = "even-digits-d",
@@ -150,6 +199,9 @@ inline constexpr Program programs[] = {
         .example_output = "8888\n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "even-digits-e",
@@ -159,6 +211,9 @@ inline constexpr Program programs[] = {
         .example_output = "2040 \n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = four_digits,
+        .rejection = Rejection::spaced,
+        .answer = number_space_line,
     },
     {
         .name = "even-digits-f",
@@ -167,6 +222,9 @@ inline constexpr Program programs[] = {
         .example_output = "0\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "even-digits-g",
@@ -175,6 +233,9 @@ inline constexpr Program programs[] = {
         .example_output = "888\n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "even-digits-h",
@@ -183,6 +244,9 @@ inline constexpr Program programs[] = {
         .example_output = "2468\n",
         .status = 0,
         .rejection_status = not_significant,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "run-zigzag-a",
@@ -193,6 +257,10 @@ inline constexpr Program programs[] = {
         .example_output = "14",
         .status = 0,
         .rejection_status = 1,
+        .accepted = five_digits,
+        .rejection = Rejection::bare,
+        .answer = number_bare,
+        .way = "decided from the right",
     },
     {
         .name = "run-zigzag-b",
@@ -201,6 +269,9 @@ inline constexpr Program programs[] = {
         .example_output = "72\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = five_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "run-zigzag-c",
@@ -209,6 +280,9 @@ inline constexpr Program programs[] = {
         .example_output = "25\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = five_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "run-zigzag-d",
@@ -218,6 +292,10 @@ inline constexpr Program programs[] = {
         .example_output = "Unesite petocifren broj\n-1\n",
         .status = not_significant,
         .rejection_status = not_significant,
+        .prompt = "Unesite petocifren broj",
+        .accepted = five_digits,
+        .rejection = Rejection::line,  // written as -1 in the answer format: the same bytes
+        .answer = number_line,
     },
     {
         .name = "run-zigzag-e",
@@ -228,6 +306,9 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 0,
         .read = Read::prefixed,
+        .accepted = five_digits,
+        .rejection = Rejection::spaced,
+        .answer = number_space_line,
     },
     {
         .name = "run-zigzag-f",
@@ -237,6 +318,9 @@ inline constexpr Program programs[] = {
         .example_output = "120",
         .status = 0,
         .rejection_status = 0,
+        .accepted = five_digits,
+        .rejection = Rejection::bare,
+        .answer = number_bare,
     },
     {
         .name = "run-zigzag-g",
@@ -245,6 +329,9 @@ inline constexpr Program programs[] = {
         .example_output = "12234\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = five_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "run-zigzag-h",
@@ -254,6 +341,9 @@ inline constexpr Program programs[] = {
         .example_output = "100000\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = {10000, 100000},
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "run-zigzag-i",
@@ -263,6 +353,9 @@ inline constexpr Program programs[] = {
         .example_output = "-1",
         .status = 0,
         .rejection_status = 0,
+        .accepted = five_digits,
+        .rejection = Rejection::bare,
+        .answer = number_bare,
     },
     {
         .name = "smallest-arrangement-a",
@@ -274,6 +367,11 @@ inline constexpr Program programs[] = {
                           "Najmanji trocifren broj sacinjen od datih cifara je 123\n",
         .status = 0,
         .rejection_status = 255,
+        .prompt = "Uneti pozitivan trocifren broj:",
+        .accepted = three_digits,
+        .rejection = Rejection::line,
+        .answer = {.before = "Najmanji trocifren broj sacinjen od datih cifara je ", .after = "\n"},
+        .way = "only some repeated digits",
     },
     {
         .name = "smallest-arrangement-b",
@@ -284,6 +382,9 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 0,
         .set_before_read = true,
+        .accepted = three_digits,
+        .rejection = Rejection::bare,
+        .answer = number_bare,
     },
     {
         .name = "smallest-arrangement-c",
@@ -293,6 +394,9 @@ inline constexpr Program programs[] = {
         .example_output = "123 \n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = three_digits,
+        .rejection = Rejection::spaced,
+        .answer = number_space_line,
     },
     {
         .name = "smallest-arrangement-d",
@@ -302,6 +406,10 @@ inline constexpr Program programs[] = {
         .example_output = "Uneti trocifren pozitivan broj:\n12\n",
         .status = 0,
         .rejection_status = 0,
+        .prompt = "Uneti trocifren pozitivan broj:",
+        .accepted = three_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "smallest-arrangement-e",
@@ -310,6 +418,9 @@ inline constexpr Program programs[] = {
         .example_output = "-1\n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = three_digits,
+        .rejection = Rejection::line,
+        .answer = number_line,
     },
     {
         .name = "smallest-arrangement-f",
@@ -319,6 +430,9 @@ inline constexpr Program programs[] = {
         .example_output = "9",
         .status = 0,
         .rejection_status = 255,
+        .accepted = three_digits,
+        .rejection = Rejection::bare,
+        .answer = number_bare,
     },
     {
         .name = "smallest-arrangement-g",
@@ -328,6 +442,9 @@ inline constexpr Program programs[] = {
         .example_output = "012",
         .status = 0,
         .rejection_status = 255,
+        .accepted = three_digits,
+        .rejection = Rejection::bare,
+        .way = "digit by digit",
     },
     {
         .name = "smallest-arrangement-h",
@@ -337,6 +454,9 @@ inline constexpr Program programs[] = {
         .example_output = "-1",
         .status = 0,
         .rejection_status = 255,
+        .accepted = three_digits,
+        .rejection = Rejection::bare,
+        .answer = number_bare,
     },
     {
         .name = "digit-walk-a",
@@ -347,6 +467,8 @@ inline constexpr Program programs[] = {
         .example_output = "582 \n",
         .status = 0,
         .read = Read::unsigned_decimal,
+        .answer = number_space_line,
+        .way = "neighbour pair sum",
     },
     {
         .name = "digit-walk-b",
@@ -358,6 +480,8 @@ inline constexpr Program programs[] = {
         .status = 0,
         .read = Read::unsigned_decimal,
         .open_input = OpenInput::merged_beyond_int,
+        .answer = number_bare,
+        .way = "merged",
     },
     {
         .name = "digit-walk-c",
@@ -369,6 +493,8 @@ inline constexpr Program programs[] = {
         .status = 0,
         .read = Read::decimal_trailing_skip,
         .open_input = OpenInput::zero,
+        .answer = number_line,
+        .way = "leading digit",
     },
     {
         .name = "digit-walk-d",
@@ -378,6 +504,8 @@ inline constexpr Program programs[] = {
         .example_input = "250",
         .example_output = "4",
         .status = not_significant,
+        .answer = number_bare,
+        .way = "brojCifara",
     },
     {
         .name = "star-tree-a",
@@ -388,6 +516,9 @@ inline constexpr Program programs[] = {
         .example_output = "   *  \n  *A* \n *A*A*\n",
         .status = 0,
         .rejection_status = 255,
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "padded to 2n",
     },
     {
         .name = "star-tree-b",
@@ -398,6 +529,8 @@ inline constexpr Program programs[] = {
         .example_output = "  *\n *A*\n*A*A*\n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = positive,
+        .rejection = Rejection::line,
     },
     {
         .name = "star-tree-c",
@@ -408,6 +541,9 @@ inline constexpr Program programs[] = {
         .example_output = "Unesi broj redova jelkice\n *\n*A*\n",
         .status = not_significant,
         .rejection_status = not_significant,
+        .prompt = "Unesi broj redova jelkice",
+        .accepted = positive,
+        .rejection = Rejection::line,
     },
     {
         .name = "star-tree-d",
@@ -418,6 +554,8 @@ inline constexpr Program programs[] = {
         .example_output = "-1\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = positive,
+        .rejection = Rejection::line,
     },
     {
         .name = "star-tree-e",
@@ -429,6 +567,10 @@ inline constexpr Program programs[] = {
         .example_output = " *A*A*\n *A*A*\n",
         .status = not_significant,
         .rejection_status = not_significant,
+        .accepted = non_negative,
+        .rejection = Rejection::spaced,
+        .goes_on = true,
+        .way = "bottom row again",
     },
     {
         .name = "star-tree-f",
@@ -439,6 +581,9 @@ inline constexpr Program programs[] = {
         .example_output = "   *\n  *A*\n *A*A*\n",
         .status = 0,
         .rejection_status = not_significant,
+        .accepted = positive,
+        .rejection = Rejection::line,
+        .way = "wide indent",
     },
     {
         .name = "star-tree-g",
@@ -449,6 +594,9 @@ inline constexpr Program programs[] = {
         .example_output = "  *A\n *A*A\n*A*A*A\n",
         .status = 0,
         .rejection_status = 255,
+        .accepted = positive,
+        .rejection = Rejection::line,
+        .way = "pairs",
     },
     {
         .name = "striped-triangle-a",
@@ -460,6 +608,9 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 0,
         .set_before_read = true,
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "padded to 2n - 1",
     },
     {
         .name = "striped-triangle-b",
@@ -470,6 +621,9 @@ inline constexpr Program programs[] = {
         .example_output = "*-*-* \n *-* \n  * \n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = positive,
+        .rejection = Rejection::line,
+        .way = "space after the last star",
     },
     {
         .name = "striped-triangle-c",
@@ -480,6 +634,8 @@ inline constexpr Program programs[] = {
         .example_output = "*-*-*\n *-*\n  *\n",
         .status = 0,
         .rejection_status = 255,
+        .accepted = positive,
+        .rejection = Rejection::bare,
     },
     {
         .name = "striped-triangle-d",
@@ -491,6 +647,8 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 255,
         .read = Read::prefixed,
+        .accepted = positive,
+        .rejection = Rejection::line,
     },
     {
         .name = "striped-triangle-e",
@@ -501,6 +659,8 @@ inline constexpr Program programs[] = {
         .example_output = "-1",
         .status = 0,
         .rejection_status = 255,
+        .accepted = positive,
+        .rejection = Rejection::bare,
     },
     {
         .name = "striped-triangle-f",
@@ -511,6 +671,7 @@ inline constexpr Program programs[] = {
         .example_output = "*-*-*-",
         .status = 0,
         .open_input = OpenInput::one_and_negative,
+        .way = "one line",
     },
     {
         .name = "diamond-a",
@@ -521,6 +682,8 @@ inline constexpr Program programs[] = {
         .example_output = "  *\n ***\n* * *\n ***\n  *\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = positive,
+        .rejection = Rejection::line,
     },
     {
         .name = "diamond-b",
@@ -533,6 +696,9 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 0,
         .read = Read::prefixed,
+        .accepted = non_negative,
+        .rejection = Rejection::spaced,
+        .goes_on = true,
     },
     {
         .name = "diamond-c",
@@ -543,6 +709,9 @@ inline constexpr Program programs[] = {
         .example_output = "  *  \n *** \n* * *\n *** \n  *  \n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "padded",
     },
     {
         .name = "diamond-d",
@@ -553,6 +722,10 @@ inline constexpr Program programs[] = {
         .example_output = "Unesite broj n>0 \n\n * \n***\n * ",
         .status = not_significant,
         .rejection_status = not_significant,
+        .prompt = "Unesite broj n>0 ",
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "padded, newline before",
     },
     {
         .name = "diamond-e",
@@ -563,6 +736,9 @@ inline constexpr Program programs[] = {
         .example_output = "-1",
         .status = 0,
         .rejection_status = 1,
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "padded",
     },
     {
         .name = "diamond-f",
@@ -573,6 +749,7 @@ inline constexpr Program programs[] = {
         .example_input = "5",
         .example_output = "\n    *\n   ***\n  * * *\n *  *  *\n*   *   *\n\n\n*\n**",
         .status = 0,
+        .way = "own lower half",
     },
     {
         .name = "diamond-g",
@@ -584,6 +761,9 @@ inline constexpr Program programs[] = {
         .example_output = " * \n***\n * \n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "two smallest",
     },
     {
         .name = "star-column",
@@ -607,6 +787,8 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 255,
         .sums = Sums::block,
+        .rejection = Rejection::status_only,
+        .way = "block sums",
     },
     {
         .name = "grid-b",
@@ -618,6 +800,8 @@ inline constexpr Program programs[] = {
         .example_output = "\n\n1 2 3 \n4 5 6 \n",
         .status = 0,
         .rejection_status = 255,
+        .rejection = Rejection::status_only,
+        .way = "read back",
     },
     {
         .name = "sequence-a",
@@ -630,6 +814,9 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 0,
         .sums = Sums::runs,
+        .rejection = Rejection::line,
+        .goes_on = true,
+        .way = "runs",
     },
     {
         .name = "sequence-b",
@@ -641,6 +828,7 @@ inline constexpr Program programs[] = {
         .example_output = "3 6 11 16 22 28 36 44 ",
         .status = 0,
         .sums = Sums::running_totals,
+        .way = "nested counts",
     },
     {
         .name = "sequence-c",
@@ -650,6 +838,7 @@ inline constexpr Program programs[] = {
         .example_input = "5 -3 1",
         .example_output = "10",
         .status = 0,
+        .way = "counted sum",
     },
     {
         .name = "grade-report",
@@ -699,5 +888,22 @@ constexpr const Program* lookup(std::string_view name) {
     }
     return nullptr;
 }
+
+// Each row says a thing once, so what follows from it must agree: a program
+// rejects with a marker or a status exactly when it has a rejection status,
+// and one without a rejection accepts every number.
+consteval bool rows_agree() {
+    for (const Program& program : programs) {
+        if ((program.rejection == Rejection::none) != (program.rejection_status == no_rejection))
+            return false;
+        if (program.rejection == Rejection::none && (program.accepted.lowest != Range{}.lowest ||
+                                                     program.accepted.highest != Range{}.highest))
+            return false;
+        for (const Program& other : programs)
+            if (&other != &program && other.name == program.name) return false;
+    }
+    return true;
+}
+static_assert(rows_agree());
 
 }  // namespace catalog
