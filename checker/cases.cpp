@@ -122,8 +122,8 @@ Classification one_number_class(const catalog::Program& program, long long n) {
     switch (program.open_input) {
         case OpenInput::later_passes: return n >= 6 ? open : specified;
         case OpenInput::one_and_negative:
-            return n == 1 || n < 0 ? Classification{.kind = CaseClass::suite_choice, .status_fixed = true}
-                                   : specified;
+            if (n == 1 || n < 0) return {.kind = CaseClass::suite_choice, .status_fixed = true};
+            break;
         case OpenInput::merged_beyond_int: return merged_digits(n) > int_max ? open : specified;
         case OpenInput::zero: return n == 0 ? open : specified;
         case OpenInput::none: break;
@@ -361,7 +361,11 @@ std::string some_number(Random& random, const std::vector<std::string>& boundari
 // A number in the clothes a person or a file might give it.
 std::string dress(Random& random, const std::string& number) {
     std::string text;
-    if (random.one_in(5)) text += std::string(static_cast<std::size_t>(random.between(1, 3)), random.one_in(2) ? ' ' : '\t');
+    // One draw a statement: the order of a call's arguments is not fixed.
+    if (random.one_in(5)) {
+        auto count = static_cast<std::size_t>(random.between(1, 3));
+        text += std::string(count, random.one_in(2) ? ' ' : '\t');
+    }
     bool negative = number[0] == '-';
     text += negative ? "-" : random.one_in(10) ? "+" : "";
     if (random.one_in(10)) text += "00";
@@ -377,7 +381,10 @@ std::string dress(Random& random, const std::string& number) {
 std::string table_input(Random& random, bool columns_first, bool block) {
     long long fixed = block ? 100 : 99;
     long long rows = random.between(-1, 6), columns = random.between(-1, 6);
-    if (random.one_in(8)) (random.one_in(2) ? rows : columns) = fixed - random.between(0, 1);
+    if (random.one_in(8)) {
+        long long& edge = random.one_in(2) ? rows : columns;
+        edge = fixed - random.between(0, 1);
+    }
     std::string text = columns_first ? std::to_string(columns) + " " + std::to_string(rows)
                                      : std::to_string(rows) + " " + std::to_string(columns);
     text += "\n";
@@ -390,7 +397,10 @@ std::string table_input(Random& random, bool columns_first, bool block) {
         long long choices[] = {size, size, size - 1, size + 1, 0, 1, -1, random.between(-1, size + 1)};
         return choices[random.between(0, 7)];
     };
-    if (block) text += std::to_string(edge(rows)) + " " + std::to_string(edge(columns));
+    if (block) {
+        long long p = edge(rows);
+        text += std::to_string(p) + " " + std::to_string(edge(columns));
+    }
     return text;
 }
 
@@ -691,7 +701,8 @@ Case generated_case(const catalog::Program& program, std::uint64_t seed, int ind
             for (int i = 0; i < count; ++i)
                 values.push_back(random.one_in(8) ? some_number(random, numbers)
                                                   : std::to_string(random.between(-5, 40)));
-            input = join(values, random.one_in(4) ? "\n" : " ") + (random.one_in(2) ? "\n" : "");
+            input = join(values, random.one_in(4) ? "\n" : " ");
+            if (random.one_in(2)) input += "\n";
             break;
         }
         case Input::table_then_block: input = table_input(random, false, true); break;

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <thread>
 
@@ -18,6 +17,13 @@ namespace {
 
 bool data_file_program(const catalog::Program& program) {
     return program.input == catalog::Input::data_file;
+}
+
+// A data-file program's working directory holds the case's ucenici.txt,
+// or nothing when the case is a missing file.
+std::vector<File> files_of(const Case& input) {
+    if (input.no_data_file) return {};
+    return {{.name = "ucenici.txt", .contents = input.input}};
 }
 
 std::string cache_key(const Case& input) { return (input.no_data_file ? "-" : "+") + input.input; }
@@ -35,22 +41,6 @@ std::string kind_of_failure(const CaseResult& result) {
 constexpr std::size_t kept_output = 64 << 10;
 
 }  // namespace
-
-DataDirectory::DataDirectory(const Case& input) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "suite-check-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory in /tmp");
-    path_ = pattern;
-    if (!input.no_data_file) {
-        std::ofstream file(path_ + "/ucenici.txt", std::ios::binary);
-        file << input.input;
-        if (!file) throw std::runtime_error("cannot write " + path_ + "/ucenici.txt");
-    }
-}
-
-DataDirectory::~DataDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 std::size_t ProgramResult::failed() const {
     std::size_t count = 0;
@@ -74,8 +64,7 @@ Outcome Reference::run(const Case& input) {
     }
     Outcome outcome;
     if (data_file_program(program_)) {
-        DataDirectory directory(input);
-        outcome = run_piped(command_, "", directory.path(), limits_);
+        outcome = run_piped(command_, "", files_of(input), limits_);
     } else {
         outcome = run_piped(command_, input.input, "", limits_);
     }
@@ -97,8 +86,7 @@ CaseResult Judge::run(const Case& input) {
     result.input = classified(program, input);
     result.expected = reference_.run(input);
     if (data_file_program(program)) {
-        DataDirectory directory(input);
-        result.actual = run_piped(candidate_, "", directory.path(), settings_.limits);
+        result.actual = run_piped(candidate_, "", files_of(input), settings_.limits);
     } else {
         result.actual = run_piped(candidate_, input.input, "", settings_.limits);
         if (!reference_.prompt().empty()) {
@@ -130,7 +118,7 @@ CaseResult Judge::shrink(const CaseResult& failing) {
     CaseResult smallest = failing;
     // Each try of a case that runs into the time limit takes that long.
     auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::duration<double>(4 * settings_.limits.seconds);
+                    std::chrono::duration<double>(4 * settings_.limits.wall_seconds);
     auto same_failure = [&](const std::string& text) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         Case input = failing.input;

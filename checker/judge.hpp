@@ -95,18 +95,4 @@ void parallel_for(std::size_t count, int jobs, const std::function<void(std::siz
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
                                      const Settings& settings);
 
-// A fresh working directory holding `input` as ucenici.txt (or no file);
-// removed when the object goes.
-class DataDirectory {
-public:
-    explicit DataDirectory(const Case& input);
-    ~DataDirectory();
-    DataDirectory(const DataDirectory&) = delete;
-    DataDirectory& operator=(const DataDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 }  // namespace check

@@ -1,6 +1,7 @@
 // suite-check: judges another implementation of a program of the suite
 // against the suite's own program.
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +37,27 @@ struct Options {
     bool no_data_file = false;
     std::string reference;
     std::string write_cases;
+    bool no_sandbox = false;
+    double wall_seconds = 0;  // 0: derived from the CPU-time limit
+    std::size_t memory_mib = 0, stack_mib = 0, file_size_mib = 0;
 };
+
+// The runs at the same time: one per CPU this process may use, as each
+// run's time limit counts its own CPU time, not the clock.
+int default_jobs() {
+    cpu_set_t cpus;
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The limits as the options give them.
+void apply_limit_options(Options& options) {
+    check::Limits& limits = options.settings.limits;
+    limits.wall_seconds = options.wall_seconds > 0 ? options.wall_seconds : 4 * limits.cpu_seconds;
+    if (options.memory_mib) limits.memory_bytes = options.memory_mib << 20;
+    if (options.stack_mib) limits.stack_bytes = options.stack_mib << 20;
+    if (options.file_size_mib) limits.file_size_bytes = options.file_size_mib << 20;
+}
 
 // Every case's input as a file, DIR/PROGRAM/CASE (a missing data file as no
 // file), for running the same cases with other tools.
@@ -137,9 +158,9 @@ int run(Options& options, const std::vector<std::string>& rerun_options) {
                       << " (--reference DIR says where it is)\n";
             return status_unavailable;
         }
-        // A data-file program runs in a directory of its own, so a script
-        // named by a relative path must still be found from there.
-        if (program->input == catalog::Input::data_file)
+        // Every run has a working directory of its own, so a script named
+        // by a relative path must still be found from there.
+        if (program->input == catalog::Input::data_file || check::sandboxed())
             for (std::size_t i = 1; i < words.size(); ++i)
                 if (words[i][0] != '-' && fs::exists(words[i])) words[i] = fs::absolute(words[i]).string();
         check::Command candidate = check::resolve(words);
@@ -185,7 +206,7 @@ int main(int argc, char** argv) {
     // A candidate that stops reading early must not end the checker.
     std::signal(SIGPIPE, SIG_IGN);
     Options options;
-    options.settings.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    options.settings.jobs = default_jobs();
 
     CLI::App app{std::string(catalog::suite_check.summary) + "\n\n" + std::string(catalog::suite_check.description),
                  std::string(catalog::suite_check.name)};
@@ -194,7 +215,7 @@ int main(int argc, char** argv) {
         "  suite-check PROGRAM [OPTIONS] -- COMMAND [ARG...]   judge COMMAND as PROGRAM\n"
         "  suite-check --dir DIR [OPTIONS]                     judge every executable in DIR named "
         "like a program\n\n"
-        "Exit status: 0 every case passed, 1 a case failed, 64 usage error, 69 reference program not found.\n\nEach kind of failure is shown once, shrunk to a small input, with a command that reruns it.");
+        "Exit status: 0 every case passed, 1 a case failed, 64 usage error, 69 reference program not found, or no sandbox can be made (see --no-sandbox).\n\nEach kind of failure is shown once, shrunk to a small input, with a command that reruns it.");
     app.set_version_flag("--version", std::string(catalog::suite_version));
     app.add_option("program", options.program, "the program of the suite that COMMAND implements");
     app.add_option("command", options.command, "the candidate and its arguments, after --");
@@ -203,12 +224,29 @@ int main(int argc, char** argv) {
     app.add_option("--cases", options.settings.generated, "generated cases per program")
         ->capture_default_str()->check(CLI::NonNegativeNumber)->type_name("N");
     app.add_option("--seed", options.settings.seed, "seed of the generated cases")->capture_default_str()->type_name("S");
-    app.add_option("--time-limit", options.settings.limits.seconds, "seconds each run may take")
+    app.add_option("--time-limit", options.settings.limits.cpu_seconds,
+                   "CPU seconds each run may use, all its processes together")
         ->capture_default_str()->check(CLI::PositiveNumber)->type_name("SECONDS");
+    app.add_option("--wall-time-limit", options.wall_seconds,
+                   "seconds of the clock each run may take (default: 4 times --time-limit)")
+        ->check(CLI::PositiveNumber)->type_name("SECONDS");
+    app.add_option("--memory-limit", options.memory_mib, "address space of each process of a run (default: 1024)")
+        ->check(CLI::PositiveNumber)->type_name("MIB");
+    app.add_option("--stack-limit", options.stack_mib, "stack of each process of a run (default: 64)")
+        ->check(CLI::PositiveNumber)->type_name("MIB");
+    app.add_option("--file-size-limit", options.file_size_mib,
+                   "size of each file a run writes, and of its working directory (default: 64)")
+        ->check(CLI::PositiveNumber)->type_name("MIB");
+    app.add_option("--process-limit", options.settings.limits.processes, "processes and threads of a run at once")
+        ->capture_default_str()->check(CLI::PositiveNumber)->type_name("N");
+    app.add_option("--open-file-limit", options.settings.limits.open_files, "open files of each process of a run")
+        ->capture_default_str()->check(CLI::PositiveNumber)->type_name("N");
+    app.add_flag("--no-sandbox", options.no_sandbox,
+                 "run the candidates and the suite's programs as you, with your files, network and processes");
     app.add_option("--output-limit", options.settings.limits.output_bytes,
                    "bytes of output compared; both runs are stopped there")
         ->capture_default_str()->check(CLI::PositiveNumber)->type_name("BYTES");
-    app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the cores)")
+    app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the CPUs it may use)")
         ->check(CLI::PositiveNumber)->type_name("N");
     app.add_option("--format", options.format, "report format; with --report the text report still goes to the terminal")
         ->capture_default_str()->check(CLI::IsMember({"text", "json", "junit", "tap"}))->type_name("text|json|junit|tap");
@@ -235,16 +273,31 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : status_usage;
     }
     options.given_input = app.count("--input") > 0;
+    apply_limit_options(options);
 
     // What a rerun of one case must repeat of this run.
     std::vector<std::string> rerun_options;
-    for (const char* name : {"--time-limit", "--output-limit", "--reference"}) {
+    for (const char* name : {"--time-limit", "--wall-time-limit", "--memory-limit", "--stack-limit",
+                             "--file-size-limit", "--process-limit", "--open-file-limit", "--output-limit",
+                             "--reference"}) {
         if (app.count(name) == 0) continue;
         rerun_options.push_back(name);
         rerun_options.push_back(app.get_option(name)->as<std::string>());
     }
 
     if (options.settings.strict) rerun_options.push_back("--strict");
+    if (options.no_sandbox) rerun_options.push_back("--no-sandbox");
+    check::set_sandboxed(!options.no_sandbox);
+    if (options.no_sandbox && options.write_cases.empty()) {
+        std::cerr << "suite-check: warning: --no-sandbox: each candidate runs as you, with your files, network and "
+                     "processes\n";
+    } else if (options.write_cases.empty()) {
+        std::string reason = check::sandbox_unavailable();
+        if (!reason.empty()) {
+            std::cerr << "suite-check: no sandbox can be made here: " << reason << " (--no-sandbox runs without)\n";
+            return status_unavailable;
+        }
+    }
 
     try {
         return run(options, rerun_options);

@@ -1,123 +1,173 @@
+// The checker's runs, as the process library (process/) makes them.
+
 #include "run.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <shared_mutex>
 #include <sstream>
+#include <stdexcept>
 
-extern char** environ;
+#include "process/pipe_loop.hpp"
+#include "process/probe.hpp"
+#include "process/start.hpp"
+#include "process/terminal.hpp"
 
 namespace check {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+using process::Clock;
 
-// A terminal's descriptors are not close-on-exec when they are made; no
-// spawn on another thread may start in that moment and inherit them.
-std::shared_mutex descriptor_guard;
+std::atomic<bool> sandbox_on{true};
 
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
+// Standard error kept of each run.
+constexpr std::size_t kept_error_bytes = 64 << 10;
 
-int milliseconds_left(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
-}
-
-void decode_status(int status, Outcome& outcome) {
-    if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-}
-
-std::vector<char*> argument_pointers(const Command& command) {
-    std::vector<char*> pointers;
-    for (const std::string& word : command.argv) pointers.push_back(const_cast<char*>(word.c_str()));
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-bool blocked_on_input(int pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    std::string first_argument;
-    if (!(file >> number >> first_argument)) return false;  // "running"
-    bool reads_fd0 = (number == SYS_read || number == SYS_readv) && first_argument == "0x0";
-#ifdef SYS_select
-    if (number == SYS_select || number == SYS_poll) return true;
-#endif
-    return reads_fd0 || number == SYS_pselect6 || number == SYS_ppoll;
-}
-
-std::vector<int> children(int pid) {
-    std::vector<int> found;
-    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    for (int child; file >> child;) found.push_back(child);
-    return found;
-}
-
-// Starts `command` with the descriptors `actions` sets up (and then frees),
-// in `directory` if given, in a process group (POSIX_SPAWN_SETPGROUP) or a
-// session (POSIX_SPAWN_SETSID) of its own. SIGPIPE, which this process
-// ignores, is back at its default. Returns 0 or the error.
-int spawn(const Command& command, posix_spawn_file_actions_t& actions, const std::string& directory, short flags,
-          pid_t& pid) {
-    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | flags));
-    std::vector<char*> argv = argument_pointers(command);
-    int spawned;
-    {
-        std::shared_lock lock(descriptor_guard);
-        spawned = ::posix_spawn(&pid, command.path.c_str(), &actions, &attributes, argv.data(), environ);
+// An unsandboxed run's working directory: a fresh one in /tmp with the
+// run's files, removed when the object goes.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::vector<File>& files) {
+        std::string pattern = (fs::temp_directory_path() / "suite-check-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory in /tmp");
+        path_ = pattern;
+        for (const File& file : files) {
+            std::ofstream out(path_ + "/" + file.name, std::ios::binary);
+            out << file.contents;
+            if (!out) throw std::runtime_error("cannot write " + path_ + "/" + file.name);
+        }
     }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return spawned;
+    ~WorkingDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::vector<File> files_of(const std::string& directory) {
+    std::vector<File> files;
+    if (directory.empty()) return files;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream contents;
+        contents << in.rdbuf();
+        files.push_back({entry.path().filename().string(), contents.str()});
+    }
+    return files;
 }
 
-std::string undo_terminal_line_ends(const std::string& screen) {
-    std::string text;
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-        if (screen[i] == '\r' && i + 1 < screen.size() && screen[i + 1] == '\n') continue;
-        text += screen[i];
+// The program's own files a sandbox shows it: the executable and every
+// argument that names an existing file or folder by its absolute path.
+std::vector<std::string> own_files(const Command& command) {
+    std::vector<std::string> paths{command.path};
+    for (std::size_t i = 1; i < command.argv.size(); ++i) {
+        std::error_code error;
+        if (command.argv[i].starts_with("/") && fs::exists(command.argv[i], error)) paths.push_back(command.argv[i]);
     }
-    return text;
+    return paths;
+}
+
+process::Setup setup_for(const Command& command, const Limits& limits) {
+    process::Setup setup;
+    setup.limits = &limits;
+    setup.sandboxed = sandbox_on;
+    if (setup.sandboxed) setup.shown = own_files(command);
+    return setup;
+}
+
+struct Pipe {
+    int read_end = -1;
+    int write_end = -1;
+    Pipe() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+        read_end = fds[0];
+        write_end = fds[1];
+    }
+};
+
+Outcome run(const Command& command, const std::string& input, process::Setup setup, const Limits& limits) {
+    Pipe in, out, err;
+    setup.input = in.read_end;
+    setup.output = out.write_end;
+    setup.error = err.write_end;
+    process::Started started;
+    try {
+        started = process::start(command, setup);
+    } catch (...) {
+        for (int fd : {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end, err.write_end}) ::close(fd);
+        throw;
+    }
+    ::close(in.read_end);
+    ::close(out.write_end);
+    ::close(err.write_end);
+    process::PipeLimits pipe_limits{.output_bytes = limits.output_bytes,
+                                    .stop_at_output_limit = true,
+                                    .error_bytes = kept_error_bytes,
+                                    .wall_seconds = limits.wall_seconds,
+                                    .cpu_seconds = limits.cpu_seconds};
+    process::Pumped pumped = process::pump(started, input, in.write_end, out.read_end, err.read_end, pipe_limits);
+    process::Ended ended = process::reap(started);
+
+    Outcome outcome;
+    outcome.output = std::move(pumped.output);
+    outcome.error_output = std::move(pumped.error_output);
+    outcome.error_output_cut = pumped.error_output_cut;
+    outcome.timed_out = pumped.timed_out;
+    outcome.cpu_time_limited = pumped.cpu_time_limited;
+    outcome.waiting_for_input = pumped.waiting_for_input;
+    outcome.output_limited = pumped.output_limited;
+    outcome.cpu_seconds = std::max(pumped.cpu_seconds, ended.cpu_seconds);
+    outcome.peak_memory_bytes = std::max(pumped.peak_memory_bytes, ended.peak_memory_bytes);
+    if (!pumped.stopped) {
+        outcome.exit_code = ended.exit_code;
+        outcome.signal = ended.signal;
+        // The per-process limit on CPU time, where the look from here came late.
+        if (ended.signal == SIGXCPU || (ended.signal == SIGKILL && outcome.cpu_seconds >= limits.cpu_seconds)) {
+            outcome.timed_out = outcome.cpu_time_limited = true;
+            outcome.signal = 0;
+        }
+        outcome.file_size_limited = ended.signal == SIGXFSZ;
+        // Under an address-space limit a growing program fails its
+        // allocation rather than being killed.
+        bool failed = ended.signal != 0 || ended.exit_code != 0;
+        outcome.memory_limited = failed && !outcome.timed_out &&
+                                 outcome.peak_memory_bytes >= limits.memory_bytes / 10 * 8;
+    }
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - started.at).count();
+    return outcome;
 }
 
 }  // namespace
 
+void set_sandboxed(bool sandboxed) { sandbox_on = sandboxed; }
+bool sandboxed() { return sandbox_on; }
+std::string sandbox_unavailable() { return process::sandbox_unavailable(); }
+
 Command resolve(const std::vector<std::string>& words) {
     Command command{.path = "", .argv = words};
-    // Absolute, since a data-file program runs in a directory of its own.
-    auto absolute = [](const std::string& path) { return std::filesystem::absolute(path).string(); };
+    // Absolute, since a run has a working directory of its own.
+    auto absolute = [](const std::string& path) { return fs::absolute(path).string(); };
     if (words.empty()) return command;
     auto executable = [](const std::string& path) {
         struct stat info;
-        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-               ::access(path.c_str(), X_OK) == 0;
+        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
     };
     const std::string& name = words[0];
     if (name.find('/') != std::string::npos) {
@@ -141,201 +191,111 @@ std::string signal_name(int signal) {
     return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
 }
 
-namespace {
+bool waiting_for_input(int pid) { return process::waiting_for_input(pid); }
 
-std::string standard_input_of(int pid) {
-    std::error_code error;
-    auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/0", error);
-    return error ? "" : target.string();
-}
-
-// Only a read of the standard input the run was given counts: a process
-// of the candidate reading a pipe from another is working, not waiting.
-bool waiting_on(int pid, const std::string& input) {
-    if (standard_input_of(pid) == input && blocked_on_input(pid)) return true;
-    for (int child : children(pid)) {
-        if (waiting_on(child, input)) return true;
+Outcome run_piped(const Command& command, const std::string& input, const std::vector<File>& files,
+                  const Limits& limits) {
+    process::Setup setup = setup_for(command, limits);
+    if (setup.sandboxed) {
+        setup.files = files;
+        return run(command, input, setup, limits);
     }
-    return false;
-}
-
-}  // namespace
-
-bool waiting_for_input(int pid) {
-    std::string input = standard_input_of(pid);
-    return !input.empty() && waiting_on(pid, input);
+    if (files.empty()) return run(command, input, setup, limits);
+    WorkingDirectory directory(files);
+    setup.directory = directory.path();
+    return run(command, input, setup, limits);
 }
 
 Outcome run_piped(const Command& command, const std::string& input, const std::string& directory,
                   const Limits& limits) {
-    Outcome outcome;
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    auto start = Clock::now();
-    int spawned = spawn(command, actions, directory, POSIX_SPAWN_SETPGROUP, pid);
-    ::close(in[0]);
-    ::close(out[1]);
-    int to_child = in[1], from_child = out[0];
-    if (spawned != 0) {
-        close_fd(to_child);
-        close_fd(from_child);
-        throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(spawned));
-    }
-    int exit_watch = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-
-    std::size_t written = 0;
-    if (input.empty()) close_fd(to_child);
-    if (to_child >= 0) ::fcntl(to_child, F_SETFL, O_NONBLOCK);
-    auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds));
-    bool exited = false, reaped = false;
-    char buffer[65536];
-
-    while (from_child >= 0 || !exited) {
-        pollfd fds[3];
-        int count = 0;
-        if (from_child >= 0) fds[count++] = {from_child, POLLIN, 0};
-        if (to_child >= 0) fds[count++] = {to_child, POLLOUT, 0};
-        if (!exited && exit_watch >= 0) fds[count++] = {exit_watch, POLLIN, 0};
-        int wait = milliseconds_left(deadline);
-        if (wait == 0 || Clock::now() >= deadline) {
-            outcome.timed_out = true;
-            outcome.waiting_for_input = waiting_for_input(pid);
-            break;
-        }
-        if (exit_watch < 0 && from_child < 0) {
-            // No pidfd: the output has ended, so only the exit is left to wait for.
-            int status;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                decode_status(status, outcome);
-                reaped = true;
-                break;
-            }
-            wait = std::min(wait, 1);
-        }
-        if (::poll(fds, static_cast<nfds_t>(count), wait) < 0 && errno != EINTR) break;
-        for (int i = 0; i < count; ++i) {
-            if (fds[i].revents == 0) continue;
-            if (fds[i].fd == from_child) {
-                ssize_t n = ::read(from_child, buffer, sizeof buffer);
-                if (n > 0) outcome.output.append(buffer, static_cast<std::size_t>(n));
-                if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) close_fd(from_child);
-            } else if (fds[i].fd == to_child) {
-                ssize_t n = ::write(to_child, input.data() + written, input.size() - written);
-                if (n > 0) written += static_cast<std::size_t>(n);
-                if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
-                    close_fd(to_child);
-            } else {
-                // The program has ended; what it left running is stopped.
-                exited = true;
-                ::kill(-pid, SIGKILL);
-            }
-        }
-        if (outcome.output.size() > limits.output_bytes) {
-            outcome.output.resize(limits.output_bytes);
-            outcome.output_limited = true;
-            break;
-        }
-    }
-    close_fd(to_child);
-    close_fd(from_child);
-    close_fd(exit_watch);
-    if (!reaped) {
-        ::kill(-pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!outcome.timed_out && !outcome.output_limited) decode_status(status, outcome);
-    }
-    outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return outcome;
+    process::Setup setup = setup_for(command, limits);
+    if (setup.sandboxed)
+        setup.files = files_of(directory);
+    else
+        setup.directory = directory;
+    return run(command, input, setup, limits);
 }
+
+namespace {
+
+process::Setup terminal_setup(const Command& command, const std::string& directory, const Limits& limits) {
+    process::Setup setup = setup_for(command, limits);
+    if (setup.sandboxed)
+        setup.files = files_of(directory);
+    else
+        setup.directory = directory;
+    return setup;
+}
+
+Clock::time_point deadline_of(const process::TerminalSession& session, const Limits& limits) {
+    return session.started().at +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wall_seconds));
+}
+
+}  // namespace
 
 Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
                        const std::string& expected_prompt) {
     Screen screen;
-    int master = -1, terminal = -1;
-    char terminal_name[128];
-    {
-        // openpty's descriptors are not close-on-exec when they are made.
-        std::unique_lock lock(descriptor_guard);
-        if (::openpty(&master, &terminal, terminal_name, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
-        ::fcntl(master, F_SETFD, FD_CLOEXEC);
-        ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
-    }
-    // A new session whose first terminal opened becomes its controlling
-    // terminal, as forkpty makes it, without copying this process.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, terminal_name, O_RDWR, 0);
-    posix_spawn_file_actions_adddup2(&actions, 0, 1);
-    posix_spawn_file_actions_adddup2(&actions, 0, 2);
-    pid_t pid = -1;
-    int spawned = spawn(command, actions, directory, POSIX_SPAWN_SETSID, pid);
-    close_fd(terminal);
-    if (spawned != 0) {
-        close_fd(master);
-        throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(spawned));
-    }
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-
-    std::string raw;
-    auto shows_prompt = [&] {
-        return !expected_prompt.empty() && undo_terminal_line_ends(raw).starts_with(expected_prompt);
-    };
-    // Reads what the terminal holds, waiting up to `wait_ms` for each piece,
-    // and stops early once the prompt is there.
-    auto drain = [&](int wait_ms) {
-        char buffer[4096];
-        while (!shows_prompt()) {
-            pollfd fd{master, POLLIN, 0};
-            if (::poll(&fd, 1, wait_ms) <= 0) return;
-            ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0) return;  // EIO: every holder of the terminal has gone
-            raw.append(buffer, static_cast<std::size_t>(n));
-        }
-    };
-    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds));
+    process::TerminalSession session(command, terminal_setup(command, directory, limits));
+    auto shows_prompt = [&] { return !expected_prompt.empty() && session.screen().starts_with(expected_prompt); };
+    auto deadline = deadline_of(session, limits);
     for (;;) {
-        drain(0);
+        session.read(0, shows_prompt);
         if (shows_prompt()) {
             screen.waited = true;  // whenever it waits, the prompt is there
             break;
         }
-        int status;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            drain(0);
-            pid = -1;
+        if (session.ended()) {
+            session.read(0, shows_prompt);
             break;
         }
-        if (waiting_for_input(pid)) {
+        if (session.waiting()) {
             screen.waited = true;
             // What was written before the read may still be on its way
             // through the terminal; collect it until the terminal is quiet.
-            drain(20);
+            session.read(20, shows_prompt);
             break;
         }
         if (Clock::now() >= deadline) {
             screen.timed_out = true;
             break;
         }
-        pollfd fd{master, POLLIN, 0};
-        ::poll(&fd, 1, 1);
+        session.read(1, shows_prompt);
     }
-    if (pid > 0) {
-        ::kill(-pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    close_fd(master);
-    screen.text = undo_terminal_line_ends(raw);
+    screen.text = session.screen();
     return screen;
+}
+
+Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
+                        const std::vector<std::string>& lines) {
+    Typing typing;
+    process::TerminalSession session(command, terminal_setup(command, directory, limits));
+    auto deadline = deadline_of(session, limits);
+    for (;;) {
+        session.read(0);
+        if (session.ended()) {
+            session.read(0);
+            typing.ended = true;
+            break;
+        }
+        if (session.waiting()) {
+            session.read(20);
+            if (static_cast<std::size_t>(typing.lines_typed) == lines.size()) {
+                typing.waited_after_last_line = true;
+                break;
+            }
+            session.type(lines[static_cast<std::size_t>(typing.lines_typed++)] + "\n");
+            continue;
+        }
+        if (Clock::now() >= deadline) {
+            typing.timed_out = true;
+            break;
+        }
+        session.read(1);
+    }
+    typing.screen = session.screen();
+    return typing;
 }
 
 }  // namespace check

@@ -2,17 +2,30 @@
 
 // Running one program on one input: with standard input as a pipe, or at a
 // pseudo-terminal to see what it shows before it first waits for input.
-// Started without a shell, in a process group of its own, so that a time or
-// output limit stops everything it started.
+// Started without a shell, in a sandbox of its own (see process/start.hpp),
+// so that a limit or its end stops everything it started.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace check {
 
 struct Limits {
-    double seconds = 2;
+    double cpu_seconds = 3;        // user and system time of everything it runs: "time limit"
+    double wall_seconds = 12;      // catches a run that waits rather than computes
     std::size_t output_bytes = 4 << 20;
+    std::size_t memory_bytes = std::size_t{1} << 30;     // address space of each process
+    int processes = 64;                                  // processes and threads at once
+    std::size_t file_size_bytes = std::size_t{64} << 20; // each file written, and the working directory
+    int open_files = 256;
+    std::size_t stack_bytes = std::size_t{64} << 20;
+};
+
+// A file of the run's working directory.
+struct File {
+    std::string name;
+    std::string contents;
 };
 
 // What the candidate or the reference is: an executable and its arguments.
@@ -43,10 +56,21 @@ struct Outcome {
 };
 
 // `input` on standard input; for a data-file program the caller has put the
-// file into `directory`, which becomes the working directory. Throws if the
-// command cannot be started at all.
+// file into `directory`, whose files the run's working directory holds.
+// Throws if the command cannot be started at all.
 Outcome run_piped(const Command& command, const std::string& input, const std::string& directory,
                   const Limits& limits);
+// The same, the working directory holding `files` only.
+Outcome run_piped(const Command& command, const std::string& input, const std::vector<File>& files,
+                  const Limits& limits);
+
+// Whether the runs above are sandboxed (the default) or started as plain
+// children of this process, as the user who runs it. One choice for all.
+void set_sandboxed(bool sandboxed);
+bool sandboxed();
+// Why a sandbox cannot be made here, naming the setting that allows it;
+// empty when it can.
+std::string sandbox_unavailable();
 
 struct Screen {
     // What was on the terminal (CR LF undone) when it first waited for

@@ -61,13 +61,18 @@ std::string read_file(const std::string& path) {
 }
 
 TEST(SuiteCheck, TheSuiteJudgedAgainstItselfPasses) {
-    Result run = suite_check({"--dir", PROGRAM_DIR, "--cases", "10"});
-    EXPECT_EQ(run.status, 0) << run.output;
-    std::size_t count = std::size(catalog::programs);
-    EXPECT_NE(run.output.find(std::to_string(count) + " programs, "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(" cases: all passed\n"), std::string::npos) << run.output;
-    for (const catalog::Program& p : catalog::programs)
-        EXPECT_NE(run.output.find("\n" + std::string(p.name) + " "), std::string::npos) << p.name;
+    // --strict compares the suite's own choices too, which it makes alike.
+    for (bool strict : {false, true}) {
+        std::vector<std::string> arguments = {"--dir", PROGRAM_DIR, "--cases", "10"};
+        if (strict) arguments.push_back("--strict");
+        Result run = suite_check(arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::size_t count = std::size(catalog::programs);
+        EXPECT_NE(run.output.find(std::to_string(count) + " programs, "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(" cases: all passed\n"), std::string::npos) << run.output;
+        for (const catalog::Program& p : catalog::programs)
+            EXPECT_NE(run.output.find("\n" + std::string(p.name) + " "), std::string::npos) << p.name;
+    }
 }
 
 struct Fault {
@@ -126,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"segfault", {candidate("segfault.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
               "runtime error: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", "0"},
         Fault{"endless_loop", {candidate("endless-loop.sh")}, "even-digits-a", {"--input", "5", "--time-limit", "0.5"},
-              "time limit: wall clock, still computing", "with its whole process group, still computing\n", ""},
+              "time limit: CPU time, still computing", "with its whole process group, still computing\n", ""},
         Fault{"unflushed_prompt", {RELAY_UNFLUSHED_PROMPT, program("even-digits-c")}, "even-digits-c", {"--cases", "5"},
               "prompt late: not on the screen when it waited for input",
               "must show:\n    Unesi\u00b7cetvorocifren\u00b7broj\u23ce\n  the candidate's screen at that moment:\n    (empty)\n",
@@ -147,7 +152,9 @@ struct Correct {
     const char* program;
     std::vector<std::string> command;
     bool differs_where_open;  // and the report lists those cases apart
+    std::vector<std::string> options = {};
 };
+
 
 void PrintTo(const Correct& correct, std::ostream* out) { *out << correct.name; }
 
@@ -155,7 +162,9 @@ class Right : public ::testing::TestWithParam<Correct> {};
 
 TEST_P(Right, PassesByDefaultAndFailsWhenStrict) {
     const Correct& correct = GetParam();
-    std::vector<std::string> arguments = {correct.program, "--"};
+    std::vector<std::string> arguments = {correct.program};
+    arguments.insert(arguments.end(), correct.options.begin(), correct.options.end());
+    arguments.push_back("--");
     arguments.insert(arguments.end(), correct.command.begin(), correct.command.end());
     Result run = suite_check(arguments);
     EXPECT_EQ(run.status, 0) << run.output;
@@ -195,6 +204,7 @@ struct Hidden {
     const char* program;
     std::vector<std::string> command;
     bool (*shows_the_fault)(const std::string& input);
+    std::vector<std::string> options = {};
 };
 
 void PrintTo(const Hidden& hidden, std::ostream* out) { *out << hidden.name; }
@@ -204,7 +214,9 @@ class Found : public ::testing::TestWithParam<Hidden> {};
 TEST_P(Found, ByDefaultOptions) {
     const Hidden& hidden = GetParam();
     std::string json = temporary(std::string("found-") + hidden.name) + ".json";
-    std::vector<std::string> arguments = {hidden.program, "--format", "json", "--report", json, "--"};
+    std::vector<std::string> arguments = {hidden.program, "--format", "json", "--report", json};
+    arguments.insert(arguments.end(), hidden.options.begin(), hidden.options.end());
+    arguments.push_back("--");
     arguments.insert(arguments.end(), hidden.command.begin(), hidden.command.end());
     Result run = suite_check(arguments);
     EXPECT_EQ(run.status, 1) << run.output;

@@ -77,8 +77,6 @@ struct VerdictCase {
     const char* cause;
 };
 
-void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
-
 const Outcome rejected{.output = "-1\n", .exit_code = 1};
 const Outcome answered{.output = "0\n", .exit_code = 0};
 
@@ -171,6 +169,7 @@ TEST(Cases, AreClassedByWhatIsFixed) {
         {"striped-triangle-f", "2", fixed},
         {"striped-triangle-f", "1", open, true},
         {"striped-triangle-f", "-3", open, true},
+        {"striped-triangle-f", "1073741824", open},
         {"digit-walk-a", "-1", fixed},
         {"digit-walk-a", "4294967295", fixed},
         {"digit-walk-a", "4294967296", open},
@@ -287,14 +286,14 @@ TEST(Cases, HoldTheBoundariesTheExampleAndRepeatableGeneratedInputs) {
 TEST(Run, StopsTheWholeProcessGroupAtTheTimeLimit) {
     Command command = resolve({"sh", "-c", "sleep 60 & echo started; while :; do :; done"});
     ASSERT_FALSE(command.path.empty());
-    Outcome outcome = run_piped(command, "", "", {.seconds = 0.3, .output_bytes = 1000});
+    Outcome outcome = run_piped(command, "", "", {.cpu_seconds = 0.3, .wall_seconds = 1, .output_bytes = 1000});
     EXPECT_TRUE(outcome.timed_out);
     EXPECT_FALSE(outcome.waiting_for_input);
     EXPECT_EQ(outcome.output, "started\n");
 }
 
 TEST(Run, StopsAtTheOutputLimitAndNamesSignals) {
-    Outcome outcome = run_piped(resolve({"yes"}), "", "", {.seconds = 20, .output_bytes = 1000});
+    Outcome outcome = run_piped(resolve({"yes"}), "", "", {.cpu_seconds = 20, .wall_seconds = 20, .output_bytes = 1000});
     EXPECT_TRUE(outcome.output_limited);
     EXPECT_EQ(outcome.output.size(), 1000u);
     outcome = run_piped(resolve({"sh", "-c", "cat; kill -s SEGV $$"}), "in\n", "", {});

@@ -133,8 +133,9 @@ TEST_P(Catalog, ExampleWritesItsOutputAndStatus) {
     }
     testing_support::RunResult run = run_program(program.name, input, options);
     EXPECT_EQ(run.output, program.example_output);
-    if (example_status(program) != catalog::not_significant)
+    if (example_status(program) != catalog::not_significant) {
         EXPECT_EQ(run.status, example_status(program));
+    }
     EXPECT_EQ(run.error, "");
 }
 
@@ -144,9 +145,6 @@ TEST_P(Catalog, ExampleWritesItsOutputAndStatus) {
 // answers its example.
 TEST_P(Catalog, AnswersAndRejectsAsItsRowSays) {
     const catalog::Program& program = GetParam();
-    if (program.input == catalog::Input::data_file) {
-        GTEST_SKIP() << "never rejects; its example is run above";
-    }
     RangeInputs inputs = range_inputs(program.accepted);
     if (inputs.accepted.empty()) inputs.accepted.emplace_back(program.example_input);
     if (auto beyond = rejected_beyond_a_range.find(program.name);
@@ -157,8 +155,15 @@ TEST_P(Catalog, AnswersAndRejectsAsItsRowSays) {
 
     const std::string prompt = prompt_line(program.name);
     const std::string rejection = prompt + std::string(marker(program.rejection));
-    for (const std::string& input : inputs.accepted) {
-        testing_support::RunResult answer = run_program(program.name, input);
+    for (std::string input : inputs.accepted) {
+        testing_support::DataDirectory directory;
+        RunOptions options;
+        options.working_directory = directory.path();
+        if (program.input == catalog::Input::data_file) {
+            ASSERT_TRUE(directory.write_data(input));
+            input = "";
+        }
+        testing_support::RunResult answer = run_program(program.name, input, options);
         EXPECT_TRUE(answer.output.starts_with(prompt)) << input << ": " << answer.output;
         if (!marker(program.rejection).empty()) {
             EXPECT_FALSE(answer.output.starts_with(rejection)) << input << ": " << answer.output;

@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 int main(void) {
-    int n;
+    int n = 0;
     scanf("%d", &n);
     if (n <= 999 || n > 9999) {
         printf("-1\n");

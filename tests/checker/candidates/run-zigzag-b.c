@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 int main(void) {
-    int n;
+    int n = 0;
     scanf("%d", &n);
     if (n <= 9999 || n > 99999) {
         puts("-1");

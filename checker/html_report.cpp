@@ -1,0 +1,313 @@
+#include "html_report.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "visible.hpp"
+
+namespace check {
+
+namespace {
+
+bool continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
+
+// The length of the well-formed UTF-8 sequence of two to four bytes at `at`,
+// or 0; `code` gets its code point.
+std::size_t utf8_sequence(std::string_view bytes, std::size_t at, char32_t& code) {
+    unsigned char lead = static_cast<unsigned char>(bytes[at]);
+    std::size_t length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
+                       : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    if (length == 0 || at + length > bytes.size()) return 0;
+    code = lead & (0x7f >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        unsigned char c = static_cast<unsigned char>(bytes[at + k]);
+        if (!continuation(c)) return 0;
+        code = code << 6 | (c & 0x3f);
+    }
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+    return length;
+}
+
+// Characters a reader cannot tell from a blank or from nothing: shown as
+// their bytes, so that such a character in an output is seen.
+bool invisible(char32_t code) {
+    return code <= 0x9f || code == 0xa0 || code == 0xad || code == 0x034f || code == 0x061c ||
+           code == 0x1680 || code == 0x180e || (code >= 0x2000 && code <= 0x200f) ||
+           (code >= 0x2028 && code <= 0x202f) || (code >= 0x205f && code <= 0x206f) ||
+           code == 0x3000 || code == 0xfeff || (code >= 0xfff9 && code <= 0xfffb);
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+}
+
+void append_hex(std::string& out, std::string_view bytes) {
+    for (char c : bytes) {
+        char hex[4];
+        out += visible::mark(static_cast<unsigned char>(c), hex);
+    }
+}
+
+// Appends the character at `at` and returns how many bytes it took. With
+// `marks`, every blank, tab, carriage return and newline becomes its mark (a
+// newline's mark is followed by a real line break); without, newlines and
+// tabs stay as they are.
+std::size_t append_character(std::string& out, std::string_view bytes, std::size_t at, bool marks) {
+    unsigned char c = static_cast<unsigned char>(bytes[at]);
+    if (c < 0x80) {
+        if (!marks && (c == '\n' || c == '\t' || (c >= ' ' && c < 0x7f))) {
+            append_escaped(out, std::string_view(bytes.data() + at, 1));
+        } else {
+            char hex[4];
+            append_escaped(out, visible::mark(c, hex));
+            if (c == '\n') out += '\n';
+        }
+        return 1;
+    }
+    char32_t code = 0;
+    std::size_t length = utf8_sequence(bytes, at, code);
+    if (length == 0) {
+        append_hex(out, bytes.substr(at, 1));
+        return 1;
+    }
+    if (invisible(code)) append_hex(out, bytes.substr(at, length));
+    else out.append(bytes.substr(at, length));
+    return length;
+}
+
+// The part of an output shown: all of it when short, else a window that
+// starts a little before `centre`, on a character's first byte.
+struct Window {
+    std::size_t from = 0, to = 0;
+};
+
+Window window_of(std::string_view bytes, std::size_t centre) {
+    std::size_t size = bytes.size();
+    if (size <= html_output_window) return {0, size};
+    centre = std::min(centre, size);
+    std::size_t before = html_output_window / 4;
+    std::size_t from = centre > before ? centre - before : 0;
+    from = std::min(from, size - html_output_window);
+    std::size_t to = from + html_output_window;
+    for (int k = 0; k < 3 && from > 0 && continuation(static_cast<unsigned char>(bytes[from])); ++k) --from;
+    for (int k = 0; k < 3 && to < size && continuation(static_cast<unsigned char>(bytes[to])); ++k) ++to;
+    return {from, to};
+}
+
+void append_cut_note(std::string& out, std::size_t bytes, const char* where) {
+    out += "<span class=\"cut\">[" + std::to_string(bytes) + " bytes " + where + " not shown]</span>";
+}
+
+std::string number_text(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string cell_id(std::size_t learner, std::size_t program) {
+    return "cell-" + std::to_string(learner) + "-" + std::to_string(program);
+}
+
+std::size_t difference_of(const HtmlCase& shown) {
+    if (shown.first_difference) return *shown.first_difference;
+    auto [e, a] = std::mismatch(shown.expected.begin(), shown.expected.end(), shown.actual.begin(),
+                                shown.actual.end());
+    return static_cast<std::size_t>(e - shown.expected.begin());
+}
+
+// Inline: the page loads nothing from anywhere, itself included.
+constexpr std::string_view style = R"(
+body { font-family: system-ui, sans-serif; margin: 1.5rem; color: #1b1b1b; background: #fff; }
+h1 { font-size: 1.4rem; margin: 0 0 .5rem; }
+h2 { font-size: 1.15rem; margin-top: 2rem; }
+.scroll { overflow-x: auto; }
+table.class { border-collapse: collapse; }
+table.class caption { text-align: left; padding: .3rem 0; color: #444; }
+table.class th, table.class td { border: 1px solid #bbb; padding: .25rem .5rem; text-align: center; white-space: nowrap; }
+table.class thead th { background: #f0f0f0; font-weight: 600; }
+table.class tbody th { text-align: left; background: #f8f8f8; }
+td.pass { background: #d3f2d3; color: #0b4a0b; }
+td.failed { background: #f8d3d0; color: #6b0d06; font-weight: 600; }
+td.failed a { color: inherit; }
+td.missing { background: #e8e8e8; color: #555; }
+td .count { display: block; font-weight: normal; font-size: .8em; }
+td.total { background: #fff; }
+details.failure { border: 1px solid #d9a5a0; border-radius: 4px; margin: .6rem 0; padding: .3rem .6rem; }
+details.failure > summary { cursor: pointer; font-weight: 600; }
+details.failure:target, details.failure[open] { background: #fffaf9; }
+.case { border-top: 1px solid #e3c4c0; margin-top: .5rem; padding-top: .3rem; }
+.case h3 { font-size: 1rem; margin: .3rem 0; }
+.sides { display: grid; grid-template-columns: 1fr 1fr; gap: .8rem; }
+pre { background: #f6f6f6; border: 1px solid #ddd; padding: .4rem; margin: .2rem 0 .6rem; white-space: pre-wrap; word-break: break-all; font-size: .85rem; }
+mark { background: #ffd84d; color: #000; outline: 2px solid #b38600; }
+.cut { color: #8a5a00; font-style: italic; display: block; }
+.facts { color: #444; font-size: .9rem; }
+dt { font-weight: 600; margin-top: .3rem; }
+dd { margin-left: 0; }
+)";
+
+// Opens the failure a link points at; without it a click on the summary does.
+constexpr std::string_view script = R"(
+function openTarget() {
+  var target = document.getElementById(location.hash.slice(1));
+  if (target && target.tagName === 'DETAILS') target.open = true;
+}
+addEventListener('hashchange', openTarget);
+openTarget();
+)";
+
+void write_case(std::string& page, const HtmlCase& shown) {
+    std::size_t difference = difference_of(shown);
+    page += "<section class=\"case\"><h3>" + html_text(shown.case_id) + ": " + html_text(shown.verdict);
+    if (!shown.cause.empty()) page += " — " + html_text(shown.cause);
+    page += "</h3>\n<dl>";
+    page += "<dt>Input</dt><dd><pre class=\"input\">" + html_visible(shown.input) + "</pre></dd>\n";
+    page += "</dl><div class=\"sides\">";
+    page += "<div><strong>Expected</strong><pre class=\"expected\">" + html_visible(shown.expected, difference) +
+            "</pre></div>";
+    page += "<div><strong>Actual</strong><pre class=\"actual\">" + html_visible(shown.actual, difference) +
+            "</pre></div></div>\n";
+    page += "<p class=\"facts\">First difference at byte " + std::to_string(difference) + ". " +
+            number_text("%.3f s", shown.seconds) + ", peak memory " +
+            number_text("%.1f MiB", static_cast<double>(shown.peak_memory_bytes) / (1024.0 * 1024.0)) +
+            ".</p>\n<dl>";
+    page += "<dt>Standard error</dt><dd>";
+    if (shown.standard_error.empty()) {
+        page += "<p class=\"facts\">(empty)</p>";
+    } else {
+        Window window = window_of(shown.standard_error, 0);
+        page += "<pre class=\"stderr\">" + html_text(shown.standard_error.substr(0, window.to));
+        if (window.to < shown.standard_error.size())
+            append_cut_note(page, shown.standard_error.size() - window.to, "after");
+        page += "</pre>";
+    }
+    page += "</dd>\n<dt>Run it again</dt><dd><pre class=\"rerun\"><code>" + html_text(shown.rerun) +
+            "</code></pre></dd></dl></section>\n";
+}
+
+}  // namespace
+
+std::string html_text(const std::string& bytes) {
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size();) at += append_character(out, bytes, at, false);
+    return out;
+}
+
+std::string html_visible(const std::string& bytes, std::optional<std::size_t> marked) {
+    if (bytes.empty()) return marked ? "<mark>(empty)</mark>" : "(empty)";
+    Window window = window_of(bytes, marked.value_or(0));
+    std::string out;
+    if (window.from > 0) append_cut_note(out, window.from, "before");
+    for (std::size_t at = window.from; at < window.to;) {
+        std::string piece;
+        std::size_t length = append_character(piece, bytes, at, true);
+        bool here = marked && *marked >= at && *marked < at + length;
+        bool line_break = piece.back() == '\n';
+        if (line_break) piece.pop_back();
+        out += here ? "<mark>" + piece + "</mark>" : piece;
+        if (line_break) out += '\n';
+        at += length;
+    }
+    if (window.to < bytes.size()) {
+        append_cut_note(out, bytes.size() - window.to, "after");
+    } else {
+        bool at_end = marked && *marked >= bytes.size();
+        std::string end = bytes.back() == '\n' ? std::string(at_end ? "(end)" : "")
+                                               : std::string(visible::no_final_newline);
+        out += at_end ? "<mark>" + end + "</mark>" : end;
+    }
+    return out;
+}
+
+std::string html_report(const HtmlClass& report) {
+    std::string page;
+    page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+            "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n";
+    page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    page += "<title>" + html_text(report.title) + "</title>\n<style>";
+    page += style;
+    page += "</style>\n</head>\n<body>\n<h1>" + html_text(report.title) + "</h1>\n";
+
+    std::size_t cells_passed = 0, cells_total = 0;
+    std::string rows;
+    for (std::size_t l = 0; l < report.learners.size(); ++l) {
+        const HtmlLearner& learner = report.learners[l];
+        std::size_t programs_passed = 0, cases_passed = 0, cases_total = 0;
+        rows += "<tr><th scope=\"row\">" + html_text(learner.name) + "</th>";
+        for (std::size_t p = 0; p < learner.cells.size(); ++p) {
+            const HtmlCell& cell = learner.cells[p];
+            cases_passed += cell.cases_passed;
+            cases_total += cell.cases_total;
+            std::string count = "<span class=\"count\">" + std::to_string(cell.cases_passed) + "/" +
+                                std::to_string(cell.cases_total) + "</span>";
+            switch (cell.state) {
+                case HtmlCellState::pass:
+                    ++programs_passed;
+                    rows += "<td class=\"pass\">pass" + count + "</td>";
+                    break;
+                case HtmlCellState::failed: {
+                    std::string name = html_text(cell.verdict.empty() ? std::string("failed") : cell.verdict);
+                    if (!cell.shown.empty()) name = "<a href=\"#" + cell_id(l, p) + "\">" + name + "</a>";
+                    rows += "<td class=\"failed\">" + name + count + "</td>";
+                    break;
+                }
+                case HtmlCellState::missing:
+                    rows += "<td class=\"missing\" title=\"no candidate\">-</td>";
+                    break;
+            }
+        }
+        cells_passed += programs_passed;
+        cells_total += learner.cells.size();
+        rows += "<td class=\"total\">" + std::to_string(programs_passed) + " of " +
+                std::to_string(learner.cells.size()) + "</td><td class=\"total\">" +
+                std::to_string(cases_passed) + " of " + std::to_string(cases_total) + "</td></tr>\n";
+    }
+
+    page += "<p class=\"facts\">" + std::to_string(report.learners.size()) + " learners, " +
+            std::to_string(report.programs.size()) + " programs: " + std::to_string(cells_passed) + " of " +
+            std::to_string(cells_total) + " passed.</p>\n";
+    page += "<div class=\"scroll\"><table class=\"class\">\n<caption>Each learner's result per program: "
+            "pass, the verdict of a failed program (a link to its cases), or - where no candidate was "
+            "handed in; cases passed of all under it.</caption>\n<thead><tr><th scope=\"col\">Learner</th>";
+    for (const std::string& program : report.programs) page += "<th scope=\"col\">" + html_text(program) + "</th>";
+    page += "<th scope=\"col\">Programs passed</th><th scope=\"col\">Cases passed</th></tr></thead>\n<tbody>\n";
+    page += rows;
+    page += "</tbody>\n</table></div>\n";
+
+    std::string failures;
+    for (std::size_t l = 0; l < report.learners.size(); ++l) {
+        const HtmlLearner& learner = report.learners[l];
+        for (std::size_t p = 0; p < learner.cells.size(); ++p) {
+            const HtmlCell& cell = learner.cells[p];
+            if (cell.state != HtmlCellState::failed || cell.shown.empty()) continue;
+            std::string program = p < report.programs.size() ? report.programs[p] : std::to_string(p + 1);
+            failures += "<details class=\"failure\" id=\"" + cell_id(l, p) + "\"><summary>" +
+                        html_text(learner.name) + ", " + html_text(program) + ": " + html_text(cell.verdict) +
+                        " (" + std::to_string(cell.cases_passed) + " of " + std::to_string(cell.cases_total) +
+                        " cases passed)</summary>\n";
+            for (const HtmlCase& shown : cell.shown) write_case(failures, shown);
+            failures += "</details>\n";
+        }
+    }
+    if (!failures.empty()) page += "<h2>Failed programs</h2>\n" + failures;
+    page += "<script>";
+    page += script;
+    page += "</script>\n</body>\n</html>\n";
+    return page;
+}
+
+void write_html(std::ostream& out, const HtmlClass& report) { out << html_report(report); }
+
+}  // namespace check

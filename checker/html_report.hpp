@@ -1,0 +1,65 @@
+#pragma once
+
+// The class report as one self-contained HTML page: a table of learners and
+// programs, and each failing cell's shown cases with their outputs in visible
+// marks and the first difference marked. A pure writer over a structure of
+// its own, filled from the judged results by the caller.
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace check {
+
+struct HtmlCase {
+    std::string case_id;  // "case 17", "shrunk from case 17"
+    std::string verdict;  // "output differs"
+    std::string cause;    // "missing final newline"; may be empty
+    std::string input;
+    std::string expected;
+    std::string actual;
+    // Byte offset of the first difference between expected and actual; when
+    // unset, the first byte where they differ.
+    std::optional<std::size_t> first_difference;
+    std::string standard_error;
+    std::string rerun;  // a shell command that runs the case again
+    double seconds = 0;
+    std::size_t peak_memory_bytes = 0;
+};
+
+enum class HtmlCellState { pass, failed, missing };
+
+struct HtmlCell {
+    HtmlCellState state = HtmlCellState::missing;
+    std::string verdict;  // the short name shown for a failed cell
+    std::size_t cases_passed = 0;
+    std::size_t cases_total = 0;
+    std::vector<HtmlCase> shown;
+};
+
+struct HtmlLearner {
+    std::string name;
+    std::vector<HtmlCell> cells;  // one per program, in the class's order
+};
+
+struct HtmlClass {
+    std::string title;
+    std::vector<std::string> programs;
+    std::vector<HtmlLearner> learners;
+};
+
+// Outputs longer than this are shown as a window around the difference.
+inline constexpr std::size_t html_output_window = 4096;
+
+void write_html(std::ostream& out, const HtmlClass& report);
+std::string html_report(const HtmlClass& report);
+
+// Text for a page: HTML-escaped, valid UTF-8 kept, other bytes as \xNN.
+std::string html_text(const std::string& bytes);
+// Bytes in visible marks, HTML-escaped, the byte at `marked` (or the end, when
+// `marked` is the size) inside <mark>.
+std::string html_visible(const std::string& bytes, std::optional<std::size_t> marked = std::nullopt);
+
+}  // namespace check

@@ -1,0 +1,125 @@
+#include "pipe_loop.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "probe.hpp"
+
+namespace check::process {
+
+namespace {
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// How often a run's CPU time is looked at; a program that ends sooner is
+// never looked at.
+constexpr int cpu_look_ms = 20;
+
+}  // namespace
+
+Pumped pump(Started& started, std::string_view input, int to_child, int from_child, int errors_from_child,
+            const PipeLimits& limits) {
+    Pumped pumped;
+    if (limits.pause_seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(limits.pause_seconds));
+    std::size_t written = 0;
+    if (input.empty()) close_fd(to_child);
+    if (to_child >= 0) ::fcntl(to_child, F_SETFL, O_NONBLOCK);
+    auto deadline = started.at + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(limits.wall_seconds));
+    bool exited = false;
+    char buffer[65536];
+    auto stop_here = [&] {
+        pumped.waiting_for_input = waiting_for_input(started.pid);
+        pumped.cpu_seconds = cpu_seconds_of_tree(started.pid);
+        pumped.peak_memory_bytes = peak_memory_of_tree(started.pid);
+        pumped.stopped = true;
+    };
+
+    while (from_child >= 0 || errors_from_child >= 0 || !exited) {
+        auto now = Clock::now();
+        if (now >= deadline) {
+            pumped.timed_out = true;
+            stop_here();
+            break;
+        }
+        int wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+        if (limits.cpu_seconds > 0 && now - started.at >= std::chrono::milliseconds(cpu_look_ms)) {
+            if (cpu_seconds_of_tree(started.pid) >= limits.cpu_seconds) {
+                pumped.timed_out = pumped.cpu_time_limited = true;
+                stop_here();
+                break;
+            }
+        }
+        if (limits.cpu_seconds > 0) wait = std::min(wait, cpu_look_ms);
+        pollfd fds[4];
+        int count = 0;
+        if (from_child >= 0) fds[count++] = {from_child, POLLIN, 0};
+        if (errors_from_child >= 0) fds[count++] = {errors_from_child, POLLIN, 0};
+        if (to_child >= 0) fds[count++] = {to_child, POLLOUT, 0};
+        if (!exited) {
+            if (started.exit_watch >= 0) fds[count++] = {started.exit_watch, POLLIN, 0};
+            else wait = std::min(wait, 1);  // no pidfd: look again soon
+        }
+        if (::poll(fds, static_cast<nfds_t>(count), wait) < 0 && errno != EINTR) break;
+        if (started.exit_watch < 0 && !exited) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(started.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+                exited = true;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (fds[i].revents == 0) continue;
+            int fd = fds[i].fd;
+            if (fd == from_child) {
+                std::size_t want = sizeof buffer;
+                if (limits.output_bytes != std::string::npos && !limits.stop_at_output_limit)
+                    want = std::min(want, limits.output_bytes - pumped.output.size());
+                ssize_t n = ::read(from_child, buffer, want);
+                if (n > 0) pumped.output.append(buffer, static_cast<std::size_t>(n));
+                if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) close_fd(from_child);
+                if (!limits.stop_at_output_limit && pumped.output.size() >= limits.output_bytes) close_fd(from_child);
+            } else if (fd == errors_from_child) {
+                ssize_t n = ::read(errors_from_child, buffer, sizeof buffer);
+                if (n > 0) {
+                    std::size_t room = limits.error_bytes == std::string::npos
+                                           ? static_cast<std::size_t>(n)
+                                           : std::min(static_cast<std::size_t>(n), limits.error_bytes - pumped.error_output.size());
+                    pumped.error_output.append(buffer, room);
+                    if (room < static_cast<std::size_t>(n)) pumped.error_output_cut = true;
+                }
+                if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) close_fd(errors_from_child);
+            } else if (fd == to_child) {
+                ssize_t n = ::write(to_child, input.data() + written, input.size() - written);
+                if (n > 0) written += static_cast<std::size_t>(n);
+                if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) close_fd(to_child);
+            } else {
+                // The program has ended; what it left running is stopped.
+                exited = true;
+                stop(started);
+            }
+        }
+        if (limits.stop_at_output_limit && pumped.output.size() > limits.output_bytes) {
+            pumped.output.resize(limits.output_bytes);
+            pumped.output_limited = true;
+            stop_here();
+            break;
+        }
+    }
+    close_fd(to_child);
+    close_fd(from_child);
+    close_fd(errors_from_child);
+    if (pumped.stopped) stop(started);
+    return pumped;
+}
+
+}  // namespace check::process

@@ -1,0 +1,43 @@
+#pragma once
+
+// Feeding a started program its standard input and collecting what it
+// writes, until it ends or a limit stops it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "start.hpp"
+
+namespace check::process {
+
+struct PipeLimits {
+    std::size_t output_bytes = std::string::npos;
+    bool stop_at_output_limit = true;  // else standard output is closed there, as `head -c` does
+    std::size_t error_bytes = std::string::npos;
+    double wall_seconds = 20;
+    double cpu_seconds = 0;            // 0: none
+    double pause_seconds = 0;          // before the first byte is written or read
+};
+
+struct Pumped {
+    std::string output;
+    std::string error_output;
+    bool error_output_cut = false;
+    bool output_limited = false;
+    bool timed_out = false;
+    bool cpu_time_limited = false;
+    bool waiting_for_input = false;
+    double cpu_seconds = 0;            // as last seen, when stopped
+    std::size_t peak_memory_bytes = 0; // as last seen, when stopped
+    bool stopped = false;              // at a limit, and then stopped
+};
+
+// `to_child` (non-blocking from here on; -1 when there is no input pipe)
+// gets `input` and is then closed; `from_child` and `errors_from_child` are
+// read until they end. Returns when the program has ended and its outputs
+// are closed, or it has been stopped at a limit.
+Pumped pump(Started& started, std::string_view input, int to_child, int from_child, int errors_from_child,
+            const PipeLimits& limits);
+
+}  // namespace check::process

@@ -1,0 +1,107 @@
+#include "probe.hpp"
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace check::process {
+
+namespace {
+
+std::string proc(int pid, const char* file) { return "/proc/" + std::to_string(pid) + "/" + file; }
+
+// The whole of a /proc file, or "" once the process has gone (a read then
+// fails, which a stream would report by throwing).
+std::string read_proc(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+bool blocked_on_input(int pid) {
+    std::istringstream file(read_proc(proc(pid, "syscall")));
+    long number = -1;
+    std::string first_argument;
+    if (!(file >> number >> first_argument)) return false;  // "running"
+    bool reads_fd0 = (number == SYS_read || number == SYS_readv) && first_argument == "0x0";
+#ifdef SYS_select
+    if (number == SYS_select || number == SYS_poll) return true;
+#endif
+    return reads_fd0 || number == SYS_pselect6 || number == SYS_ppoll;
+}
+
+std::string standard_input_of(int pid) {
+    std::error_code error;
+    auto target = std::filesystem::read_symlink(proc(pid, "fd/0"), error);
+    return error ? "" : target.string();
+}
+
+// Only a read of the standard input the run was given counts: a process
+// of the program reading a pipe from another is working, not waiting.
+bool waiting_on(int pid, const std::string& input) {
+    if (standard_input_of(pid) == input && blocked_on_input(pid)) return true;
+    for (int child : children(pid))
+        if (waiting_on(child, input)) return true;
+    return false;
+}
+
+// utime, stime, cutime, cstime: fields 14 to 17 of /proc/PID/stat, after
+// the name in parentheses, which may itself hold spaces.
+double cpu_seconds_of(int pid) {
+    std::string text = read_proc(proc(pid, "stat"));
+    std::size_t end_of_name = text.rfind(')');
+    if (end_of_name == std::string::npos) return 0;
+    std::istringstream fields(text.substr(end_of_name + 2));
+    std::string field;
+    for (int i = 3; i < 14 && fields >> field; ++i) {}
+    long long ticks = 0;
+    for (int i = 0; i < 4; ++i) {
+        long long value = 0;
+        if (fields >> value) ticks += value;
+    }
+    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::size_t peak_memory_of(int pid) {
+    std::istringstream file(read_proc(proc(pid, "status")));
+    for (std::string line; std::getline(file, line);)
+        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+}  // namespace
+
+std::vector<int> children(int pid) {
+    std::vector<int> found;
+    std::istringstream file(read_proc("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+    for (int child; file >> child;) found.push_back(child);
+    return found;
+}
+
+bool waiting_for_input(int pid) {
+    std::string input = standard_input_of(pid);
+    return !input.empty() && waiting_on(pid, input);
+}
+
+double cpu_seconds_of_tree(int pid) {
+    double seconds = cpu_seconds_of(pid);
+    for (int child : children(pid)) seconds += cpu_seconds_of_tree(child);
+    return seconds;
+}
+
+std::size_t peak_memory_of_tree(int pid) {
+    std::size_t peak = peak_memory_of(pid);
+    for (int child : children(pid)) peak = std::max(peak, peak_memory_of_tree(child));
+    return peak;
+}
+
+}  // namespace check::process

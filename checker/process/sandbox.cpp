@@ -1,0 +1,352 @@
+// suite-check-sandbox: started by suite-check for each sandboxed run, with
+// the run's descriptors as 0-2 and the thread's shared user, network, IPC
+// and UTS namespaces as 3-6. It joins them, makes a mount and PID namespace
+// of its own, builds the root the program sees, and starts the namespace's
+// init, which starts the program. It reports the program's end on 7.
+//
+// usage: suite-check-sandbox --uid N --gid N --cpu S --memory B --processes N
+//        --file-size B --open-files N --stack B [--terminal] [--closed FD]...
+//        [--show PATH]... [--file NAME FD]... -- PATH ARGV...
+
+#include <errno.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "sandbox_record.hpp"
+
+using check::process::SandboxRecord;
+
+namespace {
+
+constexpr int status_fd = 7;
+constexpr const char* staging = "/tmp";        // where the new root is built, in our mount namespace only
+constexpr const char* box = "/sandbox";        // the writable tmpfs inside
+constexpr const char* work = "/sandbox/work";  // working directory and HOME
+// What C, C++, Python and shell programs need to run.
+constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
+constexpr const char* devices[] = {"null", "zero", "full", "random", "urandom", "tty"};
+
+struct Config {
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+    rlim_t cpu = 0, memory = 0, processes = 0, file_size = 0, open_files = 0, stack = 0;
+    bool terminal = false;
+    bool closed[3] = {false, false, false};
+    std::vector<std::string> shown;
+    std::vector<std::pair<std::string, int>> files;
+    char* path = nullptr;
+    char** argv = nullptr;
+};
+
+[[noreturn]] void fail(SandboxRecord::Kind kind, const std::string& what) {
+    SandboxRecord record;
+    record.kind = kind;
+    record.error = errno;
+    snprintf(record.what, sizeof record.what, "%s", what.c_str());
+    if (write(status_fd, &record, sizeof record) < 0) {}
+    _exit(125);
+}
+
+void require(bool ok, const std::string& what) {
+    if (!ok) fail(SandboxRecord::setup_failed, what);
+}
+
+Config parse(int argc, char** argv) {
+    Config config;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        auto value = [&] { return i + 1 < argc ? argv[++i] : (fail(SandboxRecord::setup_failed, "usage"), nullptr); };
+        auto amount = [&] { return static_cast<rlim_t>(strtoull(value(), nullptr, 10)); };
+        if (option == "--") {
+            require(i + 1 < argc, "usage");
+            config.path = argv[i + 1];
+            config.argv = argv + i + 2;
+            return config;
+        }
+        if (option == "--uid") config.uid = static_cast<uid_t>(amount());
+        else if (option == "--gid") config.gid = static_cast<gid_t>(amount());
+        else if (option == "--cpu") config.cpu = amount();
+        else if (option == "--memory") config.memory = amount();
+        else if (option == "--processes") config.processes = amount();
+        else if (option == "--file-size") config.file_size = amount();
+        else if (option == "--open-files") config.open_files = amount();
+        else if (option == "--stack") config.stack = amount();
+        else if (option == "--terminal") config.terminal = true;
+        else if (option == "--closed") config.closed[atoi(value()) % 3] = true;
+        else if (option == "--show") config.shown.push_back(value());
+        else if (option == "--file") {
+            std::string name = value();
+            config.files.emplace_back(name, atoi(value()));
+        } else {
+            fail(SandboxRecord::setup_failed, "unknown option " + option);
+        }
+    }
+    fail(SandboxRecord::setup_failed, "usage");
+}
+
+// The flags a bind mount keeps from what it binds: a user namespace may
+// not lift them when it makes the mount read-only.
+unsigned long locked_flags(const char* path) {
+    struct statvfs info;
+    if (statvfs(path, &info) != 0) return 0;
+    return info.f_flag & (ST_NOSUID | ST_NODEV | ST_NOEXEC | ST_NOATIME | ST_NODIRATIME | ST_RELATIME);
+}
+
+void bind_read_only(const std::string& source, const std::string& target) {
+    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        require(mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "bind " + source);
+    unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY | MS_NOSUID | locked_flags(target.c_str());
+    require(mount(nullptr, target.c_str(), nullptr, flags, nullptr) == 0, "read-only " + source);
+}
+
+void make_parents(const std::string& path) {
+    for (std::size_t at = 1; (at = path.find('/', at)) != std::string::npos; ++at)
+        mkdir(path.substr(0, at).c_str(), 0755);
+}
+
+bool under_system_path(const std::string& path) {
+    for (const char* system : system_paths) {
+        std::string prefix = std::string(system) + "/";
+        if (path.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+void write_file(const std::string& path, int from) {
+    int to = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    require(to >= 0, "create " + path);
+    char buffer[65536];
+    lseek(from, 0, SEEK_SET);
+    for (ssize_t n; (n = read(from, buffer, sizeof buffer)) > 0;)
+        require(write(to, buffer, static_cast<std::size_t>(n)) == n, "write " + path);
+    close(to);
+    close(from);
+}
+
+// The root the program sees, built on a tmpfs at `staging` while the
+// system's own tree is still there to bind from.
+void build_root(const Config& config) {
+    // The paths shown are opened first: one may lie under `staging`.
+    std::vector<int> shown_fds;
+    for (const std::string& path : config.shown) shown_fds.push_back(open(path.c_str(), O_PATH | O_CLOEXEC));
+    require(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "private mounts");
+    require(mount("tmpfs", staging, "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") == 0, "root tmpfs");
+    std::string root = staging;
+    for (const char* path : system_paths) {
+        struct stat info;
+        if (lstat(path, &info) != 0) continue;
+        if (S_ISLNK(info.st_mode)) {
+            char target[4096];
+            ssize_t n = readlink(path, target, sizeof target - 1);
+            if (n < 0) continue;
+            target[n] = 0;
+            require(symlink(target, (root + path).c_str()) == 0, std::string("link ") + path);
+        } else if (S_ISDIR(info.st_mode)) {
+            mkdir((root + path).c_str(), 0755);
+            bind_read_only(path, root + path);
+        }
+    }
+    for (std::size_t i = 0; i < config.shown.size(); ++i) {
+        const std::string& path = config.shown[i];
+        if (shown_fds[i] < 0 || path.empty() || path[0] != '/' || under_system_path(path)) continue;
+        struct stat info;
+        if (fstat(shown_fds[i], &info) != 0) continue;
+        std::string target = root + path;
+        make_parents(target);
+        if (S_ISDIR(info.st_mode)) {
+            mkdir(target.c_str(), 0755);
+        } else {
+            int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd >= 0) close(fd);
+        }
+        bind_read_only("/proc/self/fd/" + std::to_string(shown_fds[i]), target);
+        close(shown_fds[i]);
+    }
+    // A minimal /dev.
+    std::string dev = root + "/dev";
+    mkdir(dev.c_str(), 0755);
+    require(mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k,mode=0755") == 0, "dev tmpfs");
+    for (const char* device : devices) {
+        std::string target = dev + "/" + device;
+        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd >= 0) close(fd);
+        if (mount((std::string("/dev/") + device).c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            unlink(target.c_str());
+    }
+    const char* links[][2] = {{"/proc/self/fd", "fd"}, {"/proc/self/fd/0", "stdin"},
+                              {"/proc/self/fd/1", "stdout"}, {"/proc/self/fd/2", "stderr"}};
+    for (auto& link : links) require(symlink(link[0], (dev + "/" + link[1]).c_str()) == 0, "link /dev");
+    require(mount(nullptr, dev.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NOEXEC, nullptr) == 0,
+          "read-only /dev");
+    // The writable part: the working directory and /tmp, one size-limited tmpfs.
+    std::string sandbox = root + box;
+    mkdir(sandbox.c_str(), 0755);
+    std::string options = "size=" + std::to_string(config.file_size) + ",nr_inodes=4096,mode=0755";
+    require(mount("tmpfs", sandbox.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0, "work tmpfs");
+    umask(0);
+    require(mkdir((root + work).c_str(), 0777) == 0 && mkdir((sandbox + "/tmp").c_str(), 01777) == 0, "work folders");
+    umask(022);
+    for (const auto& [name, fd] : config.files) write_file(root + work + "/" + name, fd);
+    require(symlink("sandbox/tmp", (root + "/tmp").c_str()) == 0, "link /tmp");
+    mkdir((root + "/proc").c_str(), 0555);
+}
+
+// Done by the init, which is the PID namespace's first process: its /proc,
+// then the new root in place of the old.
+void enter_root() {
+    std::string root = staging;
+    require(mount("proc", (root + "/proc").c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0, "proc");
+    require(chdir(staging) == 0, "enter the root");
+    require(syscall(SYS_pivot_root, ".", ".") == 0, "pivot_root");
+    require(umount2(".", MNT_DETACH) == 0, "detach the old root");
+    require(chdir("/") == 0, "chdir /");
+    require(mount(nullptr, "/", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
+          "read-only root");
+}
+
+// Refuses the side doors out of a sandbox with EPERM: typing into the
+// terminal (TIOCSTI), tracing, the kernel's keyrings, io_uring.
+void filter_system_calls() {
+#define ALLOW_UNLESS(nr) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM)
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        // x32 system calls are refused altogether.
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        ALLOW_UNLESS(SYS_ptrace),
+        ALLOW_UNLESS(SYS_keyctl),
+        ALLOW_UNLESS(SYS_add_key),
+        ALLOW_UNLESS(SYS_request_key),
+        ALLOW_UNLESS(SYS_io_uring_setup),
+        ALLOW_UNLESS(SYS_io_uring_enter),
+        ALLOW_UNLESS(SYS_io_uring_register),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ioctl, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TIOCSTI, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+#undef ALLOW_UNLESS
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    require(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0, "seccomp");
+}
+
+void set_limit(int resource, rlim_t soft, rlim_t hard) {
+    rlimit limit{soft, hard};
+    require(setrlimit(static_cast<__rlimit_resource>(resource), &limit) == 0, "setrlimit");
+}
+
+// In the program's process, between vfork and exec: system calls only.
+[[noreturn]] void become_program(const Config& config, char** environment) {
+    require(setsid() >= 0, "setsid");
+    if (config.terminal) require(ioctl(0, TIOCSCTTY, 0) == 0, "controlling terminal");
+    for (int fd = 0; fd < 3; ++fd)
+        if (config.closed[fd]) close(fd);
+    syscall(SYS_close_range, 3, ~0U, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    set_limit(RLIMIT_CPU, config.cpu, config.cpu + 1);
+    set_limit(RLIMIT_AS, config.memory, config.memory);
+    set_limit(RLIMIT_NPROC, config.processes, config.processes);
+    set_limit(RLIMIT_FSIZE, config.file_size, config.file_size);
+    set_limit(RLIMIT_NOFILE, config.open_files, config.open_files);
+    set_limit(RLIMIT_STACK, config.stack, config.stack);
+    set_limit(RLIMIT_CORE, 0, 0);
+    require(chdir(work) == 0, "chdir to the working directory");
+    if (getuid() != config.uid) {
+        require(setgroups(0, nullptr) == 0, "setgroups");
+        require(setresgid(config.gid, config.gid, config.gid) == 0, "setresgid");
+        require(setresuid(config.uid, config.uid, config.uid) == 0, "setresuid");
+    }
+    require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "no new privileges");
+    filter_system_calls();
+    execve(config.path, config.argv, environment);
+    fail(SandboxRecord::exec_failed, config.path);
+}
+
+// PID 1 of the namespace: starts the program, reaps whatever ends, and
+// when the program ends, reports it and ends, which ends the namespace.
+[[noreturn]] void init(const Config& config, char** environment, int helper_alive) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The helper's parent is outside the namespace, so getppid() cannot
+    // tell whether it went before the line above: the pipe it holds can.
+    pollfd alive{helper_alive, POLLIN, 0};
+    if (poll(&alive, 1, 0) != 0) _exit(125);
+    close(helper_alive);
+    enter_root();
+    pid_t program = vfork();
+    if (program == 0) become_program(config, environment);
+    require(program > 0, "vfork");
+    for (;;) {
+        int status;
+        pid_t ended = waitpid(-1, &status, 0);
+        if (ended == program) {
+            rusage usage;
+            getrusage(RUSAGE_CHILDREN, &usage);
+            SandboxRecord record;
+            record.kind = SandboxRecord::ended;
+            record.status = status;
+            record.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+            record.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+            if (write(status_fd, &record, sizeof record) < 0) {}
+            _exit(0);
+        }
+        if (ended < 0 && errno == ECHILD) _exit(0);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Config config = parse(argc, argv);
+    for (int fd = 3; fd <= 6; ++fd) require(setns(fd, 0) == 0, "setns");
+    for (int fd = 3; fd <= 6; ++fd) close(fd);
+    require(unshare(CLONE_NEWNS | CLONE_NEWPID) == 0, "unshare");
+    build_root(config);
+    static char path_variable[] = "PATH=/usr/local/bin:/usr/bin:/bin";
+    static char home_variable[] = "HOME=/sandbox/work";
+    static char lang_variable[] = "LANG=C.UTF-8";
+    static char* environment[] = {path_variable, home_variable, lang_variable, nullptr};
+    int alive[2];
+    require(pipe2(alive, O_CLOEXEC) == 0, "pipe2");
+    pid_t first = fork();
+    if (first == 0) {
+        close(alive[1]);
+        init(config, environment, alive[0]);
+    }
+    close(alive[0]);
+    require(first > 0, "fork");
+    int status;
+    waitpid(first, &status, 0);
+    // The init reports the program's end itself; if it could not, nor
+    // can we, and the missing report says so.
+    return 0;
+}

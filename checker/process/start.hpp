@@ -1,0 +1,71 @@
+#pragma once
+
+// Starting a program behind one set-up step: its descriptors, working
+// directory, session, signal dispositions, limits and, for a program we did
+// not write, a sandbox of its own:
+// - new user, PID, mount, network, IPC and UTS namespaces (made without root
+//   as with it); started by root it runs as nobody; the PID namespace's
+//   first process, a small init, reaps, and when the program ends so does
+//   the init and everything still running in the namespace;
+// - a root of its own: the system's directories read-only, a fresh
+//   size-limited writable working directory holding only the run's files,
+//   the program's own files read-only, its own /proc, a minimal /dev;
+// - a loopback of its own and no other network; PATH, HOME and LANG only;
+// - no new privileges, no core dumps, a seccomp filter against TIOCSTI,
+//   ptrace, keyctl and io_uring.
+// The user, network, IPC and UTS namespaces are made once per thread and
+// shared by its runs; each run has a fresh PID and mount namespace.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "run.hpp"
+
+namespace check::process {
+
+using Clock = std::chrono::steady_clock;
+
+struct Setup {
+    // Become the program's descriptors 0, 1 and 2; -1 leaves one closed.
+    int input = -1;
+    int output = -1;
+    int error = -1;
+    std::string directory;          // an unsandboxed run's working directory; empty: this one's
+    std::vector<File> files;        // a sandboxed run's working directory holds these only
+    std::vector<std::string> shown; // paths a sandboxed run sees, read-only, where they are
+    bool terminal = false;          // a session whose controlling terminal is its descriptor 0
+    bool default_sigpipe = true;    // else SIGPIPE stays as this process has it
+    const Limits* limits = nullptr; // none: no limits
+    bool sandboxed = false;
+};
+
+struct Started {
+    pid_t pid = -1;         // the program, or the sandbox that holds it
+    int exit_watch = -1;    // a pidfd, readable once `pid` has ended
+    int status_pipe = -1;   // a sandbox's report of the program's end
+    bool sandboxed = false;
+    Clock::time_point at;
+};
+
+struct Ended {
+    int exit_code = 0;
+    int signal = 0;
+    double cpu_seconds = 0;
+    std::size_t peak_memory_bytes = 0;
+};
+
+// Throws when the program cannot be started.
+Started start(const Command& command, const Setup& setup);
+// Stops everything the run started.
+void stop(const Started& started);
+// Waits for the end of `started` and frees what it holds.
+Ended reap(Started& started);
+
+// Whether a sandbox can be made here; else why not, naming the setting.
+std::string sandbox_unavailable();
+
+}  // namespace check::process

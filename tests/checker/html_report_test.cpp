@@ -1,0 +1,140 @@
+// The HTML class report's writer in-process: escaping, the cells, the
+// visible marks and the marked difference.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html_report.hpp"
+
+namespace {
+
+using check::HtmlCase;
+using check::HtmlCell;
+using check::HtmlCellState;
+using check::HtmlClass;
+using check::html_report;
+using check::html_text;
+using check::html_visible;
+
+std::size_t count_of(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
+}
+
+HtmlCase wrong_answer() {
+    HtmlCase shown;
+    shown.case_id = "case 3";
+    shown.verdict = "output differs";
+    shown.cause = "wrong number";
+    shown.input = "1234\n";
+    shown.expected = "1024\n";
+    shown.actual = "1034\n";
+    shown.standard_error = "warning: x < y\n";
+    shown.rerun = "build/bin/suite-check even-digits-a ./a.out --input '1234'";
+    return shown;
+}
+
+TEST(HtmlReport, EscapesEveryTextItWrites) {
+    HtmlClass report{"<Class> & \"co\"", {"p<1>"}, {}};
+    HtmlCell cell{HtmlCellState::failed, "<v>", 0, 1, {wrong_answer()}};
+    cell.shown[0].cause = "<script>alert(1)</script>";
+    report.learners.push_back({"Ana 'A' <b>", {cell}});
+    std::string page = html_report(report);
+    EXPECT_NE(page.find("&lt;Class&gt; &amp; &quot;co&quot;"), std::string::npos);
+    EXPECT_NE(page.find("Ana &#39;A&#39; &lt;b&gt;"), std::string::npos);
+    EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_NE(page.find("warning: x &lt; y"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    EXPECT_EQ(page.find("<v>"), std::string::npos);
+    EXPECT_EQ(page.find("<script>alert"), std::string::npos);
+}
+
+TEST(HtmlReport, NonUtf8BytesAndInvisibleCharactersAreShownAsHex) {
+    EXPECT_EQ(html_text("ok \xff\xfe end"), "ok \\xff\\xfe end");
+    EXPECT_EQ(html_text("\xc4\x8d"), "\xc4\x8d");               // a letter stays itself
+    EXPECT_EQ(html_text("a\xc2\xa0" "b"), "a\\xc2\\xa0b");      // a no-break space does not
+    EXPECT_EQ(html_text("\xe2\x80\x8b"), "\\xe2\\x80\\x8b");    // nor a zero-width space
+    EXPECT_EQ(html_text("\xc0\xaf"), "\\xc0\\xaf");             // an overlong form is no character
+    EXPECT_EQ(html_text("\xed\xa0\x80"), "\\xed\\xa0\\x80");    // nor a surrogate
+    EXPECT_EQ(html_text("\xe2\x82"), "\\xe2\\x82");             // nor a cut sequence
+    EXPECT_EQ(html_text("a\x01" "b\r"), "a\\x01b\xe2\x90\x8d");
+}
+
+TEST(HtmlReport, OutputsAreShownInVisibleMarks) {
+    EXPECT_EQ(html_visible("a b\tc\r\nd"), "a\xc2\xb7" "b\xe2\x86\x92" "c\xe2\x90\x8d\xe2\x8f\x8e\nd\xe2\x88\x85");
+    EXPECT_EQ(html_visible("1<2\n"), "1&lt;2\xe2\x8f\x8e\n");
+    EXPECT_EQ(html_visible(""), "(empty)");
+}
+
+TEST(HtmlReport, TheFirstDifferenceIsMarked) {
+    struct Row {
+        std::string bytes;
+        std::size_t at;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"1034\n", 1, "1<mark>0</mark>34\xe2\x8f\x8e\n"},
+        {"1\n2\n", 1, "1<mark>\xe2\x8f\x8e</mark>\n2\xe2\x8f\x8e\n"},
+        {"12", 2, "12<mark>\xe2\x88\x85</mark>"},           // ends early, without a newline
+        {"12\n", 3, "12\xe2\x8f\x8e\n<mark>(end)</mark>"},  // ends early, after one
+        {"\xc4\x8d", 1, "<mark>\xc4\x8d</mark>\xe2\x88\x85"},           // inside a character: all of it
+        {"", 0, "<mark>(empty)</mark>"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(html_visible(row.bytes, row.at), row.shown) << row.bytes;
+}
+
+TEST(HtmlReport, CellsSayPassTheVerdictOrNoCandidate) {
+    HtmlClass report{"class", {"even-digits-a", "diamond-c", "grid-a"}, {}};
+    report.learners.push_back({"ana", {{HtmlCellState::pass, "", 258, 258, {}},
+                                       {HtmlCellState::failed, "output differs", 255, 258, {wrong_answer()}},
+                                       {HtmlCellState::missing, "", 0, 0, {}}}});
+    report.learners.push_back({"ben", {{HtmlCellState::pass, "", 258, 258, {}},
+                                       {HtmlCellState::pass, "", 258, 258, {}},
+                                       {HtmlCellState::pass, "", 40, 40, {}}}});
+    std::string page = html_report(report);
+    EXPECT_EQ(count_of(page, "<th scope=\"row\">"), 2u);
+    EXPECT_EQ(count_of(page, "<th scope=\"col\">"), 6u);
+    EXPECT_EQ(count_of(page, "<td class=\"pass\">pass"), 4u);
+    EXPECT_EQ(count_of(page, "<td class=\"missing\" title=\"no candidate\">-</td>"), 1u);
+    EXPECT_NE(page.find("<td class=\"failed\"><a href=\"#cell-0-1\">output differs</a>"), std::string::npos);
+    EXPECT_NE(page.find("<details class=\"failure\" id=\"cell-0-1\">"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"total\">1 of 3</td><td class=\"total\">513 of 516</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"total\">3 of 3</td><td class=\"total\">556 of 556</td>"), std::string::npos);
+    EXPECT_NE(page.find("<caption>"), std::string::npos);
+}
+
+TEST(HtmlReport, AFailingCaseShowsEverythingToRunItAgain) {
+    HtmlCase shown = wrong_answer();
+    shown.seconds = 0.25;
+    shown.peak_memory_bytes = 3 * 1024 * 1024;
+    HtmlClass report{"class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "output differs", 0, 1, {shown}}}}}};
+    std::string page = html_report(report);
+    EXPECT_NE(page.find("case 3: output differs — wrong number"), std::string::npos);
+    EXPECT_NE(page.find("<pre class=\"input\">1234\xe2\x8f\x8e\n</pre>"), std::string::npos);
+    EXPECT_NE(page.find("<pre class=\"expected\">10<mark>2</mark>4"), std::string::npos);
+    EXPECT_NE(page.find("<pre class=\"actual\">10<mark>3</mark>4"), std::string::npos) << "unset: found by comparing";
+    EXPECT_NE(page.find("First difference at byte 2. 0.250 s, peak memory 3.0 MiB."), std::string::npos);
+    EXPECT_NE(page.find("--input &#39;1234&#39;"), std::string::npos);
+}
+
+TEST(HtmlReport, LongOutputsAreCutAroundTheDifferenceWithANote) {
+    std::string expected(100000, 'a'), actual = expected;
+    actual[60000] = 'b';
+    std::string shown = html_visible(actual, 60000);
+    EXPECT_LT(shown.size(), 2 * check::html_output_window);
+    EXPECT_NE(shown.find("<mark>b</mark>"), std::string::npos);
+    EXPECT_NE(shown.find("bytes before not shown]"), std::string::npos);
+    EXPECT_NE(shown.find("bytes after not shown]"), std::string::npos);
+    // Near the end the window ends there, and the final mark shows.
+    std::string end = html_visible(expected + "x", 100000);
+    EXPECT_EQ(end.find("bytes after not shown]"), std::string::npos);
+    EXPECT_NE(end.find("<mark>x</mark>\xe2\x88\x85"), std::string::npos);
+    // A cut never splits a character.
+    std::string letters;
+    for (int i = 0; i < 5000; ++i) letters += "\xc4\x8d";
+    EXPECT_EQ(html_visible(letters, 5001).find("\\x"), std::string::npos);
+}
+
+}  // namespace
