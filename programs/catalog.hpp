@@ -83,9 +83,6 @@ struct Format {
     std::string_view before = "";
     std::string_view after = "";
 };
-inline constexpr Format number_bare{};                      // "%d"
-inline constexpr Format number_line{.after = "\n"};         // "%d\n"
-inline constexpr Format number_space_line{.after = " \n"};  // "%d \n"
 
 struct Program {
     std::string_view name;
@@ -116,7 +113,7 @@ struct Program {
     Range accepted = {};
     Rejection rejection = Rejection::none;
     bool goes_on = false;
-    Format answer = number_bare;
+    Format answer = {};  // "%d" unless it says otherwise
     // Which of its family's ways of answering it takes; "" is the family's
     // own. The family's source (programs/*/FAMILY.cpp, FAMILY as in
     // `family::FAMILY` below) holds each way.
@@ -166,7 +163,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 1,
         .accepted = four_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "even-digits-b",
@@ -177,7 +174,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 255,
         .accepted = four_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "even-digits-c",
@@ -201,7 +198,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 1,
         .accepted = four_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "even-digits-e",
@@ -213,7 +210,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 0,
         .accepted = four_digits,
         .rejection = Rejection::spaced,
-        .answer = number_space_line,
+        .answer = {.after = " \n"},
     },
     {
         .name = "even-digits-f",
@@ -224,7 +221,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 0,
         .accepted = four_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "even-digits-g",
@@ -235,7 +232,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 1,
         .accepted = four_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "even-digits-h",
@@ -246,7 +243,7 @@ inline constexpr Program programs[] = {
         .rejection_status = not_significant,
         .accepted = four_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-a",
@@ -259,7 +256,6 @@ inline constexpr Program programs[] = {
         .rejection_status = 1,
         .accepted = five_digits,
         .rejection = Rejection::bare,
-        .answer = number_bare,
         .way = "decided from the right",
     },
     {
@@ -271,7 +267,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 0,
         .accepted = five_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-c",
@@ -282,7 +278,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 0,
         .accepted = five_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-d",
@@ -295,7 +291,7 @@ inline constexpr Program programs[] = {
         .prompt = "Unesite petocifren broj",
         .accepted = five_digits,
         .rejection = Rejection::line,  // written as -1 in the answer format: the same bytes
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-e",
@@ -308,7 +304,7 @@ inline constexpr Program programs[] = {
         .read = Read::prefixed,
         .accepted = five_digits,
         .rejection = Rejection::spaced,
-        .answer = number_space_line,
+        .answer = {.after = " \n"},
     },
     {
         .name = "run-zigzag-f",
@@ -320,7 +316,6 @@ inline constexpr Program programs[] = {
         .rejection_status = 0,
         .accepted = five_digits,
         .rejection = Rejection::bare,
-        .answer = number_bare,
     },
     {
         .name = "run-zigzag-g",
@@ -331,7 +326,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 0,
         .accepted = five_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-h",
@@ -343,7 +338,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 0,
         .accepted = {10000, 100000},
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-i",
@@ -355,7 +350,6 @@ inline constexpr Program programs[] = {
         .rejection_status = 0,
         .accepted = five_digits,
         .rejection = Rejection::bare,
-        .answer = number_bare,
     },
     {
         .name = "smallest-arrangement-a",
@@ -384,7 +378,6 @@ inline constexpr Program programs[] = {
         .set_before_read = true,
         .accepted = three_digits,
         .rejection = Rejection::bare,
-        .answer = number_bare,
     },
     {
         .name = "smallest-arrangement-c",
@@ -396,7 +389,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 0,
         .accepted = three_digits,
         .rejection = Rejection::spaced,
-        .answer = number_space_line,
+        .answer = {.after = " \n"},
     },
     {
         .name = "smallest-arrangement-d",
@@ -409,7 +402,7 @@ inline constexpr Program programs[] = {
         .prompt = "Uneti trocifren pozitivan broj:",
         .accepted = three_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "smallest-arrangement-e",
@@ -420,7 +413,7 @@ inline constexpr Program programs[] = {
         .rejection_status = 1,
         .accepted = three_digits,
         .rejection = Rejection::line,
-        .answer = number_line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "smallest-arrangement-f",
@@ -432,7 +425,6 @@ inline constexpr Program programs[] = {
         .rejection_status = 255,
         .accepted = three_digits,
         .rejection = Rejection::bare,
-        .answer = number_bare,
     },
     {
         .name = "smallest-arrangement-g",
@@ -456,7 +448,6 @@ inline constexpr Program programs[] = {
         .rejection_status = 255,
         .accepted = three_digits,
         .rejection = Rejection::bare,
-        .answer = number_bare,
     },
     {
         .name = "digit-walk-a",
@@ -467,7 +458,7 @@ inline constexpr Program programs[] = {
         .example_output = "582 \n",
         .status = 0,
         .read = Read::unsigned_decimal,
-        .answer = number_space_line,
+        .answer = {.after = " \n"},
         .way = "neighbour pair sum",
     },
     {
@@ -480,7 +471,6 @@ inline constexpr Program programs[] = {
         .status = 0,
         .read = Read::unsigned_decimal,
         .open_input = OpenInput::merged_beyond_int,
-        .answer = number_bare,
         .way = "merged",
     },
     {
@@ -493,7 +483,7 @@ inline constexpr Program programs[] = {
         .status = 0,
         .read = Read::decimal_trailing_skip,
         .open_input = OpenInput::zero,
-        .answer = number_line,
+        .answer = {.after = "\n"},
         .way = "leading digit",
     },
     {
@@ -504,7 +494,6 @@ inline constexpr Program programs[] = {
         .example_input = "250",
         .example_output = "4",
         .status = not_significant,
-        .answer = number_bare,
         .way = "brojCifara",
     },
     {
