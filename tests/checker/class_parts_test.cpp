@@ -53,7 +53,8 @@ const LanguageTable& default_table() {
 // Room for a compiler on a machine that builds other things at once.
 Limits compile_limits() {
     Limits limits;
-    limits.seconds = 120;
+    limits.cpu_seconds = 120;
+    limits.wall_seconds = 120;
     return limits;
 }
 
