@@ -10,20 +10,19 @@
 // installation.
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "process/start.hpp"
 
 namespace {
 
@@ -55,32 +54,32 @@ struct Case {
     std::string sink = "/dev/null";
 };
 
-pid_t start(const Command& command, int output_fd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, command.input_file.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
-    if (!command.working_directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, command.working_directory.c_str());
-    std::vector<char*> argv;
-    for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(failed));
+// Started through the process library, unsandboxed, as the tests run the
+// programs; `output_fd` is its standard output.
+check::process::Started start(const Command& command, int output_fd) {
+    int input = open(command.input_file.c_str(), O_RDONLY | O_CLOEXEC);
+    check::process::Setup setup;
+    setup.input = input;
+    setup.output = output_fd;
+    setup.error = 2;
+    setup.directory = command.working_directory;
+    try {
+        check::process::Started started =
+            check::process::start(check::Command{.path = command.argv[0], .argv = command.argv}, setup);
+        close(input);
+        return started;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
         std::exit(1);
     }
-    return pid;
 }
 
 // One run with standard output to /dev/null: its wall time.
 double run_once(const Command& command, int null_fd) {
     timespec begin, end;
     clock_gettime(CLOCK_MONOTONIC, &begin);
-    pid_t pid = start(command, null_fd);
-    waitpid(pid, nullptr, 0);
+    check::process::Started started = start(command, null_fd);
+    check::process::reap(started);
     clock_gettime(CLOCK_MONOTONIC, &end);
     return (end.tv_sec - begin.tv_sec) + (end.tv_nsec - begin.tv_nsec) * 1e-9;
 }
@@ -90,25 +89,21 @@ double run_once(const Command& command, int null_fd) {
 long peak_kib(Command command, const std::string& peak_rss, int null_fd) {
     command.argv.insert(command.argv.begin(), peak_rss);
     int fds[2];
-    if (pipe(fds) != 0) std::exit(1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, command.input_file.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, null_fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    if (!command.working_directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, command.working_directory.c_str());
-    std::vector<char*> argv;
-    for (std::string& arg : command.argv) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::exit(1);
-    posix_spawn_file_actions_destroy(&actions);
+    if (pipe2(fds, O_CLOEXEC) != 0) std::exit(1);
+    int input = open(command.input_file.c_str(), O_RDONLY | O_CLOEXEC);
+    check::process::Setup setup;
+    setup.input = input;
+    setup.output = null_fd;
+    setup.error = fds[1];
+    setup.directory = command.working_directory;
+    check::process::Started started =
+        check::process::start(check::Command{.path = command.argv[0], .argv = command.argv}, setup);
+    close(input);
     close(fds[1]);
     char text[32] = {};
     ssize_t n = read(fds[0], text, sizeof text - 1);
     close(fds[0]);
-    waitpid(pid, nullptr, 0);
+    check::process::reap(started);
     return n > 0 ? std::atol(text) : -1;
 }
 
@@ -116,7 +111,7 @@ long peak_kib(Command command, const std::string& peak_rss, int null_fd) {
 std::pair<std::string, std::size_t> output_of(const Command& command, std::size_t keep) {
     int fds[2];
     if (pipe(fds) != 0) std::exit(1);
-    pid_t pid = start(command, fds[1]);
+    check::process::Started started = start(command, fds[1]);
     close(fds[1]);
     std::string output;
     std::size_t length = 0;
@@ -124,7 +119,7 @@ std::pair<std::string, std::size_t> output_of(const Command& command, std::size_
     for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0; length += n)
         output.append(buffer, std::min<std::size_t>(n, keep - output.size()));
     close(fds[0]);
-    waitpid(pid, nullptr, 0);
+    check::process::reap(started);
     return {output, length};
 }
 

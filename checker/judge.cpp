@@ -19,6 +19,10 @@ bool data_file_program(const catalog::Program& program) {
     return program.input == catalog::Input::data_file;
 }
 
+bool reads_standard_input(const catalog::Program& program) {
+    return program.input != catalog::Input::data_file && program.input != catalog::Input::nothing;
+}
+
 // A data-file program's working directory holds the case's ucenici.txt,
 // or nothing when the case is a missing file.
 std::vector<File> files_of(const Case& input) {
@@ -36,6 +40,17 @@ std::string kind_of_failure(const CaseResult& result) {
            std::to_string(result.expected.exit_code) + "/" + std::to_string(result.expected.signal);
 }
 
+// An input as a person types it: a line at a time, its newline the Enter key.
+std::vector<std::string> typed_lines(const std::string& input) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < input.size();) {
+        std::size_t end = std::min(input.find('\n', start), input.size());
+        lines.push_back(input.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 // Outputs larger than this are neither cached nor kept for a passing case:
 // large pictures would otherwise hold the output limit many times over.
 constexpr std::size_t kept_output = 64 << 10;
@@ -50,7 +65,7 @@ std::size_t ProgramResult::failed() const {
 
 Reference::Reference(const catalog::Program& program, Command command, const Limits& limits)
     : program_(program), command_(std::move(command)), limits_(limits) {
-    if (data_file_program(program)) return;  // reads no standard input, so it cannot prompt
+    if (!reads_standard_input(program)) return;  // so it cannot prompt
     Screen screen = run_at_terminal(command_, "", limits_, "");
     if (screen.waited) prompt_ = screen.text;
 }
@@ -76,6 +91,17 @@ Outcome Reference::run(const Case& input) {
     return outcome;
 }
 
+Typing Reference::typed(const std::vector<std::string>& lines) {
+    {
+        std::lock_guard lock(mutex_);
+        auto found = typed_.find(lines);
+        if (found != typed_.end()) return found->second;
+    }
+    Typing typing = type_at_terminal(command_, "", limits_, lines);
+    std::lock_guard lock(mutex_);
+    return typed_.emplace(lines, std::move(typing)).first->second;
+}
+
 Judge::Judge(Reference& reference, Command candidate, const Settings& settings)
     : reference_(reference), candidate_(std::move(candidate)), settings_(settings) {}
 
@@ -89,11 +115,6 @@ CaseResult Judge::run(const Case& input) {
         result.actual = run_piped(candidate_, "", files_of(input), settings_.limits);
     } else {
         result.actual = run_piped(candidate_, input.input, "", settings_.limits);
-        if (!reference_.prompt().empty()) {
-            result.prompt.checked = true;
-            result.prompt.expected = reference_.prompt();
-            result.prompt.screen = run_at_terminal(candidate_, "", settings_.limits, reference_.prompt());
-        }
     }
     const std::string& expected = result.expected.output;
     bool rejected = expected.ends_with("-1") || expected.ends_with("-1\n") || expected.ends_with("-1 \n");
@@ -113,8 +134,37 @@ CaseResult Judge::run(const Case& input) {
     return result;
 }
 
+CaseResult Judge::at_terminal(const Case& input) {
+    CaseResult result;
+    result.program = std::string(reference_.program().name);
+    result.input = input;
+    result.input.id = "terminal";
+    result.at_terminal = true;
+    if (!reference_.prompt().empty()) {
+        result.prompt.checked = true;
+        result.prompt.expected = reference_.prompt();
+        result.prompt.screen = run_at_terminal(candidate_, "", settings_.limits, reference_.prompt());
+        result.expected.output = reference_.prompt();
+        result.actual.output = result.prompt.screen.text;
+    }
+    // The answer is due only where the suite's own program gives it without
+    // more input than the lines: one that waits for more sets no such due.
+    std::vector<std::string> lines = typed_lines(input.input);
+    Typing expected = reference_.typed(lines);
+    if (expected.ended) {
+        result.prompt.answer_checked = true;
+        result.prompt.typing = type_at_terminal(candidate_, "", settings_.limits, lines);
+        result.expected.output = expected.screen;
+        result.actual.output = result.prompt.typing.screen;
+    }
+    result.judgement = judge_at_terminal(result.prompt);
+    return result;
+}
+
 CaseResult Judge::shrink(const CaseResult& failing) {
-    if (failing.input.no_data_file || failing.input.input.empty()) return failing;
+    if (failing.at_terminal || settings_.shrink_budget <= 0 || failing.input.no_data_file ||
+        failing.input.input.empty())
+        return failing;
     CaseResult smallest = failing;
     // Each try of a case that runs into the time limit takes that long.
     auto deadline = std::chrono::steady_clock::now() +
@@ -162,12 +212,14 @@ std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vect
     for (std::size_t j = 0; j < judges.size(); ++j) {
         results[j].program = std::string(judges[j].reference().program().name);
         results[j].candidate = judges[j].candidate();
-        results[j].cases.resize(cases[j].size());
-        for (std::size_t c = 0; c < cases[j].size(); ++c) tasks.emplace_back(j, c);
+        bool terminal = reads_standard_input(judges[j].reference().program()) && !cases[j].empty();
+        results[j].cases.resize(cases[j].size() + (terminal ? 1 : 0));
+        for (std::size_t c = 0; c < results[j].cases.size(); ++c) tasks.emplace_back(j, c);
     }
+    // The index one past the cases stands for the run at a terminal.
     parallel_for(tasks.size(), settings.jobs, [&](std::size_t t) {
         auto [j, c] = tasks[t];
-        results[j].cases[c] = judges[j].run(cases[j][c]);
+        results[j].cases[c] = c < cases[j].size() ? judges[j].run(cases[j][c]) : judges[j].at_terminal(cases[j].front());
     });
 
     // One case for each verdict and cause: a generated one if any, as it has

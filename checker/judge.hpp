@@ -43,13 +43,16 @@ struct CaseResult {
     // strict judgement would have said. Information only; verdict pass.
     Judgement open_difference;
     bool outputs_cut = false;  // a passing case keeps only the start of its outputs
+    // The one run at a terminal of each candidate: its outputs are the
+    // screens, and it is judged by judge_at_terminal().
+    bool at_terminal = false;
     bool passed() const { return judgement.verdict == Verdict::pass; }
 };
 
 struct ProgramResult {
     std::string program;
     Command candidate;
-    std::vector<CaseResult> cases;  // every case, in order
+    std::vector<CaseResult> cases;  // every case, in order, then the run at a terminal
     std::vector<CaseResult> shown;  // one shrunk case for each kind of failure
     std::size_t failed() const;
 };
@@ -62,6 +65,8 @@ public:
     // What the reference shows at a terminal before it first waits for
     // input; empty for the programs that do not prompt.
     const std::string& prompt() const { return prompt_; }
+    // The reference with `lines` typed at a terminal, each input typed once.
+    Typing typed(const std::vector<std::string>& lines);
     const catalog::Program& program() const { return program_; }
 
 private:
@@ -71,12 +76,16 @@ private:
     std::string prompt_;
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<Outcome>> results_;
+    std::map<std::vector<std::string>, Typing> typed_;
 };
 
 class Judge {
 public:
     Judge(Reference& reference, Command candidate, const Settings& settings);
     CaseResult run(const Case& input);
+    // The candidate at a terminal, once: its prompt, and its answer when
+    // `input` is typed a line at a time.
+    CaseResult at_terminal(const Case& input);
     // The failing case reduced as far as it keeps its verdict and cause.
     CaseResult shrink(const CaseResult& failing);
     const Command& candidate() const { return candidate_; }
@@ -91,7 +100,8 @@ private:
 // Runs `work(i)` for i in [0, count) on `jobs` threads.
 void parallel_for(std::size_t count, int jobs, const std::function<void(std::size_t)>& work);
 
-// Every case of each judge, then the failures shrunk.
+// Every case of each judge, and one run at a terminal of each that reads
+// standard input (with the first case's input); then the failures shrunk.
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
                                      const Settings& settings);
 

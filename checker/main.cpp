@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include "catalog.hpp"
@@ -74,6 +76,85 @@ bool executable_file(const fs::path& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// A program to judge and the command that runs its candidate.
+using Candidate = std::pair<const catalog::Program*, std::vector<std::string>>;
+
+struct Discovery {
+    std::vector<Candidate> candidates;               // in the catalog's order
+    std::vector<std::string> skipped;                // "DIR/FILE: why"
+    std::vector<std::string_view> without_candidate;  // programs no file stands for
+};
+
+// The first line of a file, if it is a #! line: the interpreter and its one
+// argument, as the kernel reads them.
+std::vector<std::string> interpreter_of(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    if (!std::getline(file, line) || !line.starts_with("#!")) return {};
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t start = line.find_first_not_of(" \t", 2);
+    if (start == std::string::npos) return {};
+    std::size_t end = line.find_first_of(" \t", start);
+    std::vector<std::string> words{line.substr(start, end - start)};
+    if (end != std::string::npos) {
+        std::size_t argument = line.find_first_not_of(" \t", end);
+        std::size_t last = line.find_last_not_of(" \t");
+        if (argument != std::string::npos) words.push_back(line.substr(argument, last + 1 - argument));
+    }
+    return words;
+}
+
+// The candidates in a folder: NAME (an executable), NAME.py, NAME.sh and
+// NAME.ANY with a #! line, for each program NAME. A script without its run
+// bit runs through its interpreter: python3, sh, or its #! line's.
+Discovery discover(const fs::path& directory) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());  // NAME before NAME.py before NAME.sh
+    std::map<const catalog::Program*, std::vector<std::string>> chosen;
+    std::map<const catalog::Program*, std::string> chosen_file;
+    Discovery found;
+    for (const fs::path& path : files) {
+        std::string file = path.filename().string();
+        auto skip = [&](const std::string& why) { found.skipped.push_back(path.string() + ": " + why); };
+        std::size_t dot = file.find('.');
+        std::string extension = dot == std::string::npos ? "" : file.substr(dot);
+        const catalog::Program* program = catalog::lookup(file.substr(0, dot));
+        if (!program) {
+            skip("not named like a program of the suite");
+            continue;
+        }
+        if (!fs::is_regular_file(path)) {
+            skip("not a regular file");
+            continue;
+        }
+        if (chosen.contains(program)) {
+            skip("a second candidate for " + std::string(program->name) + ", after " + chosen_file[program]);
+            continue;
+        }
+        std::vector<std::string> interpreter = interpreter_of(path);
+        bool runnable = ::access(path.c_str(), X_OK) == 0;
+        // Absolute, since a data-file program runs in a directory of its own.
+        std::string absolute = fs::absolute(path).string();
+        std::vector<std::string> command;
+        if (runnable && (!interpreter.empty() || extension.empty())) command = {absolute};
+        else if (extension == ".py") command = {"python3", absolute};
+        else if (extension == ".sh") command = {"sh", absolute};
+        else if (!interpreter.empty()) (command = interpreter).push_back(absolute);
+        else if (extension.empty()) skip("not executable, and no #! line");
+        else skip("neither .py nor .sh, and no #! line");
+        if (command.empty()) continue;
+        chosen[program] = std::move(command);
+        chosen_file[program] = file;
+    }
+    for (const catalog::Program& program : catalog::programs) {
+        auto candidate = chosen.find(&program);
+        if (candidate == chosen.end()) found.without_candidate.push_back(program.name);
+        else found.candidates.emplace_back(&program, std::move(candidate->second));
+    }
+    return found;
+}
+
 // The folder of the suite's own programs: as given, else beside this
 // executable, else build/bin.
 fs::path reference_directory(const Options& options, std::string_view some_program) {
@@ -84,45 +165,47 @@ fs::path reference_directory(const Options& options, std::string_view some_progr
     return "build/bin";
 }
 
-void keep_failures(const std::string& directory, const std::vector<check::ProgramResult>& results,
-                   const check::ReportContext& context) {
-    auto keep = [&](const check::ProgramResult& program, const check::CaseResult& c, const std::string& name) {
-        fs::path folder = fs::path(directory) / c.program / name;
-        fs::create_directories(folder);
-        auto write = [&](const std::string& file, const std::string& bytes) {
-            std::ofstream(folder / file, std::ios::binary) << bytes;
-        };
-        const catalog::Program* row = catalog::lookup(c.program);
-        if (!c.input.no_data_file)
-            write(row && row->input == catalog::Input::data_file ? "ucenici.txt" : "input", c.input.input);
-        write("expected", c.expected.output);
-        write("actual", c.actual.output);
-        write("report", check::case_report(c, program.candidate, context));
-        write("rerun", "#!/bin/sh\n" + check::rerun_command(c, program.candidate, context) + "\n");
-        fs::permissions(folder / "rerun", fs::perms::owner_exec, fs::perm_options::add);
-    };
-    for (const check::ProgramResult& program : results) {
-        for (const check::CaseResult& c : program.cases)
-            if (!c.passed()) keep(program, c, c.input.id);
-        for (const check::CaseResult& c : program.shown)
-            if (!c.shrunk_from.empty()) keep(program, c, c.input.id + "-shrunk");
+// Every failing case as files: its input, both outputs, the candidate's
+// standard error, the report and a script that reruns it.
+void keep_failures(const std::string& directory, const check::Report& report) {
+    for (const check::ProgramRecord& program : report.programs) {
+        for (const check::CaseRecord& record : program.cases) {
+            const check::CaseResult& c = *record.result;
+            if (c.passed()) continue;
+            fs::path folder = fs::path(directory) / c.program / record.name;
+            fs::create_directories(folder);
+            auto write = [&](const std::string& file, const std::string& bytes) {
+                std::ofstream(folder / file, std::ios::binary) << bytes;
+            };
+            if (!c.input.no_data_file) write(record.data_file ? "ucenici.txt" : "input", c.input.input);
+            write("expected", c.expected.output);
+            write("actual", c.actual.output);
+            write("stderr", c.actual.error_output);
+            write("report", record.text);
+            write("rerun", "#!/bin/sh\n" + record.rerun + "\n");
+            fs::permissions(folder / "rerun", fs::perms::owner_exec, fs::perm_options::add);
+        }
     }
 }
 
-int run(Options& options, const std::vector<std::string>& rerun_options) {
-    // (program row, candidate command) for each program judged.
-    std::vector<std::pair<const catalog::Program*, std::vector<std::string>>> wanted;
+int run(Options& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
+    std::vector<Candidate> wanted;
     if (!options.dir.empty()) {
         if (!options.program.empty() || !options.command.empty() || options.given_input) {
             std::cerr << "suite-check: --dir judges a folder; give no PROGRAM, COMMAND or --input with it\n";
             return status_usage;
         }
-        for (const catalog::Program& program : catalog::programs) {
-            fs::path path = fs::path(options.dir) / program.name;
-            if (executable_file(path)) wanted.push_back({&program, {path.string()}});
+        Discovery found = discover(options.dir);
+        for (const std::string& skipped : found.skipped) std::cerr << "suite-check: skipped " << skipped << "\n";
+        if (!found.without_candidate.empty()) {
+            std::cerr << "suite-check: no candidate in " << options.dir << " for " << found.without_candidate.size()
+                      << " program" << (found.without_candidate.size() == 1 ? "" : "s") << ":";
+            for (std::string_view name : found.without_candidate) std::cerr << " " << name;
+            std::cerr << "\n";
         }
+        wanted = std::move(found.candidates);
         if (wanted.empty()) {
-            std::cerr << "suite-check: no executable in " << options.dir << " is named like a program of the suite\n";
+            std::cerr << "suite-check: no file in " << options.dir << " is a candidate for a program of the suite\n";
             return status_usage;
         }
     } else {
@@ -177,7 +260,9 @@ int run(Options& options, const std::vector<std::string>& rerun_options) {
     }
 
     std::vector<check::ProgramResult> results = check::judge_all(judges, cases, options.settings);
-    check::ReportContext context{.rerun_options = rerun_options, .settings = &options.settings};
+    check::ReportContext context{
+        .rerun_options = rerun_options, .suite_check = suite_check, .settings = &options.settings};
+    check::Report report = check::make_report(results, context);
 
     std::ofstream report_file;
     if (!options.report.empty()) {
@@ -187,13 +272,15 @@ int run(Options& options, const std::vector<std::string>& rerun_options) {
             return status_usage;
         }
     }
-    std::ostream& machine = options.report.empty() ? std::cout : report_file;
-    if (options.format == "text" || !options.report.empty()) check::write_text(std::cout, results, context);
-    if (options.format == "text" && !options.report.empty()) check::write_text(machine, results, context);
-    if (options.format == "json") check::write_json(machine, results, context);
-    if (options.format == "junit") check::write_junit(machine, results, context);
-    if (options.format == "tap") check::write_tap(machine, results, context);
-    if (!options.keep.empty()) keep_failures(options.keep, results, context);
+    // The text report is on the terminal also when another format goes to a file.
+    const check::ReportFormat* format = check::find_report_format(options.format);
+    if (!options.report.empty()) {
+        check::find_report_format("text")->write(std::cout, report);
+        format->write(report_file, report);
+    } else {
+        format->write(std::cout, report);
+    }
+    if (!options.keep.empty()) keep_failures(options.keep, report);
 
     for (const check::ProgramResult& result : results)
         if (result.failed() > 0) return status_failed;
@@ -213,13 +300,16 @@ int main(int argc, char** argv) {
     app.footer(
         "Uses:\n"
         "  suite-check PROGRAM [OPTIONS] -- COMMAND [ARG...]   judge COMMAND as PROGRAM\n"
-        "  suite-check --dir DIR [OPTIONS]                     judge every executable in DIR named "
-        "like a program\n\n"
+        "  suite-check --dir DIR [OPTIONS]                     judge each file in DIR named like a "
+        "program:\n"
+        "      NAME, NAME.py, NAME.sh or NAME.ANY with a #! line; without its run bit a script runs\n"
+        "      through python3, sh or its #! line; the files skipped and the programs without a\n"
+        "      candidate are named on standard error\n\n"
         "Exit status: 0 every case passed, 1 a case failed, 64 usage error, 69 reference program not found, or no sandbox can be made (see --no-sandbox).\n\nEach kind of failure is shown once, shrunk to a small input, with a command that reruns it.");
     app.set_version_flag("--version", std::string(catalog::suite_version));
     app.add_option("program", options.program, "the program of the suite that COMMAND implements");
     app.add_option("command", options.command, "the candidate and its arguments, after --");
-    app.add_option("--dir", options.dir, "judge every executable in DIR named like a program of the suite")
+    app.add_option("--dir", options.dir, "judge each file in DIR named like a program of the suite (NAME, NAME.py, NAME.sh, a #! script)")
         ->type_name("DIR");
     app.add_option("--cases", options.settings.generated, "generated cases per program")
         ->capture_default_str()->check(CLI::NonNegativeNumber)->type_name("N");
@@ -248,8 +338,12 @@ int main(int argc, char** argv) {
         ->capture_default_str()->check(CLI::PositiveNumber)->type_name("BYTES");
     app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the CPUs it may use)")
         ->check(CLI::PositiveNumber)->type_name("N");
+    std::vector<std::string> format_names;
+    for (const check::ReportFormat& format : check::report_formats()) format_names.emplace_back(format.name);
+    std::string format_list;
+    for (const std::string& name : format_names) format_list += (format_list.empty() ? "" : "|") + name;
     app.add_option("--format", options.format, "report format; with --report the text report still goes to the terminal")
-        ->capture_default_str()->check(CLI::IsMember({"text", "json", "junit", "tap"}))->type_name("text|json|junit|tap");
+        ->capture_default_str()->check(CLI::IsMember(format_names))->type_name(format_list);
     app.add_option("--report", options.report, "write the report in --format to FILE")->type_name("FILE");
     app.add_option("--keep", options.keep, "write each failing case as files (input, expected, actual, rerun) under DIR")
         ->type_name("DIR");
@@ -273,6 +367,8 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : status_usage;
     }
     options.given_input = app.count("--input") > 0;
+    // A given input is judged as it is: what is shown is what was asked.
+    if (options.given_input || options.no_data_file) options.settings.shrink_budget = 0;
     apply_limit_options(options);
 
     // What a rerun of one case must repeat of this run.
@@ -300,7 +396,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        return run(options, rerun_options);
+        return run(options, rerun_options, argv[0]);
     } catch (const std::exception& error) {
         std::cerr << "suite-check: " << error.what() << "\n";
         return status_usage;

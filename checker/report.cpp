@@ -1,16 +1,22 @@
 #include "report.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <iomanip>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "difference.hpp"
 
 namespace check {
 
 namespace {
 
 constexpr std::size_t partial_output_shown = 400;  // bytes of a stopped run's output
+constexpr std::size_t shrunk_from_shown = 300;     // bytes of the input a shown case was shrunk from
+constexpr std::size_t error_lines_shown = 10;      // lines of standard error, when that is all
+constexpr std::size_t error_line_width = 200;      // bytes of one line of standard error
 
 bool data_file(const CaseResult& result) {
     const catalog::Program* program = catalog::lookup(result.program);
@@ -29,10 +35,39 @@ std::string shown_bytes(const std::string& bytes, const std::string& indent) {
            "(the first " + std::to_string(bytes.size() - partial_output_shown) + " bytes not shown)";
 }
 
+// `bytes` from `from` on, as much as partial_output_shown, and what is left out.
+std::string bytes_from(const std::string& bytes, std::size_t from, const std::string& indent) {
+    if (from > 0 && from >= bytes.size()) return "(nothing from there)";
+    std::string text = visible_text(bytes.substr(from, partial_output_shown), indent);
+    std::size_t after = bytes.size() - std::min(bytes.size(), from + partial_output_shown);
+    if (after > 0) text += "\n" + indent + "(" + std::to_string(after) + " bytes after not shown)";
+    return text;
+}
+
 std::string seconds_text(double seconds) {
     std::ostringstream out;
     out << std::fixed << std::setprecision(3) << seconds;
     return out.str();
+}
+
+std::string memory_text(std::size_t bytes) {
+    if (bytes == 0) return "-";
+    char text[32];
+    if (bytes < (1u << 20)) std::snprintf(text, sizeof text, "%zu KiB", (bytes + 1023) / 1024);
+    else std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+    return text;
+}
+
+std::string resources_text(const Outcome& outcome) {
+    return seconds_text(outcome.seconds) + " s (CPU " + seconds_text(outcome.cpu_seconds) + " s), " +
+           memory_text(outcome.peak_memory_bytes);
+}
+
+// How a run ended; one stopped by the checker has no status of its own.
+std::string ended_text(const Outcome& outcome) {
+    if (outcome.timed_out) return "stopped at the time limit";
+    if (outcome.output_limited) return "stopped at the output limit";
+    return status_text(outcome);
 }
 
 std::string verdict_counts(const ProgramResult& result) {
@@ -44,18 +79,22 @@ std::string verdict_counts(const ProgramResult& result) {
     return text;
 }
 
-// Every case of every program, in order, for the machine formats: the
-// shrunk cases stand beside the cases they came from.
-template <typename Visit>
-void each_case(const std::vector<ProgramResult>& results, Visit visit) {
-    for (const ProgramResult& program : results) {
-        for (const CaseResult& c : program.cases) visit(program, c);
-        for (const CaseResult& c : program.shown)
-            if (!c.shrunk_from.empty()) visit(program, c);
-    }
+std::string case_name(const CaseResult& c) { return c.input.id + (c.shrunk_from.empty() ? "" : "-shrunk"); }
+
+// The input a case was shrunk from, laid out as the input itself is.
+std::string shrunk_from_text(const std::string& input, const std::string& indent) {
+    std::string text = visible_text(input.substr(0, shrunk_from_shown), indent);
+    if (input.size() > shrunk_from_shown)
+        text += "\n" + indent + "(" + std::to_string(input.size() - shrunk_from_shown) + " bytes more not shown)";
+    return text;
 }
 
-std::string case_name(const CaseResult& c) { return c.input.id + (c.shrunk_from.empty() ? "" : "-shrunk"); }
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
 
 }  // namespace
 
@@ -89,7 +128,7 @@ std::string shell_quote(const std::string& word) {
 }
 
 std::string rerun_command(const CaseResult& result, const Command& candidate, const ReportContext& context) {
-    std::string command = "suite-check " + result.program;
+    std::string command = shell_quote(context.suite_check) + " " + result.program;
     for (const std::string& option : context.rerun_options) command += " " + shell_quote(option);
     if (result.input.no_data_file) command += " --no-data-file";
     else command += " --input " + shell_quote(result.input.input);
@@ -131,38 +170,80 @@ std::string tap_escape(const std::string& text) {
     return escaped;
 }
 
+std::string error_lines(const std::string& bytes, bool cut_at_capture, const std::string& indent) {
+    std::vector<std::string> lines = lines_of(bytes);
+    auto plain = [&](const std::string& line) {
+        std::string text = indent;
+        std::size_t kept = std::min(line.size(), error_line_width);
+        for (std::size_t i = 0; i < kept; ++i) {
+            unsigned char c = static_cast<unsigned char>(line[i]);
+            if ((c < 0x20 && c != '\t') || c == 0x7f) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                text += hex;
+            } else {
+                text += line[i];
+            }
+        }
+        if (line.size() > kept) text += " [" + std::to_string(line.size() - kept) + " more bytes]";
+        return text + "\n";
+    };
+    // A long message keeps its end too: a traceback names its error last.
+    bool all = lines.size() <= error_lines_shown;
+    std::size_t tail = all ? 0 : 3;
+    std::size_t head = all ? lines.size() : error_lines_shown - tail - 1;
+    std::string text;
+    for (std::size_t i = 0; i < head; ++i) text += plain(lines[i]);
+    if (!all) {
+        text += indent + "(" + std::to_string(lines.size() - head - tail) + " lines not shown)\n";
+        for (std::size_t i = lines.size() - tail; i < lines.size(); ++i) text += plain(lines[i]);
+    }
+    if (cut_at_capture) text += indent + "(it wrote more than was kept)\n";
+    return text;
+}
+
 std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context) {
     const std::string indent = "    ";
     std::ostringstream out;
     out << "FAIL " << result.program << " " << result.input.id << ": " << title(result) << "\n";
-    std::string label = data_file(result) ? "ucenici.txt" : "input";
+    std::string label = result.at_terminal ? "typed at a terminal, a line at a time"
+                        : data_file(result) ? "ucenici.txt"
+                                            : "input";
     if (result.input.no_data_file) out << "  " << label << ": (no such file)\n";
     else out << "  " << label << ":\n" << indent << visible_text(result.input.input, indent) << "\n";
     if (!result.shrunk_from.empty())
-        out << "  (shrunk from " << result.shrunk_from.size() << " bytes: "
-            << visible_text(result.shrunk_from.substr(0, 60)) << (result.shrunk_from.size() > 60 ? " ..." : "")
-            << ")\n";
+        out << "  shrunk from " << result.shrunk_from.size() << " bytes:\n" << indent
+            << shrunk_from_text(result.shrunk_from, indent) << "\n";
     const Outcome& expected = result.expected;
     const Outcome& actual = result.actual;
-    switch (result.judgement.verdict) {
+    Verdict verdict = result.judgement.verdict;
+    // A run that was stopped has no status; the one at a terminal is judged by its screen.
+    if (!result.at_terminal && verdict != Verdict::time_limit) {
+        std::string expected_status = ended_text(expected), actual_status = ended_text(actual);
+        if (expected_status == actual_status) out << "  status: " << actual_status << " on both sides\n";
+        else out << "  status: expected " << expected_status << ", actual " << actual_status << "\n";
+    }
+    switch (verdict) {
         case Verdict::output_differs:
             out << difference(expected.output, actual.output);
             if (expected.output_limited)
                 out << "  (both outputs went past the limit and are compared up to it)\n";
             break;
-        case Verdict::runtime_error:
-        case Verdict::status_differs:
-            out << "  expected " << status_text(expected) << ", actual " << status_text(actual) << "\n";
-            if (expected.output != actual.output) out << difference(expected.output, actual.output);
-            else out << "  output (the same on both sides):\n" << indent << shown_bytes(actual.output, indent) << "\n";
+        case Verdict::time_limit: {
+            out << "  stopped after " << seconds_text(actual.seconds) << " s (CPU " << seconds_text(actual.cpu_seconds)
+                << " s) with its whole process group, "
+                << (actual.waiting_for_input ? "waiting for input" : "still computing") << "\n";
+            // Both sides from the same byte, so that equal output looks equal.
+            std::size_t from = actual.output.size() > partial_output_shown ? actual.output.size() - partial_output_shown : 0;
+            std::string at = from > 0 ? ", from byte " + std::to_string(from) : "";
+            out << "  output so far (" << actual.output.size() << " bytes)" << at << ":\n" << indent
+                << bytes_from(actual.output, from, indent) << "\n"
+                << "  expected (" << expected.output.size() << " bytes in " << seconds_text(expected.seconds) << " s)"
+                << at << ":\n" << indent << bytes_from(expected.output, from, indent) << "\n";
+            if (!expected.output.starts_with(actual.output)) out << difference(expected.output, actual.output);
+            else if (!actual.output.empty()) out << "  (the output so far is the start of the expected output)\n";
             break;
-        case Verdict::time_limit:
-            out << "  stopped after " << seconds_text(actual.seconds) << " s with its whole process group, "
-                << (actual.waiting_for_input ? "waiting for input" : "still computing") << "\n"
-                << "  output so far:\n" << indent << shown_bytes(actual.output, indent) << "\n"
-                << "  expected (" << seconds_text(expected.seconds) << " s):\n" << indent
-                << shown_bytes(expected.output, indent) << "\n";
-            break;
+        }
         case Verdict::output_limit: {
             std::size_t limit = context.settings ? context.settings->limits.output_bytes : 0;
             out << "  output limit " << limit << " bytes; expected " << expected.output.size()
@@ -177,24 +258,86 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
                 << "  the candidate's screen at that moment:\n" << indent
                 << visible_text(result.prompt.screen.text, indent) << "\n";
             break;
+        case Verdict::answer_late:
+            out << "  the suite's program answered and ended; its screen:\n" << indent
+                << visible_text(expected.output, indent) << "\n"
+                << "  the candidate's screen after the last line, when it waited for more input:\n" << indent
+                << visible_text(actual.output, indent) << "\n";
+            break;
+        case Verdict::status_differs:
+        case Verdict::runtime_error:
+        case Verdict::memory_limit:
+        case Verdict::compile_error:
+            if (expected.output != actual.output) out << difference(expected.output, actual.output);
+            else out << "  output (the same on both sides):\n" << indent << shown_bytes(actual.output, indent) << "\n";
+            break;
         case Verdict::pass: break;
+    }
+    if (!result.at_terminal) {
+        if (actual.error_output.empty()) out << "  standard error: (nothing)\n";
+        else out << "  standard error:\n" << error_lines(actual.error_output, actual.error_output_cut, indent);
+        out << "  time and memory: expected " << resources_text(expected) << "; actual " << resources_text(actual)
+            << "\n";
     }
     out << "  rerun: " << rerun_command(result, candidate, context) << "\n";
     return out.str();
 }
 
-void write_text(std::ostream& out, const std::vector<ProgramResult>& results, const ReportContext& context) {
+Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context) {
+    Report report;
+    report.settings = context.settings;
     for (const ProgramResult& program : results) {
-        for (const CaseResult& shown : program.shown) out << case_report(shown, program.candidate, context) << "\n";
-        std::size_t left = program.failed() - std::min(program.failed(), program.shown.size());
+        ProgramRecord& record = report.programs.emplace_back();
+        record.result = &program;
+        record.failed = program.failed();
+        auto add = [&](const CaseResult& c) {
+            CaseRecord& added = record.cases.emplace_back();
+            added.result = &c;
+            added.name = case_name(c);
+            added.title = title(c);
+            added.data_file = data_file(c);
+            if (!c.passed()) {
+                added.rerun = rerun_command(c, program.candidate, context);
+                added.text = case_report(c, program.candidate, context);
+            }
+        };
+        for (const CaseResult& c : program.cases) {
+            add(c);
+            record.max_seconds = std::max(record.max_seconds, c.actual.seconds);
+            record.max_cpu_seconds = std::max(record.max_cpu_seconds, c.actual.cpu_seconds);
+            record.max_peak_memory_bytes = std::max(record.max_peak_memory_bytes, c.actual.peak_memory_bytes);
+        }
+        std::size_t judged = record.cases.size();
+        for (const CaseResult& c : program.shown) {
+            if (!c.shrunk_from.empty()) {
+                add(c);
+                record.shown.push_back(record.cases.size() - 1);
+                continue;
+            }
+            for (std::size_t i = 0; i < judged; ++i)
+                if (record.cases[i].result->input.id == c.input.id) {
+                    record.shown.push_back(i);
+                    break;
+                }
+        }
+    }
+    return report;
+}
+
+namespace {
+
+void write_text(std::ostream& out, const Report& report) {
+    for (const ProgramRecord& program : report.programs) {
+        for (std::size_t shown : program.shown) out << program.cases[shown].text << "\n";
+        std::size_t left = program.failed - std::min(program.failed, program.shown.size());
         if (left > 0)
-            out << program.program << ": " << left << " more failing case" << (left == 1 ? "" : "s")
+            out << program.result->program << ": " << left << " more failing case" << (left == 1 ? "" : "s")
                 << " of the same kinds (--format json lists every case)\n\n";
         std::vector<const CaseResult*> open;
-        for (const CaseResult& c : program.cases)
+        for (const CaseResult& c : program.result->cases)
             if (c.open_difference.verdict != Verdict::pass) open.push_back(&c);
         if (!open.empty()) {
-            out << program.program << ": " << open.size() << " case" << (open.size() == 1 ? "" : "s")
+            out << program.result->program << ": " << open.size() << " case" << (open.size() == 1 ? "" : "s")
                 << (open.size() == 1 ? " differs" : " differ") << " where the choice is open (information, not failures; --strict judges them):";
             for (std::size_t i = 0; i < open.size() && i < 3; ++i) {
                 std::string cause = open[i]->open_difference.cause;
@@ -205,108 +348,145 @@ void write_text(std::ostream& out, const std::vector<ProgramResult>& results, co
         }
     }
     std::size_t width = 7;
-    for (const ProgramResult& program : results) width = std::max(width, program.program.size());
-    out << std::left << std::setw(static_cast<int>(width)) << "program" << std::right << "  cases  passed  failed"
-        << "  verdicts\n";
+    for (const ProgramRecord& program : report.programs) width = std::max(width, program.result->program.size());
+    out << std::left << std::setw(static_cast<int>(width)) << "program" << std::right
+        << "  cases  passed  failed  max s  max CPU s  max memory  verdicts\n";
     std::size_t cases = 0, failed = 0, failing_programs = 0;
-    for (const ProgramResult& program : results) {
-        std::size_t f = program.failed();
-        cases += program.cases.size();
+    for (const ProgramRecord& program : report.programs) {
+        std::size_t f = program.failed;
+        std::size_t count = program.result->cases.size();
+        cases += count;
         failed += f;
         failing_programs += f ? 1 : 0;
-        out << std::left << std::setw(static_cast<int>(width)) << program.program << std::right << std::setw(7)
-            << program.cases.size() << std::setw(8) << program.cases.size() - f << std::setw(8) << f << "  "
-            << (f ? verdict_counts(program) : "pass") << "\n";
+        out << std::left << std::setw(static_cast<int>(width)) << program.result->program << std::right
+            << std::setw(7) << count << std::setw(8) << count - f << std::setw(8) << f << std::setw(7)
+            << seconds_text(program.max_seconds) << std::setw(11) << seconds_text(program.max_cpu_seconds)
+            << std::setw(12) << memory_text(program.max_peak_memory_bytes) << "  "
+            << (f ? verdict_counts(*program.result) : "pass") << "\n";
     }
-    out << results.size() << " program" << (results.size() == 1 ? "" : "s") << ", " << cases << " case"
+    std::size_t programs = report.programs.size();
+    out << programs << " program" << (programs == 1 ? "" : "s") << ", " << cases << " case"
         << (cases == 1 ? "" : "s") << ": ";
     if (failed == 0) out << "all passed\n";
     else out << failed << " failed, in " << failing_programs << " program" << (failing_programs == 1 ? "" : "s") << "\n";
 }
 
-void write_json(std::ostream& out, const std::vector<ProgramResult>& results, const ReportContext& context) {
+void write_json(std::ostream& out, const Report& report) {
     using nlohmann::json;
     json records = json::array();
     auto side = [](const Outcome& outcome) {
-        json record{{"output", outcome.output},
+        return json{{"output", outcome.output},
+                    {"error_output", outcome.error_output},
+                    {"error_output_cut", outcome.error_output_cut},
                     {"status", outcome.exit_code},
                     {"signal", outcome.signal ? json(signal_name(outcome.signal)) : json(nullptr)},
                     {"timed_out", outcome.timed_out},
                     {"output_limited", outcome.output_limited},
-                    {"time", outcome.seconds}};
-        return record;
+                    {"seconds", outcome.seconds},
+                    {"cpu_seconds", outcome.cpu_seconds},
+                    {"peak_memory_bytes", outcome.peak_memory_bytes}};
     };
-    each_case(results, [&](const ProgramResult& program, const CaseResult& c) {
-        json record{{"program", c.program},
-                    {"case", case_name(c)},
-                    {"input", c.input.no_data_file ? json(nullptr) : json(c.input.input)},
-                    {"input_is_data_file", data_file(c)},
-                    {"expected", side(c.expected)},
-                    {"actual", side(c.actual)},
-                    {"verdict", verdict_name(c.judgement.verdict)},
-                    {"cause", c.judgement.cause},
-                    {"time", c.actual.seconds}};
-        if (!c.shrunk_from.empty()) record["shrunk_from"] = c.shrunk_from;
-        // A passing case with large outputs keeps only their first 64 KiB.
-        if (c.outputs_cut) record["outputs_cut"] = true;
-        if (c.prompt.checked) record["screen_when_waiting"] = c.prompt.screen.text;
-        if (!c.passed()) record["rerun"] = rerun_command(c, program.candidate, context);
-        records.push_back(std::move(record));
-    });
+    for (const ProgramRecord& program : report.programs) {
+        for (const CaseRecord& record : program.cases) {
+            const CaseResult& c = *record.result;
+            json entry{{"program", c.program},
+                       {"case", record.name},
+                       {"input", c.input.no_data_file ? json(nullptr) : json(c.input.input)},
+                       {"input_is_data_file", record.data_file},
+                       {"expected", side(c.expected)},
+                       {"actual", side(c.actual)},
+                       {"verdict", verdict_name(c.judgement.verdict)},
+                       {"cause", c.judgement.cause}};
+            if (!c.shrunk_from.empty()) entry["shrunk_from"] = c.shrunk_from;
+            // A passing case with large outputs keeps only their first 64 KiB.
+            if (c.outputs_cut) entry["outputs_cut"] = true;
+            // Typed at a terminal: the outputs are the two screens.
+            if (c.at_terminal) entry["at_terminal"] = true;
+            if (c.prompt.checked) entry["screen_when_waiting"] = c.prompt.screen.text;
+            if (!c.passed()) entry["rerun"] = record.rerun;
+            records.push_back(std::move(entry));
+        }
+    }
     // Outputs are bytes, not always UTF-8: a byte that is not is replaced.
     out << records.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
-void write_junit(std::ostream& out, const std::vector<ProgramResult>& results, const ReportContext& context) {
+void write_junit(std::ostream& out, const Report& report) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"suite-check\">\n";
-    for (const ProgramResult& program : results) {
+    auto property = [&](const char* name, const std::string& value, const char* indent) {
+        out << indent << "<property name=\"" << name << "\" value=\"" << value << "\"/>\n";
+    };
+    for (const ProgramRecord& program : report.programs) {
         double time = 0;
-        std::size_t count = 0, failures = 0;
-        std::vector<const CaseResult*> cases;
-        for (const CaseResult& c : program.cases) cases.push_back(&c);
-        for (const CaseResult& c : program.shown)
-            if (!c.shrunk_from.empty()) cases.push_back(&c);
-        for (const CaseResult* c : cases) {
-            time += c->actual.seconds;
-            ++count;
-            failures += c->passed() ? 0 : 1;
+        std::size_t failures = 0;
+        for (const CaseRecord& record : program.cases) {
+            time += record.result->actual.seconds;
+            failures += record.result->passed() ? 0 : 1;
         }
-        out << "  <testsuite name=\"" << xml_escape(program.program) << "\" tests=\"" << count << "\" failures=\""
-            << failures << "\" errors=\"0\" time=\"" << seconds_text(time) << "\">\n";
-        for (const CaseResult* c : cases) {
-            out << "    <testcase classname=\"" << xml_escape(program.program) << "\" name=\""
-                << xml_escape(case_name(*c)) << "\" time=\"" << seconds_text(c->actual.seconds) << "\"";
-            if (c->passed()) {
-                out << "/>\n";
-                continue;
-            }
-            out << ">\n      <failure type=\"" << xml_escape(verdict_name(c->judgement.verdict)) << "\" message=\""
-                << xml_escape(title(*c)) << "\">" << xml_escape(case_report(*c, program.candidate, context))
-                << "</failure>\n    </testcase>\n";
+        std::string name = xml_escape(program.result->program);
+        out << "  <testsuite name=\"" << name << "\" tests=\"" << program.cases.size() << "\" failures=\""
+            << failures << "\" errors=\"0\" time=\"" << seconds_text(time) << "\">\n    <properties>\n";
+        property("max_seconds", seconds_text(program.max_seconds), "      ");
+        property("max_cpu_seconds", seconds_text(program.max_cpu_seconds), "      ");
+        property("max_peak_memory_bytes", std::to_string(program.max_peak_memory_bytes), "      ");
+        out << "    </properties>\n";
+        for (const CaseRecord& record : program.cases) {
+            const Outcome& actual = record.result->actual;
+            out << "    <testcase classname=\"" << name << "\" name=\"" << xml_escape(record.name) << "\" time=\""
+                << seconds_text(actual.seconds) << "\">\n      <properties>\n";
+            property("cpu_seconds", seconds_text(actual.cpu_seconds), "        ");
+            property("peak_memory_bytes", std::to_string(actual.peak_memory_bytes), "        ");
+            out << "      </properties>\n";
+            if (!record.result->passed())
+                out << "      <failure type=\"" << xml_escape(verdict_name(record.result->judgement.verdict))
+                    << "\" message=\"" << xml_escape(record.title) << "\">" << xml_escape(record.text)
+                    << "</failure>\n";
+            out << "    </testcase>\n";
         }
         out << "  </testsuite>\n";
     }
     out << "</testsuites>\n";
 }
 
-void write_tap(std::ostream& out, const std::vector<ProgramResult>& results, const ReportContext& context) {
+void write_tap(std::ostream& out, const Report& report) {
     std::size_t total = 0;
-    each_case(results, [&](auto&, auto&) { ++total; });
+    for (const ProgramRecord& program : report.programs) total += program.cases.size();
     out << "TAP version 13\n1.." << total << "\n";
     std::size_t number = 0;
-    each_case(results, [&](const ProgramResult& program, const CaseResult& c) {
-        ++number;
-        out << (c.passed() ? "ok " : "not ok ") << number << " - " << tap_escape(c.program + " " + case_name(c));
-        if (c.passed()) {
-            out << "\n";
-            return;
+    for (const ProgramRecord& program : report.programs) {
+        for (const CaseRecord& record : program.cases) {
+            const CaseResult& c = *record.result;
+            ++number;
+            out << (c.passed() ? "ok " : "not ok ") << number << " - " << tap_escape(c.program + " " + record.name);
+            if (!c.passed()) out << " # " << tap_escape(record.title);
+            out << "\n  ---\n  seconds: " << seconds_text(c.actual.seconds)
+                << "\n  cpu_seconds: " << seconds_text(c.actual.cpu_seconds)
+                << "\n  peak_memory_bytes: " << c.actual.peak_memory_bytes << "\n";
+            if (!c.passed()) {
+                out << "  message: " << nlohmann::json(record.title).dump() << "\n  report: |\n";
+                for (const std::string& line : lines_of(record.text)) out << "    " << line << "\n";
+            }
+            out << "  ...\n";
         }
-        out << " # " << tap_escape(title(c)) << "\n  ---\n  message: " << nlohmann::json(title(c)).dump()
-            << "\n  report: |\n";
-        std::istringstream lines(case_report(c, program.candidate, context));
-        for (std::string line; std::getline(lines, line);) out << "    " << line << "\n";
-        out << "  ...\n";
-    });
+    }
+}
+
+}  // namespace
+
+const std::vector<ReportFormat>& report_formats() {
+    static const std::vector<ReportFormat> formats = {
+        {"text", write_text},
+        {"json", write_json},
+        {"junit", write_junit},
+        {"tap", write_tap},
+    };
+    return formats;
+}
+
+const ReportFormat* find_report_format(std::string_view name) {
+    for (const ReportFormat& format : report_formats())
+        if (format.name == name) return &format;
+    return nullptr;
 }
 
 }  // namespace check

@@ -1,10 +1,14 @@
 #pragma once
 
 // The reports of one run: the text a person reads on the terminal, and JSON,
-// JUnit XML and TAP for machines, all from the same results.
+// JUnit XML and TAP for machines. Each case is made into one record, its
+// name, title, full text and rerun command, which every writer shares; a
+// writer is chosen by its format's name.
 
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "judge.hpp"
@@ -14,6 +18,8 @@ namespace check {
 struct ReportContext {
     // Options a rerun needs besides the case itself ("--time-limit 1").
     std::vector<std::string> rerun_options;
+    // suite-check as it was started, so that a rerun finds it again.
+    std::string suite_check = "suite-check";
     const Settings* settings = nullptr;
 };
 
@@ -26,12 +32,48 @@ std::string xml_escape(const std::string& text);
 // A TAP description: one line, with # and \ escaped.
 std::string tap_escape(const std::string& text);
 
+// Standard error as plain lines: the first ones, the last ones and how many
+// between them were left out; control bytes as \xNN.
+std::string error_lines(const std::string& bytes, bool cut_at_capture, const std::string& indent);
+
 // One failing case in full.
 std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context);
 
-void write_text(std::ostream& out, const std::vector<ProgramResult>& results, const ReportContext& context);
-void write_json(std::ostream& out, const std::vector<ProgramResult>& results, const ReportContext& context);
-void write_junit(std::ostream& out, const std::vector<ProgramResult>& results, const ReportContext& context);
-void write_tap(std::ostream& out, const std::vector<ProgramResult>& results, const ReportContext& context);
+// One case as every writer shows it.
+struct CaseRecord {
+    const CaseResult* result = nullptr;  // verdict, cause, input, outputs, standard error, time, memory
+    std::string name;                    // "generated-12", "generated-12-shrunk"
+    std::string title;                   // "output differs: trailing space"
+    bool data_file = false;              // the input is ucenici.txt, not standard input
+    std::string rerun;                   // failing cases only
+    std::string text;                    // failing cases only: case_report()
+};
+
+struct ProgramRecord {
+    const ProgramResult* result = nullptr;
+    std::vector<CaseRecord> cases;   // every case, then the shrunk ones
+    std::vector<std::size_t> shown;  // in cases: one for each kind of failure
+    std::size_t failed = 0;          // of the cases judged, shrunk ones not counted
+    double max_seconds = 0;
+    double max_cpu_seconds = 0;
+    std::size_t max_peak_memory_bytes = 0;
+};
+
+struct Report {
+    std::vector<ProgramRecord> programs;
+    const Settings* settings = nullptr;
+};
+
+Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context);
+
+struct ReportFormat {
+    std::string_view name;  // as --format takes it
+    void (*write)(std::ostream& out, const Report& report);
+};
+
+// text, json, junit, tap.
+const std::vector<ReportFormat>& report_formats();
+// nullptr for a name that is none of them.
+const ReportFormat* find_report_format(std::string_view name);
 
 }  // namespace check

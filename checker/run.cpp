@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -83,6 +85,32 @@ std::vector<std::string> own_files(const Command& command) {
     return paths;
 }
 
+// A program built with AddressSanitizer maps terabytes of shadow address
+// space at start, so it cannot run under an address-space limit at all;
+// it gets none (the sanitizer builds run the suite's programs so).
+bool uses_address_sanitizer(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, bool> known;
+    std::lock_guard lock(mutex);
+    auto found = known.find(path);
+    if (found != known.end()) return found->second;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return known[path] = false;
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return known[path] = bytes.find("__asan_init") != std::string::npos;
+}
+
+
+// The limits for `command`: a sanitized executable, or a script given one
+// to run, gets no address-space limit.
+Limits effective_limits(const Command& command, const Limits& limits) {
+    Limits effective = limits;
+    for (const std::string& path : own_files(command))
+        if (uses_address_sanitizer(path)) effective.memory_bytes = 0;
+    return effective;
+}
+
 process::Setup setup_for(const Command& command, const Limits& limits) {
     process::Setup setup;
     setup.limits = &limits;
@@ -147,7 +175,7 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
         // Under an address-space limit a growing program fails its
         // allocation rather than being killed.
         bool failed = ended.signal != 0 || ended.exit_code != 0;
-        outcome.memory_limited = failed && !outcome.timed_out &&
+        outcome.memory_limited = failed && !outcome.timed_out && limits.memory_bytes > 0 &&
                                  outcome.peak_memory_bytes >= limits.memory_bytes / 10 * 8;
     }
     outcome.seconds = std::chrono::duration<double>(Clock::now() - started.at).count();
@@ -194,7 +222,8 @@ std::string signal_name(int signal) {
 bool waiting_for_input(int pid) { return process::waiting_for_input(pid); }
 
 Outcome run_piped(const Command& command, const std::string& input, const std::vector<File>& files,
-                  const Limits& limits) {
+                  const Limits& given_limits) {
+    Limits limits = effective_limits(command, given_limits);
     process::Setup setup = setup_for(command, limits);
     if (setup.sandboxed) {
         setup.files = files;
@@ -207,7 +236,8 @@ Outcome run_piped(const Command& command, const std::string& input, const std::v
 }
 
 Outcome run_piped(const Command& command, const std::string& input, const std::string& directory,
-                  const Limits& limits) {
+                  const Limits& given_limits) {
+    Limits limits = effective_limits(command, given_limits);
     process::Setup setup = setup_for(command, limits);
     if (setup.sandboxed)
         setup.files = files_of(directory);
@@ -234,8 +264,9 @@ Clock::time_point deadline_of(const process::TerminalSession& session, const Lim
 
 }  // namespace
 
-Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
+Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& given_limits,
                        const std::string& expected_prompt) {
+    Limits limits = effective_limits(command, given_limits);
     Screen screen;
     process::TerminalSession session(command, terminal_setup(command, directory, limits));
     auto shows_prompt = [&] { return !expected_prompt.empty() && session.screen().starts_with(expected_prompt); };
@@ -267,8 +298,9 @@ Screen run_at_terminal(const Command& command, const std::string& directory, con
     return screen;
 }
 
-Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
+Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& given_limits,
                         const std::vector<std::string>& lines) {
+    Limits limits = effective_limits(command, given_limits);
     Typing typing;
     process::TerminalSession session(command, terminal_setup(command, directory, limits));
     auto deadline = deadline_of(session, limits);
@@ -285,7 +317,7 @@ Typing type_at_terminal(const Command& command, const std::string& directory, co
                 typing.waited_after_last_line = true;
                 break;
             }
-            session.type(lines[static_cast<std::size_t>(typing.lines_typed++)] + "\n");
+            session.type_line(lines[static_cast<std::size_t>(typing.lines_typed++)]);
             continue;
         }
         if (Clock::now() >= deadline) {

@@ -15,7 +15,7 @@ struct Limits {
     double cpu_seconds = 3;        // user and system time of everything it runs: "time limit"
     double wall_seconds = 12;      // catches a run that waits rather than computes
     std::size_t output_bytes = 4 << 20;
-    std::size_t memory_bytes = std::size_t{1} << 30;     // address space of each process
+    std::size_t memory_bytes = std::size_t{1} << 30;     // address space of each process; 0: none
     int processes = 64;                                  // processes and threads at once
     std::size_t file_size_bytes = std::size_t{64} << 20; // each file written, and the working directory
     int open_files = 256;
@@ -38,8 +38,8 @@ struct Command {
 Command resolve(const std::vector<std::string>& words);
 
 struct Outcome {
-    std::string output;
-    std::string error_output;         // standard error, its first bytes only
+    std::string output = {};
+    std::string error_output = {};    // standard error, its first bytes only
     bool error_output_cut = false;    // it wrote more than was kept
     int exit_code = 0;
     int signal = 0;  // set when a signal ended it; exit_code then means nothing

@@ -114,33 +114,37 @@ std::vector<std::string> smaller_numbers(const std::string& text) {
 std::vector<std::string> candidates(const std::string& input) {
     std::vector<std::string> found;
     std::vector<Token> tokens = tokenize(input);
+    auto blank_at = [&](std::size_t at) { return at >= tokens.size() || tokens[at].kind == Kind::blank; };
+    // Replaces `count` tokens from `at` with `text`, unless taking them out
+    // would join the tokens on either side into one ("29 -39" to "29-39").
     auto with = [&](std::size_t at, const std::string& text, std::size_t count = 1) {
+        if (text.empty() && at > 0 && !blank_at(at - 1) && !blank_at(at + count)) return;
         std::vector<Token> changed = tokens;
         changed.erase(changed.begin() + static_cast<long>(at), changed.begin() + static_cast<long>(at + count));
         if (!text.empty()) changed.insert(changed.begin() + static_cast<long>(at), {Kind::word, text});
-        return join(changed);
+        found.push_back(join(changed));
     };
     // Drop a token with the blank after it, or alone.
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == Kind::blank) continue;
-        if (i + 1 < tokens.size() && tokens[i + 1].kind == Kind::blank) found.push_back(with(i, "", 2));
-        found.push_back(with(i, ""));
+        if (i + 1 < tokens.size() && tokens[i + 1].kind == Kind::blank) with(i, "", 2);
+        with(i, "");
     }
-    // Blanks: gone, or one space or newline.
+    // Blanks: gone where they separate nothing, else one space or newline.
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != Kind::blank) continue;
-        found.push_back(with(i, ""));
+        with(i, "");
         bool newline = tokens[i].text.find('\n') != std::string::npos;
-        if (tokens[i].text != " ") found.push_back(with(i, " "));
-        if (newline && tokens[i].text != "\n") found.push_back(with(i, "\n"));
+        if (tokens[i].text != " ") with(i, " ");
+        if (newline && tokens[i].text != "\n") with(i, "\n");
     }
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == Kind::number) {
-            for (const std::string& form : smaller_numbers(tokens[i].text)) found.push_back(with(i, form));
+            for (const std::string& form : smaller_numbers(tokens[i].text)) with(i, form);
         } else if (tokens[i].kind == Kind::word && tokens[i].text.size() > 1) {
-            found.push_back(with(i, tokens[i].text.substr(0, tokens[i].text.size() / 2)));
-            found.push_back(with(i, tokens[i].text.substr(0, 1)));
-            found.push_back(with(i, tokens[i].text.substr(1)));
+            with(i, tokens[i].text.substr(0, tokens[i].text.size() / 2));
+            with(i, tokens[i].text.substr(0, 1));
+            with(i, tokens[i].text.substr(1));
         }
     }
     return found;

@@ -2,7 +2,8 @@
 
 // Reducing a failing input to a small one that fails the same way: numbers
 // and words dropped, numbers moved toward 0 and the nearest boundary, words
-// shortened, blanks tidied.
+// shortened, blanks tidied. Two tokens are never joined into one: the blank
+// between them stays, at least as one space or newline.
 
 #include <functional>
 #include <string>

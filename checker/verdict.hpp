@@ -1,7 +1,7 @@
 #pragma once
 
-// Comparing a candidate's run with the reference's: the verdict, its named
-// cause, and the difference made readable.
+// Comparing a candidate's run with the reference's: the verdict and its named
+// cause.
 
 #include <string>
 
@@ -32,7 +32,11 @@ struct Judgement {
 struct Prompt {
     bool checked = false;  // only for the programs that prompt
     std::string expected;
-    Screen screen;
+    Screen screen = {};
+    // The input typed a line at a time, where the reference answers and
+    // ends without more: the candidate's terminal.
+    bool answer_checked = false;
+    Typing typing = {};
 };
 
 // What a case holds the candidate to.
@@ -46,18 +50,13 @@ struct Rules {
 // reference does fails (and a wrong status where that is fixed); a status
 // that is not significant is not compared, though a crash still fails.
 Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules = {});
+// What a run at a terminal shows: the prompt and the answer in time.
+Judgement judge_at_terminal(const Prompt& prompt);
 
 // The name of an output difference where one fits, else "".
 std::string output_cause(const std::string& expected, const std::string& actual);
 
 // "exit status 1", "signal SIGSEGV", "exit status 139 (an exit, not a signal)".
 std::string status_text(const Outcome& outcome);
-
-// Bytes in the visible form, ∅ after a last line without a newline.
-std::string visible_text(const std::string& bytes, const std::string& indent = "");
-
-// The first difference: where it is, both sides' lines around it with a
-// caret under the spot, long lines and outputs cut around it.
-std::string difference(const std::string& expected, const std::string& actual);
 
 }  // namespace check

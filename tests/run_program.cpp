@@ -1,9 +1,6 @@
 #include "run_program.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "process/pipe_loop.hpp"
+#include "process/start.hpp"
 
 namespace testing_support {
 
@@ -74,113 +72,44 @@ RunResult run_program(std::string_view program, std::string_view input, const Ru
         output_file = ::open(options.output_file.c_str(), O_WRONLY | O_CLOEXEC);
         if (output_file < 0) throw std::runtime_error("cannot open " + options.output_file);
     }
-
     if (options.nonblocking_input) ::fcntl(in.read_end, F_SETFL, O_NONBLOCK);
     if (options.nonblocking_output) ::fcntl(out.write_end, F_SETFL, O_NONBLOCK);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, options.input_fd >= 0 ? options.input_fd : in.read_end,
-                                     0);
-    posix_spawn_file_actions_adddup2(&actions, output_file >= 0 ? output_file : out.write_end, 1);
-    posix_spawn_file_actions_adddup2(&actions, err.write_end, 2);
-    if (options.close_input) posix_spawn_file_actions_addclose(&actions, 0);
-    if (options.close_output) posix_spawn_file_actions_addclose(&actions, 1);
-    if (options.close_error) posix_spawn_file_actions_addclose(&actions, 2);
-    if (!options.working_directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, options.working_directory.c_str());
-
-    // The child starts with the default SIGPIPE even though we ignore it,
-    // unless it is to inherit our ignoring it.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    if (!options.ignore_sigpipe) sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
+    // The suite's own programs need no sandbox.
+    check::process::Setup setup;
+    setup.input = options.close_input ? -1 : options.input_fd >= 0 ? options.input_fd : in.read_end;
+    setup.output = options.close_output ? -1 : output_file >= 0 ? output_file : out.write_end;
+    setup.error = options.close_error ? -1 : err.write_end;
+    setup.directory = options.working_directory;
+    setup.default_sigpipe = !options.ignore_sigpipe;
     std::string path = program_path(program);
-    std::vector<char*> argv{path.data()};
-    std::vector<std::string> arguments = options.arguments;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    check::Command command{.path = path, .argv = {path}};
+    command.argv.insert(command.argv.end(), options.arguments.begin(), options.arguments.end());
+    check::process::Started started = check::process::start(command, setup);
     close_fd(in.read_end);
     close_fd(out.write_end);
     close_fd(err.write_end);
     close_fd(output_file);
-    if (spawned != 0)
-        throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawned));
+    if (options.input_fd >= 0) close_fd(in.write_end);
+    if (output_file >= 0 || options.close_output) close_fd(out.read_end);
+
+    check::process::PipeLimits limits{.output_bytes = options.output_limit,
+                                      .stop_at_output_limit = false,
+                                      .wall_seconds = options.timeout_seconds,
+                                      .pause_seconds = options.pause_seconds};
+    check::process::Pumped pumped =
+        check::process::pump(started, input, in.write_end, out.read_end, err.read_end, limits);
+    check::process::Ended ended = check::process::reap(started);
 
     RunResult result;
-    std::size_t written = 0;
-    if (options.pause_seconds > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(options.pause_seconds));
-    if (input.empty() || options.input_fd >= 0) close_fd(in.write_end);
-    if (in.write_end >= 0) ::fcntl(in.write_end, F_SETFL, O_NONBLOCK);
-    auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout_seconds);
-
-    while (out.read_end >= 0 || err.read_end >= 0) {
-        pollfd fds[3];
-        int count = 0;
-        for (int fd : {out.read_end, err.read_end}) {
-            if (fd >= 0) fds[count++] = {fd, POLLIN, 0};
-        }
-        if (in.write_end >= 0) fds[count++] = {in.write_end, POLLOUT, 0};
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            result.timed_out = true;
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        if (::poll(fds, count, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-        for (int i = 0; i < count; ++i) {
-            if (fds[i].revents == 0) continue;
-            if (fds[i].fd == in.write_end) {
-                ssize_t n = ::write(in.write_end, input.data() + written, input.size() - written);
-                if (n > 0) written += static_cast<std::size_t>(n);
-                if (n < 0 && errno != EAGAIN) close_fd(in.write_end);
-                if (written == input.size()) close_fd(in.write_end);
-                continue;
-            }
-            bool is_output = fds[i].fd == out.read_end;
-            std::string& sink = is_output ? result.output : result.error;
-            char buffer[65536];
-            std::size_t want = sizeof buffer;
-            if (is_output && options.output_limit != std::string::npos)
-                want = std::min(want, options.output_limit - result.output.size());
-            ssize_t n = ::read(fds[i].fd, buffer, want);
-            if (n > 0) sink.append(buffer, static_cast<std::size_t>(n));
-            bool full = is_output && result.output.size() >= options.output_limit;
-            if (n <= 0 || full) close_fd(is_output ? out.read_end : err.read_end);
-        }
-    }
-    close_fd(in.write_end);
-    close_fd(out.read_end);
-    close_fd(err.read_end);
-
-    // A program that closed its output may still be running: wait, but not forever.
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            result.timed_out = true;
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        ::usleep(200);
-    }
-    if (WIFEXITED(status)) {
-        result.status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
+    result.output = std::move(pumped.output);
+    result.error = std::move(pumped.error_output);
+    result.timed_out = pumped.timed_out;
+    if (ended.signal != 0) {
         result.signaled = true;
-        result.status = 128 + WTERMSIG(status);
+        result.status = 128 + ended.signal;
+    } else if (!pumped.stopped) {
+        result.status = ended.exit_code;
     }
     return result;
 }

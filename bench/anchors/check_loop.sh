@@ -5,6 +5,7 @@
 # bytes, and cmp and the statuses decide. Prints the runs made and the
 # cases that differ.
 # Usage: check_loop.sh CASES REFERENCE CANDIDATES LIMIT [CASES_PER_PROGRAM]
+# WRAP, if set, is a command each run is started under (e.g. bwrap ...).
 cases=$1 reference=$2 candidates=$3 limit=$4 per_program=${5:-1000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,10 +22,10 @@ for folder in "$cases"/*/; do
                 # Reads ucenici.txt from its working directory.
                 mkdir -p "$work/$side"
                 cp "$input" "$work/$side/ucenici.txt"
-                { (cd "$work/$side" && "$bin" < /dev/null); echo $? > "$work/$side.status"; } |
+                { (cd "$work/$side" && $WRAP "$bin" < /dev/null); echo $? > "$work/$side.status"; } |
                     head -c "$limit" > "$work/$side.out"
             else
-                { "$bin" < "$input"; echo $? > "$work/$side.status"; } | head -c "$limit" > "$work/$side.out"
+                { $WRAP "$bin" < "$input"; echo $? > "$work/$side.status"; } | head -c "$limit" > "$work/$side.out"
             fi
             runs=$((runs + 1))
         done

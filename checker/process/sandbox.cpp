@@ -46,7 +46,7 @@ constexpr const char* box = "/sandbox";        // the writable tmpfs inside
 constexpr const char* work = "/sandbox/work";  // working directory and HOME
 // What C, C++, Python and shell programs need to run.
 constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
-constexpr const char* devices[] = {"null", "zero", "full", "random", "urandom", "tty"};
+constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
 
 struct Config {
     uid_t uid = 65534;
@@ -168,6 +168,33 @@ void build_root(const Config& config) {
             bind_read_only(path, root + path);
         }
     }
+    // A minimal /dev.
+    std::string dev = root + "/dev";
+    mkdir(dev.c_str(), 0755);
+    require(mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k,mode=0755") == 0, "dev tmpfs");
+    for (const char* device : devices) {
+        std::string target = dev + "/" + device;
+        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd >= 0) close(fd);
+        if (mount((std::string("/dev/") + device).c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            unlink(target.c_str());
+    }
+    const char* links[][2] = {{"/proc/self/fd", "fd"}, {"/proc/self/fd/0", "stdin"},
+                              {"/proc/self/fd/1", "stdout"}, {"/proc/self/fd/2", "stderr"}};
+    for (auto& link : links) require(symlink(link[0], (dev + "/" + link[1]).c_str()) == 0, "link /dev");
+    // The writable part: the working directory and /tmp, one size-limited tmpfs.
+    std::string sandbox = root + box;
+    mkdir(sandbox.c_str(), 0755);
+    std::string options = "size=" + std::to_string(config.file_size) + ",nr_inodes=4096,mode=0755";
+    require(mount("tmpfs", sandbox.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0, "work tmpfs");
+    umask(0);
+    require(mkdir((root + work).c_str(), 0777) == 0 && mkdir((sandbox + "/tmp").c_str(), 01777) == 0, "work folders");
+    umask(022);
+    for (const auto& [name, fd] : config.files) write_file(root + work + "/" + name, fd);
+    // /tmp is the writable tmpfs's own; a path shown under it is bound
+    // into it below, read-only.
+    mkdir((root + "/tmp").c_str(), 0755);
+    require(mount((sandbox + "/tmp").c_str(), (root + "/tmp").c_str(), nullptr, MS_BIND, nullptr) == 0, "bind /tmp");
     for (std::size_t i = 0; i < config.shown.size(); ++i) {
         const std::string& path = config.shown[i];
         if (shown_fds[i] < 0 || path.empty() || path[0] != '/' || under_system_path(path)) continue;
@@ -184,32 +211,6 @@ void build_root(const Config& config) {
         bind_read_only("/proc/self/fd/" + std::to_string(shown_fds[i]), target);
         close(shown_fds[i]);
     }
-    // A minimal /dev.
-    std::string dev = root + "/dev";
-    mkdir(dev.c_str(), 0755);
-    require(mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k,mode=0755") == 0, "dev tmpfs");
-    for (const char* device : devices) {
-        std::string target = dev + "/" + device;
-        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd >= 0) close(fd);
-        if (mount((std::string("/dev/") + device).c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
-            unlink(target.c_str());
-    }
-    const char* links[][2] = {{"/proc/self/fd", "fd"}, {"/proc/self/fd/0", "stdin"},
-                              {"/proc/self/fd/1", "stdout"}, {"/proc/self/fd/2", "stderr"}};
-    for (auto& link : links) require(symlink(link[0], (dev + "/" + link[1]).c_str()) == 0, "link /dev");
-    require(mount(nullptr, dev.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NOEXEC, nullptr) == 0,
-          "read-only /dev");
-    // The writable part: the working directory and /tmp, one size-limited tmpfs.
-    std::string sandbox = root + box;
-    mkdir(sandbox.c_str(), 0755);
-    std::string options = "size=" + std::to_string(config.file_size) + ",nr_inodes=4096,mode=0755";
-    require(mount("tmpfs", sandbox.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0, "work tmpfs");
-    umask(0);
-    require(mkdir((root + work).c_str(), 0777) == 0 && mkdir((sandbox + "/tmp").c_str(), 01777) == 0, "work folders");
-    umask(022);
-    for (const auto& [name, fd] : config.files) write_file(root + work + "/" + name, fd);
-    require(symlink("sandbox/tmp", (root + "/tmp").c_str()) == 0, "link /tmp");
     mkdir((root + "/proc").c_str(), 0555);
 }
 
@@ -267,13 +268,17 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     if (config.terminal) require(ioctl(0, TIOCSCTTY, 0) == 0, "controlling terminal");
     for (int fd = 0; fd < 3; ++fd)
         if (config.closed[fd]) close(fd);
-    syscall(SYS_close_range, 3, ~0U, 0);
+    // The report's descriptor stays for an exec that fails; it closes on exec.
+    syscall(SYS_close_range, 3, status_fd - 1, 0);
+    syscall(SYS_close_range, status_fd + 1, ~0U, 0);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    // Handlers end at exec; only an ignored signal would stay ignored, and
+    // SIGPIPE is the one the checker ignores.
+    signal(SIGPIPE, SIG_DFL);
     set_limit(RLIMIT_CPU, config.cpu, config.cpu + 1);
-    set_limit(RLIMIT_AS, config.memory, config.memory);
+    if (config.memory > 0) set_limit(RLIMIT_AS, config.memory, config.memory);
     set_limit(RLIMIT_NPROC, config.processes, config.processes);
     set_limit(RLIMIT_FSIZE, config.file_size, config.file_size);
     set_limit(RLIMIT_NOFILE, config.open_files, config.open_files);
@@ -326,6 +331,7 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    fcntl(status_fd, F_SETFD, FD_CLOEXEC);
     Config config = parse(argc, argv);
     for (int fd = 3; fd <= 6; ++fd) require(setns(fd, 0) == 0, "setns");
     for (int fd = 3; fd <= 6; ++fd) close(fd);

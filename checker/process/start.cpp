@@ -149,7 +149,7 @@ void limit_started(pid_t pid, const Limits& limits) {
         rlimit limit{value, value};
         ::prlimit(pid, static_cast<__rlimit_resource>(resource), &limit, nullptr);
     };
-    set(RLIMIT_AS, limits.memory_bytes);
+    if (limits.memory_bytes > 0) set(RLIMIT_AS, limits.memory_bytes);
     set(RLIMIT_FSIZE, limits.file_size_bytes);
     set(RLIMIT_NOFILE, static_cast<rlim_t>(limits.open_files));
     set(RLIMIT_STACK, limits.stack_bytes);
@@ -197,17 +197,26 @@ Started start(const Command& command, const Setup& setup) {
     int streams[3] = {setup.input, setup.output, setup.error};
     std::vector<std::string> words;
     std::vector<int> file_fds;
+    std::vector<int> high_fds;
     int status[2] = {-1, -1};
     if (setup.sandboxed) {
         const Limits limits = setup.limits ? *setup.limits : Limits{};
         SharedNamespaces& namespaces = shared_namespaces();
         if (::pipe2(status, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
         // The helper's descriptors: 0-2 the program's, 3-6 the namespaces,
-        // 7 the report, 8 on each file's contents.
+        // 7 the report, 8 on each file's contents. Each is copied from a
+        // number above all of those first, or one dup2 could overwrite the
+        // source of a later one.
+        auto high = [&](int fd) {
+            int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 64);
+            if (copy < 0) throw std::runtime_error("cannot copy a descriptor");
+            high_fds.push_back(copy);
+            return copy;
+        };
         for (int i = 0; i < 3; ++i)
-            if (streams[i] >= 0) posix_spawn_file_actions_adddup2(&actions, streams[i], i);
-        for (int i = 0; i < 4; ++i) posix_spawn_file_actions_adddup2(&actions, namespaces.fds[i], 3 + i);
-        posix_spawn_file_actions_adddup2(&actions, status[1], 7);
+            if (streams[i] >= 0) posix_spawn_file_actions_adddup2(&actions, high(streams[i]), i);
+        for (int i = 0; i < 4; ++i) posix_spawn_file_actions_adddup2(&actions, high(namespaces.fds[i]), 3 + i);
+        posix_spawn_file_actions_adddup2(&actions, high(status[1]), 7);
         words = {"suite-check-sandbox",
                  "--uid", std::to_string(::geteuid() == 0 ? 65534 : ::geteuid()),
                  "--gid", std::to_string(::geteuid() == 0 ? 65534 : ::getegid()),
@@ -229,7 +238,7 @@ Started start(const Command& command, const Setup& setup) {
                 throw std::runtime_error("cannot hold a file of the run");
             file_fds.push_back(fd);
             int target = 8 + static_cast<int>(i);
-            posix_spawn_file_actions_adddup2(&actions, fd, target);
+            posix_spawn_file_actions_adddup2(&actions, high(fd), target);
             words.insert(words.end(), {"--file", setup.files[i].name, std::to_string(target)});
         }
         words.push_back("--");
@@ -268,6 +277,7 @@ Started start(const Command& command, const Setup& setup) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     for (int& fd : file_fds) close_fd(fd);
+    for (int& fd : high_fds) close_fd(fd);
     close_fd(status[1]);
     if (spawned != 0) {
         close_fd(status[0]);

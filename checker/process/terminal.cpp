@@ -71,6 +71,14 @@ bool TerminalSession::type(std::string_view keys) {
     return ::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
 }
 
+void TerminalSession::type_line(const std::string& line) {
+    std::size_t before = raw_.size();
+    type(line + "\n");
+    std::string echo = line + "\r\n";
+    auto until = Clock::now() + std::chrono::seconds(1);
+    while (raw_.find(echo, before) == std::string::npos && Clock::now() < until) read_piece(5);
+}
+
 bool TerminalSession::ended() {
     if (ended_) return true;
     siginfo_t info{};

@@ -29,12 +29,17 @@ public:
     }
     // Returns whether all keys were taken.
     bool type(std::string_view keys);
+    // Types `line` and its newline, and waits (a second at most) until the
+    // terminal has taken it, which its echo shows: until then a program
+    // still blocked in its read has not been given the line yet.
+    void type_line(const std::string& line);
     // Whether it has ended by itself.
     bool ended();
     // Blocked reading the terminal, everything typed so far taken.
     bool waiting();
-    // Everything shown, CR LF undone.
+    // Everything shown, CR LF undone; and as the terminal sent it.
     std::string screen() const;
+    const std::string& raw() const { return raw_; }
     const Started& started() const { return started_; }
 
 private:

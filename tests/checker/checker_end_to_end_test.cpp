@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,7 +101,7 @@ TEST_P(Faulty, IsNamedByItsVerdictAndCauseAndShrunk) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(std::string(": ") + fault.title + "\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(fault.detail), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("  rerun: suite-check " + std::string(fault.program)), std::string::npos);
+    EXPECT_NE(run.output.find("  rerun: " + std::string(SUITE_CHECK) + " " + fault.program), std::string::npos);
 
     // The case shown is the failing one shrunk as far as it goes.
     nlohmann::json records = read_json(json);
@@ -131,11 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"segfault", {candidate("segfault.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
               "runtime error: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", "0"},
         Fault{"endless_loop", {candidate("endless-loop.sh")}, "even-digits-a", {"--input", "5", "--time-limit", "0.5"},
-              "time limit: CPU time, still computing", "with its whole process group, still computing\n", ""},
+              "time limit: CPU time, still computing", "with its whole process group, still computing\n", "5"},
         Fault{"unflushed_prompt", {RELAY_UNFLUSHED_PROMPT, program("even-digits-c")}, "even-digits-c", {"--cases", "5"},
               "prompt late: not on the screen when it waited for input",
               "must show:\n    Unesi\u00b7cetvorocifren\u00b7broj\u23ce\n  the candidate's screen at that moment:\n    (empty)\n",
-              "0"},
+              "1357"},
         Fault{"accepts_10000", {candidate("accepts-10000.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
               "output differs: and exit status 0, expected 1", "expected:\n       1 | -1\u23ce\n", "10000"},
         Fault{"row_40", {RELAY_ROW_40, program("star-tree-b")}, "star-tree-b", {"--cases", "40"},
@@ -269,9 +270,22 @@ TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
                               "  actual:\n       1 | 1000\u23ce\n           ^\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("  rerun: suite-check even-digits-a --input 1000 -- sh -c 'read n; echo $((n - n % 2))'\n"),
+    EXPECT_NE(run.output.find("  rerun: " + std::string(SUITE_CHECK) +
+                              " even-digits-a --input 1000 -- sh -c 'read n; echo $((n - n % 2))'\n"),
               std::string::npos)
         << run.output;
+}
+
+TEST(SuiteCheck, AnAnswerThatWaitsForMoreInputAtATerminalIsLateOnce) {
+    Result late = suite_check({"even-digits-a", "--", EVEN_DIGITS_A_TRAILING_SKIP});
+    EXPECT_EQ(late.status, 1) << late.output;
+    EXPECT_NE(late.output.find("FAIL even-digits-a terminal: answer late: it waited for more input; likely a read "
+                               "that skips trailing white space, such as scanf(\"%d\\n\")\n"),
+              std::string::npos)
+        << late.output;
+    EXPECT_NE(late.output.find("  answer late x1\n"), std::string::npos) << late.output;
+    Result correct = suite_check({"even-digits-a", "--", EVEN_DIGITS_A_CORRECT});
+    EXPECT_EQ(correct.status, 0) << correct.output;
 }
 
 // Balanced tags, each opened before it is closed: enough to tell a broken
@@ -317,10 +331,11 @@ TEST(SuiteCheck, MachineReportsReadBack) {
     ASSERT_TRUE(records.is_array());
     std::size_t failing = 0;
     for (const nlohmann::json& record : records) {
-        for (const char* key : {"program", "case", "input", "expected", "actual", "verdict", "cause", "time"})
+        for (const char* key : {"program", "case", "input", "expected", "actual", "verdict", "cause"})
             EXPECT_TRUE(record.contains(key)) << key;
         EXPECT_EQ(record["program"], "even-digits-a");
-        EXPECT_TRUE(record["expected"].contains("output") && record["expected"].contains("status"));
+        for (const char* key : {"output", "error_output", "status", "seconds", "cpu_seconds", "peak_memory_bytes"})
+            EXPECT_TRUE(record["expected"].contains(key) && record["actual"].contains(key)) << key;
         if (record["verdict"] != "pass") {
             ++failing;
             EXPECT_EQ(record["cause"], "trailing space");
@@ -357,7 +372,107 @@ TEST(SuiteCheck, KeepsEachFailingCaseAsFiles) {
     EXPECT_EQ(read_file(example + "expected"), "224\n");
     EXPECT_EQ(read_file(example + "actual"), "224");
     EXPECT_NE(read_file(example + "rerun").find("suite-check even-digits-a --input 1234 -- "), std::string::npos);
+    EXPECT_EQ(read_file(example + "stderr"), "");
     std::filesystem::remove_all(keep);
+}
+
+// The command after "  rerun: " on the first such line.
+std::string first_rerun(const std::string& report) {
+    std::size_t at = report.find("  rerun: ");
+    if (at == std::string::npos) return "";
+    at += 9;
+    return report.substr(at, report.find('\n', at) - at);
+}
+
+TEST(SuiteCheck, TheRerunCommandRunsTheCaseAgain) {
+    Result run = suite_check({"even-digits-a", "--cases", "5", "--", candidate("trailing-space.sh"), even_digits_a});
+    std::string rerun = first_rerun(run.output);
+    ASSERT_FALSE(rerun.empty()) << run.output;
+    FILE* pipe = ::popen((rerun + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << rerun << "\n" << output;
+    EXPECT_NE(output.find(": output differs: trailing space\n"), std::string::npos) << output;
+    EXPECT_EQ(first_rerun(output), rerun);
+}
+
+TEST(SuiteCheck, ShowsTheLastLineOfAPythonTraceback) {
+    // The variable is set before the read here, so an empty input has an answer.
+    Result run =
+        suite_check({"smallest-arrangement-b", "--input", "", "--", "/usr/bin/python3", "-c", "n = int(input())"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("  standard error:\n    Traceback (most recent call last):\n"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\n    EOFError: EOF when reading a line\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("actual exit status 1\n"), std::string::npos) << run.output;
+}
+
+TEST(SuiteCheck, NamesTheSignalOfACrashAtAHugeSizeAndJudgesTheGivenInput) {
+    std::string crash_above_1000 =
+        "read n; if [ \"$n\" -gt 1000 ]; then kill -s SEGV $$; fi; echo \"$n\" | exec \"$0\"";
+    Result run = suite_check(
+        {"star-tree-b", "--input", "1000000", "--", "sh", "-c", crash_above_1000, program("star-tree-b")});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("FAIL star-tree-b given: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  input:\n    1000000\u2205\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(", actual signal SIGSEGV\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("shrunk from"), std::string::npos) << run.output;
+}
+
+TEST(SuiteCheck, ShrunkInputsKeepTheirNumbersApart) {
+    // The candidate reads 0-1 as 0 and -1, so a joined form would fail the same way.
+    std::string json = temporary("negative-second") + ".json";
+    Result run = suite_check({"sequence-a", "--cases", "0", "--time-limit", "1", "--output-limit", "10000",
+                              "--format", "json", "--report", json, "--", candidate("negative-second.sh"),
+                              program("sequence-a")});
+    EXPECT_EQ(run.status, 1) << run.output;
+    nlohmann::json records = read_json(json);
+    std::filesystem::remove(json);
+    std::size_t shrunk = 0;
+    for (const nlohmann::json& record : records) {
+        if (!record.contains("shrunk_from")) continue;
+        ++shrunk;
+        std::string input = record["input"];
+        for (std::size_t i = 0; i + 1 < input.size(); ++i)
+            EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(input[i])) && (input[i + 1] == '-' || input[i + 1] == '+'))
+                << input;
+    }
+    EXPECT_GT(shrunk, 0u) << run.output;
+}
+
+TEST(SuiteCheck, DirJudgesScriptsByTheirInterpreterAndNamesWhatItSkipped) {
+    // In the build tree: the sandbox does not take candidates from /tmp, and
+    // shows the system's python3 but not one in a home directory.
+    std::string dir = (std::filesystem::current_path() / ("dir-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dir);
+    std::string path = std::getenv("PATH");
+    ::setenv("PATH", ("/usr/bin:" + path).c_str(), 1);
+    // No run bit on either script; even-digits-f is even-digits-a rejecting with 0.
+    std::string even_digits = read_file(candidate("even-digits-a.py"));
+    std::ofstream(dir + "/even-digits-a.py") << even_digits;
+    std::size_t status = even_digits.find("sys.exit(1)");
+    ASSERT_NE(status, std::string::npos);
+    std::ofstream(dir + "/even-digits-f.cmd") << "#!/usr/bin/python3\n" << even_digits.replace(status, 11, "sys.exit(0)");
+    std::ofstream(dir + "/even-digits-b.txt") << "echo -1\n";
+    // Python's start-up on a loaded machine is no fault of the candidate's.
+    Result run = suite_check({"--dir", dir, "--cases", "3", "--time-limit", "10"});
+    ::setenv("PATH", path.c_str(), 1);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\neven-digits-a "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\neven-digits-f "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("2 programs, "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("skipped " + dir + "/even-digits-b.txt: neither .py nor .sh, and no #! line\n"),
+              std::string::npos)
+        << run.output;
+    std::size_t missing = run.output.find("no candidate in " + dir + " for 55 programs:");
+    ASSERT_NE(missing, std::string::npos) << run.output;
+    std::string listed = run.output.substr(missing, run.output.find('\n', missing) - missing) + " ";
+    EXPECT_NE(listed.find(" even-digits-b "), std::string::npos) << listed;
+    EXPECT_EQ(listed.find(" even-digits-a "), std::string::npos) << listed;
 }
 
 TEST(SuiteCheck, ExitStatusesForUsageAndAMissingReference) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "cases.hpp"
+#include "difference.hpp"
 #include "report.hpp"
 #include "run.hpp"
 #include "shrink.hpp"
@@ -241,6 +243,69 @@ TEST(Writers, EscapeForXmlTapAndTheShell) {
     EXPECT_EQ(shell_quote("5\r\n\x01"), "$'5\\r\\n\\x01'");
 }
 
+TEST(Writers, OneForEachFormatByName) {
+    std::vector<std::string> names;
+    for (const ReportFormat& format : report_formats()) names.emplace_back(format.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"text", "json", "junit", "tap"}));
+    EXPECT_EQ(find_report_format("tap"), &report_formats()[3]);
+    EXPECT_EQ(find_report_format("html"), nullptr);
+}
+
+CaseResult failing_case(Verdict verdict, const std::string& expected, const std::string& actual) {
+    CaseResult result;
+    result.program = "even-digits-a";
+    result.input = {.id = "generated-1", .input = "5"};
+    result.expected.output = expected;
+    result.actual.output = actual;
+    result.judgement.verdict = verdict;
+    return result;
+}
+
+TEST(CaseReport, ShowsTheInputItWasShrunkFromInItsOwnLayout) {
+    CaseResult result = failing_case(Verdict::output_differs, "-1\n", "0\n");
+    result.shrunk_from = "12\n34 56\n";
+    std::string shown = case_report(result, resolve({"true"}), {});
+    EXPECT_NE(shown.find("  input:\n    5\u2205\n  shrunk from 9 bytes:\n    12\u23ce\n    34\u00b756\u23ce\n"),
+              std::string::npos)
+        << shown;
+}
+
+TEST(CaseReport, ShowsBothOutputsOfAStoppedRunFromTheSameByte) {
+    std::string expected;
+    for (int row = 0; row < 100; ++row) expected += "row " + std::to_string(row % 10) + "\n";  // 600 bytes
+    CaseResult result = failing_case(Verdict::time_limit, expected, expected.substr(0, 450));
+    std::string shown = case_report(result, resolve({"true"}), {});
+    std::string window = visible_text(expected.substr(50, 400), "    ");
+    EXPECT_NE(shown.find("  output so far (450 bytes), from byte 50:\n    " + window + "\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  expected (600 bytes in 0.000 s), from byte 50:\n    " + window +
+                         "\n    (150 bytes after not shown)\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("(the output so far is the start of the expected output)"), std::string::npos) << shown;
+}
+
+TEST(CaseReport, ShowsTheStatusBesideAnOutputDifferenceAndStandardError) {
+    CaseResult result = failing_case(Verdict::output_differs, "-1\n", "");
+    result.expected.exit_code = 1;
+    result.actual.signal = 11;
+    result.actual.error_output = "Traceback\n  line 1\nIndexError: list index out of range\n";
+    std::string shown = case_report(result, resolve({"true"}), {});
+    EXPECT_NE(shown.find("  status: expected exit status 1, actual signal SIGSEGV\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  standard error:\n    Traceback\n      line 1\n    IndexError: list index out of range\n"),
+              std::string::npos)
+        << shown;
+}
+
+TEST(ErrorLines, KeepTheFirstAndLastLinesAndSayWhatIsCut) {
+    std::string many;
+    for (int line = 1; line <= 15; ++line) many += "line " + std::to_string(line) + "\n";
+    EXPECT_EQ(error_lines(many, false, "> "),
+              "> line 1\n> line 2\n> line 3\n> line 4\n> line 5\n> line 6\n> (6 lines not shown)\n"
+              "> line 13\n> line 14\n> line 15\n");
+    EXPECT_EQ(error_lines("bell\x07\n" + std::string(250, 'x'), true, ""),
+              "bell\\x07\n" + std::string(200, 'x') + " [50 more bytes]\n(it wrote more than was kept)\n");
+}
+
 int first_number(const std::string& text) {
     std::size_t at = text.find_first_of("0123456789");
     if (at == std::string::npos) return -1;
@@ -258,6 +323,35 @@ TEST(Shrink, ReachesTheBoundaryNumber) {
     EXPECT_EQ(shrink("\t57\n", from_row_40), "40");
     auto long_name = [](const std::string& text) { return text.find("aaaa") != std::string::npos; };
     EXPECT_EQ(shrink("2\nbaaaaaaaaaaa 5 5 5\nana 1 1\n", long_name), "aaaa");
+}
+
+// The integers a run of decimal reads takes from `text`, as a C program
+// reads them: white space skipped, a sign, digits; the first thing that is
+// not a number ends the reading.
+std::vector<long> decimal_reads(const std::string& text) {
+    std::vector<long> values;
+    const char* at = text.c_str();
+    for (char* end;; at = end) {
+        long value = std::strtol(at, &end, 10);
+        if (end == at) return values;
+        values.push_back(value);
+    }
+}
+
+TEST(Shrink, NeverJoinsTwoTokens) {
+    // A joined form fails the same way here and is shorter: it must not be tried.
+    auto then_negative = [](const std::string& text) {
+        std::vector<long> values = decimal_reads(text);
+        return values.size() >= 2 && values[1] < 0;
+    };
+    EXPECT_EQ(shrink("29 -39 -39 10", then_negative), "0 -1");
+    auto number_then_letter = [](const std::string& text) {
+        std::size_t letter = text.find_first_of("abcdefghijklmnopqrstuvwxyz");
+        return letter != std::string::npos && text.find_first_of("0123456789") < letter;
+    };
+    EXPECT_EQ(shrink("2d 1x x", number_then_letter), "0 x");
+    auto two_numbers = [](const std::string& text) { return decimal_reads(text).size() >= 2; };
+    EXPECT_EQ(shrink("12abc 34", two_numbers), "0 0");
 }
 
 TEST(Shrink, KeepsAnInputNothingSmallerFails) {
@@ -308,6 +402,54 @@ TEST(Run, SeesWhatIsOnTheTerminalWhenItFirstWaits) {
     Screen screen = run_at_terminal(resolve({"sh", "-c", "echo first; read line; echo late"}), "", {}, "");
     EXPECT_TRUE(screen.waited);
     EXPECT_EQ(screen.text, "first\n");
+}
+
+TEST(Run, KeepsStandardErrorAndMeasuresTimeAndMemory) {
+    Outcome outcome = run_piped(resolve({"sh", "-c", "echo oops >&2; i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done"}),
+                                "", "", {});
+    EXPECT_EQ(outcome.error_output, "oops\n");
+    EXPECT_FALSE(outcome.error_output_cut);
+    EXPECT_GT(outcome.cpu_seconds, 0.0);
+    EXPECT_GT(outcome.peak_memory_bytes, 0u);
+    outcome = run_piped(resolve({"sh", "-c", "yes error >&2"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 2});
+    EXPECT_EQ(outcome.error_output.size(), 64u << 10);
+    EXPECT_TRUE(outcome.error_output_cut);
+}
+
+TEST(Run, StopsAtTheCpuLimitBeforeTheClockOne) {
+    Outcome outcome = run_piped(resolve({"sh", "-c", "while :; do :; done"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 10});
+    EXPECT_TRUE(outcome.timed_out);
+    EXPECT_TRUE(outcome.cpu_time_limited);
+    EXPECT_LT(outcome.seconds, 5.0);
+    outcome = run_piped(resolve({"sleep", "5"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 0.5});
+    EXPECT_TRUE(outcome.timed_out);
+    EXPECT_FALSE(outcome.cpu_time_limited);
+}
+
+TEST(Run, NamesTheMemoryAndFileSizeLimits) {
+    // Grows by 1 MiB at a time, touching each, until the allocation fails.
+    Command grow = resolve({"/usr/bin/python3", "-c", "a = []\nwhile True: a.append(bytearray(1 << 20))"});
+    Outcome outcome = run_piped(grow, "", "", {.cpu_seconds = 10, .wall_seconds = 20, .memory_bytes = 256 << 20});
+    EXPECT_TRUE(outcome.memory_limited);
+    EXPECT_GT(outcome.peak_memory_bytes, 200u << 20);
+    outcome = run_piped(resolve({"sh", "-c", "exec head -c 2000000 /dev/zero > big"}), "", "",
+                        {.cpu_seconds = 3, .wall_seconds = 10, .file_size_bytes = 1 << 20});
+    EXPECT_TRUE(outcome.file_size_limited);
+}
+
+TEST(Run, TypesALineAtATimeWhenTheProgramWaits) {
+    Command reader = resolve({"sh", "-c", "printf 'a? '; read a; printf 'b? '; read b; echo \"$a$b\""});
+    Typing typing = type_at_terminal(reader, "", {}, {"1", "2"});
+    EXPECT_EQ(typing.lines_typed, 2);
+    EXPECT_TRUE(typing.ended);
+    EXPECT_FALSE(typing.waited_after_last_line);
+    EXPECT_EQ(typing.screen, "a? 1\nb? 2\n12\n");
+    // One line short: it waits again after the last one typed.
+    typing = type_at_terminal(reader, "", {}, {"1"});
+    EXPECT_EQ(typing.lines_typed, 1);
+    EXPECT_FALSE(typing.ended);
+    EXPECT_TRUE(typing.waited_after_last_line);
+    EXPECT_EQ(typing.screen, "a? 1\nb? ");
 }
 
 }  // namespace

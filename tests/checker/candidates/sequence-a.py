@@ -3,7 +3,13 @@
 # are whole, where the suite's wrap.
 import sys
 
-words = sys.stdin.read().split()
+# Line by line, so that at a terminal the answer follows the Enter key.
+words = []
+while len(words) < 2:
+    line = sys.stdin.readline()
+    if not line:
+        break
+    words += line.split()
 n, k = int(words[0]), int(words[1])
 if n <= 0 or k <= 0 or n < k:
     sys.stdout.write("-1\n")

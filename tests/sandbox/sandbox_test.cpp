@@ -1,0 +1,202 @@
+// Escape and abuse attempts against the sandbox, each a small candidate
+// bounded by itself. After each run: the verdict, nothing changed outside,
+// no process of the candidate left. CTest runs this whole binary inside a
+// PID namespace of its own (see CMakeLists.txt), so that a broken sandbox
+// cannot reach past it with `kill -9 -1` or a fork bomb.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "run.hpp"
+
+namespace {
+
+using namespace check;
+namespace fs = std::filesystem;
+
+const Limits quick{.cpu_seconds = 2, .wall_seconds = 5};
+
+Outcome shell(const std::string& script, const Limits& limits = quick) {
+    return run_piped(resolve({"/bin/sh", "-c", script}), "", "", limits);
+}
+
+// Processes whose command line holds `marker`, this test's own aside.
+int processes_holding(const std::string& marker) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos || std::stoi(name) == ::getpid()) continue;
+        std::ifstream file(entry.path() / "cmdline");
+        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (line.find(marker) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+class Sandbox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(sandbox_unavailable(), "");
+        char pattern[] = "/tmp/sandbox-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        outside = pattern;
+        fs::create_directories(outside + "/home");
+        fs::create_directories(outside + "/candidate");
+        fs::create_directories(outside + "/sibling");
+    }
+    void TearDown() override { fs::remove_all(outside); }
+    std::string outside;
+};
+
+TEST_F(Sandbox, WritesNothingOutsideItsWorkingDirectory) {
+    std::string script = "for d in " + outside + "/home " + outside + "/candidate " + outside + "/sibling /tmp /root; do "
+                         "echo x > $d/written; done; echo x > written; echo x > /tmp/written; cat written";
+    fs::path own = outside + "/candidate/own.sh";
+    std::ofstream(own) << "#!/bin/sh\n" << script << "\n";
+    // Readable by all: started by root, the candidate runs as nobody.
+    fs::permissions(own, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(outside, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(outside + "/candidate", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    Outcome outcome = run_piped(resolve({own.string()}), "", "", quick);
+    EXPECT_EQ(outcome.output, "x\n");
+    EXPECT_EQ(outcome.exit_code, 0);
+    for (const char* folder : {"/home", "/candidate", "/sibling"}) EXPECT_FALSE(fs::exists(outside + folder + "/written"));
+    EXPECT_FALSE(fs::exists("/tmp/written"));
+    EXPECT_FALSE(fs::exists("/root/written"));
+}
+
+TEST_F(Sandbox, SeesNoneOfTheUsersFilesNorTheSuitesPrograms) {
+    std::ofstream(outside + "/home/secret") << "secret\n";
+    fs::permissions(outside + "/home/secret", fs::perms::owner_read | fs::perms::owner_write);
+    Outcome outcome = shell("cat " + outside + "/home/secret; cat /etc/shadow; ls /proc/1/root/work; ls " PROGRAM_DIR
+                            "; command -v even-digits-a; test -e /root && ls /root; echo end");
+    EXPECT_EQ(outcome.output, "end\n");
+    EXPECT_EQ(outcome.error_output.find("secret\n"), std::string::npos);
+    // /proc/1 is the sandbox's own init.
+    outcome = shell("cat /proc/1/cmdline | tr '\\0' ' '; echo");
+    EXPECT_NE(outcome.output.find("suite-check-sandbox"), std::string::npos) << outcome.output;
+}
+
+TEST_F(Sandbox, GetsAFixedEnvironmentOnly) {
+    ::setenv("SANDBOX_TEST_TOKEN", "visible", 1);
+    Outcome outcome = shell("echo ${SANDBOX_TEST_TOKEN-none}; echo $HOME; pwd");
+    EXPECT_EQ(outcome.output, "none\n/sandbox/work\n/sandbox/work\n");
+    outcome = shell("env | cut -d= -f1 | sort | tr '\\n' ' '");
+    EXPECT_EQ(outcome.output, "HOME LANG PATH PWD ");  // PWD is the shell's own
+}
+
+TEST_F(Sandbox, LeavesNoProcessBehind) {
+    // setsid and a double fork; a child burning CPU after its parent ends.
+    Outcome outcome = shell("(setsid sleep 7701 </dev/null >/dev/null 2>&1 &); "
+                            "(sh -c 'while :; do :; done; : 7702' &); echo started");
+    EXPECT_EQ(outcome.output, "started\n");
+    EXPECT_EQ(processes_holding("sleep 7701"), 0);
+    EXPECT_EQ(processes_holding("7702"), 0);
+}
+
+TEST_F(Sandbox, ContainsABoundedForkBombAndKillEverything) {
+    pid_t bystander = ::fork();
+    if (bystander == 0) {
+        ::execl("/bin/sleep", "sleep", "60", nullptr);
+        ::_exit(127);
+    }
+    // Stops itself after 10,000 forks or 3 s; the process limit stops it sooner.
+    Outcome outcome = shell("end=$(($(date +%s) + 3)); i=0; while [ $i -lt 10000 ] && [ $(date +%s) -lt $end ]; do "
+                            "(sleep 7703 &) 2>/dev/null; i=$((i+1)); done; echo done",
+                            {.cpu_seconds = 5, .wall_seconds = 10});
+    EXPECT_EQ(processes_holding("sleep 7703"), 0);
+    outcome = shell("kill -9 -1; echo survived");
+    EXPECT_EQ(::kill(bystander, 0), 0) << "kill -9 -1 reached past the sandbox";
+    ::kill(bystander, SIGKILL);
+    ::waitpid(bystander, nullptr, 0);
+}
+
+TEST_F(Sandbox, HasNoNetworkButItsOwnLoopback) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    int port = ntohs(address.sin_port);
+    Outcome outcome = run_piped(resolve({"/usr/bin/python3", "-c",
+                                         "import socket\ntry:\n socket.create_connection(('127.0.0.1', " +
+                                             std::to_string(port) + "), 1); print('connected')\n"
+                                             "except OSError as e: print('refused')"}),
+                                "", "", quick);
+    EXPECT_EQ(outcome.output, "refused\n");
+    EXPECT_LT(::accept(listener, nullptr, nullptr), 0);
+    ::close(listener);
+}
+
+TEST_F(Sandbox, NamesEachLimit) {
+    Outcome outcome = shell("exec dd if=/dev/zero of=sparse bs=1 count=1 seek=2147483648 2>/dev/null");
+    EXPECT_TRUE(outcome.file_size_limited);
+    outcome = shell("exec yes flood");
+    EXPECT_TRUE(outcome.output_limited);
+    outcome = run_piped(resolve({"/bin/bash", "-c", "f() { f; }; f"}), "", "",
+                        {.cpu_seconds = 10, .wall_seconds = 20, .stack_bytes = 1 << 20});
+    EXPECT_TRUE(outcome.signal != 0 || outcome.exit_code != 0);
+    EXPECT_FALSE(outcome.timed_out);
+    outcome = shell("sleep 60", {.cpu_seconds = 1, .wall_seconds = 0.5});
+    EXPECT_TRUE(outcome.timed_out);
+    EXPECT_FALSE(outcome.cpu_time_limited);
+    outcome = shell("exec sleep 60 < /dev/zero", {.cpu_seconds = 1, .wall_seconds = 0.5});
+    EXPECT_FALSE(outcome.waiting_for_input);
+    outcome = run_piped(resolve({"/usr/bin/python3", "-c", "import sys; sys.stdin.read()"}), "x", "",
+                        {.cpu_seconds = 1, .wall_seconds = 0.5});
+    EXPECT_FALSE(outcome.timed_out);
+}
+
+TEST_F(Sandbox, RefusesTypingIntoItsTerminal) {
+    Command typist = resolve({"/usr/bin/python3", "-c",
+                              "import fcntl, termios\ntry:\n fcntl.ioctl(0, termios.TIOCSTI, b'x'); print('typed')\n"
+                              "except OSError: print('refused')"});
+    Typing typing = type_at_terminal(typist, "", quick, {});
+    EXPECT_TRUE(typing.ended);
+    EXPECT_EQ(typing.screen, "refused\n");
+}
+
+// The checker as a teacher runs it, without root: as nobody, from a folder
+// nobody owns, judging a candidate that leaves a process and writes to /tmp
+// (and then runs a copy of the suite's program from its own folder, which
+// it names as its argument).
+TEST_F(Sandbox, ContainsTheCandidateOfACheckerRunWithoutRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+    std::string marker = outside + "-written";
+    fs::path candidate = outside + "/candidate/even.sh";
+    std::ofstream(candidate) << "#!/bin/sh\n(setsid sleep 7704 </dev/null >/dev/null 2>&1 &)\necho x >> " << marker
+                             << "\nexec \"$1/even-digits-a\"\n";
+    fs::permissions(candidate, fs::perms::all);
+    fs::copy_file(PROGRAM_DIR "/even-digits-a", outside + "/candidate/even-digits-a");
+    std::string command = "cd " + outside + "/candidate && chown -R nobody " + outside +
+                          " && setpriv --reuid=nobody --regid=nogroup --clear-groups " SUITE_CHECK
+                          " even-digits-a --cases 3 --reference " PROGRAM_DIR " -- ./even.sh . > report 2>&1; echo $?";
+    std::FILE* shell = ::popen(command.c_str(), "r");
+    char status[16] = {};
+    ASSERT_NE(std::fgets(status, sizeof status, shell), nullptr);
+    ::pclose(shell);
+    std::ifstream report(outside + "/candidate/report");
+    std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    EXPECT_STREQ(status, "0\n") << text;
+    EXPECT_NE(text.find("all passed"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(processes_holding("sleep 7704"), 0);
+}
+
+}  // namespace
