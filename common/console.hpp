@@ -83,9 +83,6 @@ void write(NumberFormat format, Integer value) {
     out.text(format.after);
 }
 
-// A status that nothing relies on.
-inline constexpr int not_significant = 0;
-
 // The end of every run, whichever way it ends: what is pending is written,
 // the input read ahead goes back, and the status is handed on for main to
 // return.

@@ -6,6 +6,8 @@
 // a program.
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -60,6 +62,28 @@ enum class OpenInput {
     zero,                // the input 0, whose walk takes no digit
 };
 
+// How a program answers input outside its accepted range: the marker -1 as
+// "-1\n", "-1" or "-1 \n", or an exit status alone with nothing written.
+enum class Rejection { none, line, bare, spaced, status_only };
+
+// The accepted range of one number read, both ends included.
+struct Range {
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    constexpr bool holds(std::int32_t n) const { return lowest <= n && n <= highest; }
+};
+inline constexpr Range three_digits{100, 999};
+inline constexpr Range four_digits{1000, 9999};
+inline constexpr Range five_digits{10000, 99999};
+inline constexpr Range positive{.lowest = 1};
+inline constexpr Range non_negative{.lowest = 0};
+
+// An answer number between two fixed texts, as printf("before%dafter") has it.
+struct Format {
+    std::string_view before = "";
+    std::string_view after = "";
+};
+
 struct Program {
     std::string_view name;
     // What the program's family answers, shared word for word by its members.
@@ -82,6 +106,18 @@ struct Program {
     // 32-bit range.
     Sums sums = Sums::none;
     OpenInput open_input = OpenInput::none;
+    // The run: a prompt line written before the read (none if empty), the
+    // accepted range of the number read and how the rest is rejected; one
+    // that goes on carries on after the marker with the number as read.
+    std::string_view prompt = "";
+    Range accepted = {};
+    Rejection rejection = Rejection::none;
+    bool goes_on = false;
+    Format answer = {};  // "%d" unless it says otherwise
+    // Which of its family's ways of answering it takes; "" is the family's
+    // own. The family's source (programs/*/FAMILY.cpp, FAMILY as in
+    // `family::FAMILY` below) holds each way.
+    std::string_view way = "";
 };
 
 inline constexpr std::string_view suite_version = "1.1.0";
@@ -125,6 +161,9 @@ inline constexpr Program programs[] = {
         .example_output = "224\n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "even-digits-b",
@@ -133,6 +172,9 @@ inline constexpr Program programs[] = {
         .example_output = "-1\n",
         .status = 0,
         .rejection_status = 255,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "even-digits-c",
@@ -142,6 +184,10 @@ inline constexpr Program programs[] = {
         .example_output = "Unesi cetvorocifren broj\nDobijeni broj je 246\n",
         .status = not_significant,
         .rejection_status = not_significant,
+        .prompt = "Unesi cetvorocifren broj",
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = {.before = "Dobijeni broj je ", .after = "\n"},
     },
     {
         .name = "even-digits-d",
@@ -150,6 +196,9 @@ inline constexpr Program programs[] = {
         .example_output = "8888\n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "even-digits-e",
@@ -159,6 +208,9 @@ inline constexpr Program programs[] = {
         .example_output = "2040 \n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = four_digits,
+        .rejection = Rejection::spaced,
+        .answer = {.after = " \n"},
     },
     {
         .name = "even-digits-f",
@@ -167,6 +219,9 @@ inline constexpr Program programs[] = {
         .example_output = "0\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "even-digits-g",
@@ -175,6 +230,9 @@ inline constexpr Program programs[] = {
         .example_output = "888\n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "even-digits-h",
@@ -183,6 +241,9 @@ inline constexpr Program programs[] = {
         .example_output = "2468\n",
         .status = 0,
         .rejection_status = not_significant,
+        .accepted = four_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-a",
@@ -193,6 +254,9 @@ inline constexpr Program programs[] = {
         .example_output = "14",
         .status = 0,
         .rejection_status = 1,
+        .accepted = five_digits,
+        .rejection = Rejection::bare,
+        .way = "decided from the right",
     },
     {
         .name = "run-zigzag-b",
@@ -201,6 +265,9 @@ inline constexpr Program programs[] = {
         .example_output = "72\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = five_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-c",
@@ -209,6 +276,9 @@ inline constexpr Program programs[] = {
         .example_output = "25\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = five_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-d",
@@ -218,6 +288,10 @@ inline constexpr Program programs[] = {
         .example_output = "Unesite petocifren broj\n-1\n",
         .status = not_significant,
         .rejection_status = not_significant,
+        .prompt = "Unesite petocifren broj",
+        .accepted = five_digits,
+        .rejection = Rejection::line,  // written as -1 in the answer format: the same bytes
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-e",
@@ -228,6 +302,9 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 0,
         .read = Read::prefixed,
+        .accepted = five_digits,
+        .rejection = Rejection::spaced,
+        .answer = {.after = " \n"},
     },
     {
         .name = "run-zigzag-f",
@@ -237,6 +314,8 @@ inline constexpr Program programs[] = {
         .example_output = "120",
         .status = 0,
         .rejection_status = 0,
+        .accepted = five_digits,
+        .rejection = Rejection::bare,
     },
     {
         .name = "run-zigzag-g",
@@ -245,6 +324,9 @@ inline constexpr Program programs[] = {
         .example_output = "12234\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = five_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-h",
@@ -254,6 +336,9 @@ inline constexpr Program programs[] = {
         .example_output = "100000\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = {10000, 100000},
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "run-zigzag-i",
@@ -263,6 +348,8 @@ inline constexpr Program programs[] = {
         .example_output = "-1",
         .status = 0,
         .rejection_status = 0,
+        .accepted = five_digits,
+        .rejection = Rejection::bare,
     },
     {
         .name = "smallest-arrangement-a",
@@ -274,6 +361,11 @@ inline constexpr Program programs[] = {
                           "Najmanji trocifren broj sacinjen od datih cifara je 123\n",
         .status = 0,
         .rejection_status = 255,
+        .prompt = "Uneti pozitivan trocifren broj:",
+        .accepted = three_digits,
+        .rejection = Rejection::line,
+        .answer = {.before = "Najmanji trocifren broj sacinjen od datih cifara je ", .after = "\n"},
+        .way = "only some repeated digits",
     },
     {
         .name = "smallest-arrangement-b",
@@ -284,6 +376,8 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 0,
         .set_before_read = true,
+        .accepted = three_digits,
+        .rejection = Rejection::bare,
     },
     {
         .name = "smallest-arrangement-c",
@@ -293,6 +387,9 @@ inline constexpr Program programs[] = {
         .example_output = "123 \n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = three_digits,
+        .rejection = Rejection::spaced,
+        .answer = {.after = " \n"},
     },
     {
         .name = "smallest-arrangement-d",
@@ -302,6 +399,10 @@ inline constexpr Program programs[] = {
         .example_output = "Uneti trocifren pozitivan broj:\n12\n",
         .status = 0,
         .rejection_status = 0,
+        .prompt = "Uneti trocifren pozitivan broj:",
+        .accepted = three_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "smallest-arrangement-e",
@@ -310,6 +411,9 @@ inline constexpr Program programs[] = {
         .example_output = "-1\n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = three_digits,
+        .rejection = Rejection::line,
+        .answer = {.after = "\n"},
     },
     {
         .name = "smallest-arrangement-f",
@@ -319,6 +423,8 @@ inline constexpr Program programs[] = {
         .example_output = "9",
         .status = 0,
         .rejection_status = 255,
+        .accepted = three_digits,
+        .rejection = Rejection::bare,
     },
     {
         .name = "smallest-arrangement-g",
@@ -328,6 +434,9 @@ inline constexpr Program programs[] = {
         .example_output = "012",
         .status = 0,
         .rejection_status = 255,
+        .accepted = three_digits,
+        .rejection = Rejection::bare,
+        .way = "digit by digit",
     },
     {
         .name = "smallest-arrangement-h",
@@ -337,6 +446,8 @@ inline constexpr Program programs[] = {
         .example_output = "-1",
         .status = 0,
         .rejection_status = 255,
+        .accepted = three_digits,
+        .rejection = Rejection::bare,
     },
     {
         .name = "digit-walk-a",
@@ -347,6 +458,8 @@ inline constexpr Program programs[] = {
         .example_output = "582 \n",
         .status = 0,
         .read = Read::unsigned_decimal,
+        .answer = {.after = " \n"},
+        .way = "neighbour pair sum",
     },
     {
         .name = "digit-walk-b",
@@ -358,6 +471,7 @@ inline constexpr Program programs[] = {
         .status = 0,
         .read = Read::unsigned_decimal,
         .open_input = OpenInput::merged_beyond_int,
+        .way = "merged",
     },
     {
         .name = "digit-walk-c",
@@ -369,6 +483,8 @@ inline constexpr Program programs[] = {
         .status = 0,
         .read = Read::decimal_trailing_skip,
         .open_input = OpenInput::zero,
+        .answer = {.after = "\n"},
+        .way = "leading digit",
     },
     {
         .name = "digit-walk-d",
@@ -378,6 +494,7 @@ inline constexpr Program programs[] = {
         .example_input = "250",
         .example_output = "4",
         .status = not_significant,
+        .way = "brojCifara",
     },
     {
         .name = "star-tree-a",
@@ -388,6 +505,9 @@ inline constexpr Program programs[] = {
         .example_output = "   *  \n  *A* \n *A*A*\n",
         .status = 0,
         .rejection_status = 255,
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "padded to 2n",
     },
     {
         .name = "star-tree-b",
@@ -398,6 +518,8 @@ inline constexpr Program programs[] = {
         .example_output = "  *\n *A*\n*A*A*\n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = positive,
+        .rejection = Rejection::line,
     },
     {
         .name = "star-tree-c",
@@ -408,6 +530,9 @@ inline constexpr Program programs[] = {
         .example_output = "Unesi broj redova jelkice\n *\n*A*\n",
         .status = not_significant,
         .rejection_status = not_significant,
+        .prompt = "Unesi broj redova jelkice",
+        .accepted = positive,
+        .rejection = Rejection::line,
     },
     {
         .name = "star-tree-d",
@@ -418,6 +543,8 @@ inline constexpr Program programs[] = {
         .example_output = "-1\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = positive,
+        .rejection = Rejection::line,
     },
     {
         .name = "star-tree-e",
@@ -429,6 +556,10 @@ inline constexpr Program programs[] = {
         .example_output = " *A*A*\n *A*A*\n",
         .status = not_significant,
         .rejection_status = not_significant,
+        .accepted = non_negative,
+        .rejection = Rejection::spaced,
+        .goes_on = true,
+        .way = "bottom row again",
     },
     {
         .name = "star-tree-f",
@@ -439,6 +570,9 @@ inline constexpr Program programs[] = {
         .example_output = "   *\n  *A*\n *A*A*\n",
         .status = 0,
         .rejection_status = not_significant,
+        .accepted = positive,
+        .rejection = Rejection::line,
+        .way = "wide indent",
     },
     {
         .name = "star-tree-g",
@@ -449,6 +583,9 @@ inline constexpr Program programs[] = {
         .example_output = "  *A\n *A*A\n*A*A*A\n",
         .status = 0,
         .rejection_status = 255,
+        .accepted = positive,
+        .rejection = Rejection::line,
+        .way = "pairs",
     },
     {
         .name = "striped-triangle-a",
@@ -460,6 +597,9 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 0,
         .set_before_read = true,
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "padded to 2n - 1",
     },
     {
         .name = "striped-triangle-b",
@@ -470,6 +610,9 @@ inline constexpr Program programs[] = {
         .example_output = "*-*-* \n *-* \n  * \n",
         .status = 0,
         .rejection_status = 1,
+        .accepted = positive,
+        .rejection = Rejection::line,
+        .way = "space after the last star",
     },
     {
         .name = "striped-triangle-c",
@@ -480,6 +623,8 @@ inline constexpr Program programs[] = {
         .example_output = "*-*-*\n *-*\n  *\n",
         .status = 0,
         .rejection_status = 255,
+        .accepted = positive,
+        .rejection = Rejection::bare,
     },
     {
         .name = "striped-triangle-d",
@@ -491,6 +636,8 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 255,
         .read = Read::prefixed,
+        .accepted = positive,
+        .rejection = Rejection::line,
     },
     {
         .name = "striped-triangle-e",
@@ -501,6 +648,8 @@ inline constexpr Program programs[] = {
         .example_output = "-1",
         .status = 0,
         .rejection_status = 255,
+        .accepted = positive,
+        .rejection = Rejection::bare,
     },
     {
         .name = "striped-triangle-f",
@@ -511,6 +660,7 @@ inline constexpr Program programs[] = {
         .example_output = "*-*-*-",
         .status = 0,
         .open_input = OpenInput::one_and_negative,
+        .way = "one line",
     },
     {
         .name = "diamond-a",
@@ -521,6 +671,8 @@ inline constexpr Program programs[] = {
         .example_output = "  *\n ***\n* * *\n ***\n  *\n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = positive,
+        .rejection = Rejection::line,
     },
     {
         .name = "diamond-b",
@@ -533,6 +685,9 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 0,
         .read = Read::prefixed,
+        .accepted = non_negative,
+        .rejection = Rejection::spaced,
+        .goes_on = true,
     },
     {
         .name = "diamond-c",
@@ -543,6 +698,9 @@ inline constexpr Program programs[] = {
         .example_output = "  *  \n *** \n* * *\n *** \n  *  \n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "padded",
     },
     {
         .name = "diamond-d",
@@ -553,6 +711,10 @@ inline constexpr Program programs[] = {
         .example_output = "Unesite broj n>0 \n\n * \n***\n * ",
         .status = not_significant,
         .rejection_status = not_significant,
+        .prompt = "Unesite broj n>0 ",
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "padded, newline before",
     },
     {
         .name = "diamond-e",
@@ -563,6 +725,9 @@ inline constexpr Program programs[] = {
         .example_output = "-1",
         .status = 0,
         .rejection_status = 1,
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "padded",
     },
     {
         .name = "diamond-f",
@@ -573,6 +738,7 @@ inline constexpr Program programs[] = {
         .example_input = "5",
         .example_output = "\n    *\n   ***\n  * * *\n *  *  *\n*   *   *\n\n\n*\n**",
         .status = 0,
+        .way = "own lower half",
     },
     {
         .name = "diamond-g",
@@ -584,6 +750,9 @@ inline constexpr Program programs[] = {
         .example_output = " * \n***\n * \n",
         .status = 0,
         .rejection_status = 0,
+        .accepted = positive,
+        .rejection = Rejection::bare,
+        .way = "two smallest",
     },
     {
         .name = "star-column",
@@ -607,6 +776,8 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 255,
         .sums = Sums::block,
+        .rejection = Rejection::status_only,
+        .way = "block sums",
     },
     {
         .name = "grid-b",
@@ -618,6 +789,8 @@ inline constexpr Program programs[] = {
         .example_output = "\n\n1 2 3 \n4 5 6 \n",
         .status = 0,
         .rejection_status = 255,
+        .rejection = Rejection::status_only,
+        .way = "read back",
     },
     {
         .name = "sequence-a",
@@ -630,6 +803,9 @@ inline constexpr Program programs[] = {
         .status = 0,
         .rejection_status = 0,
         .sums = Sums::runs,
+        .rejection = Rejection::line,
+        .goes_on = true,
+        .way = "runs",
     },
     {
         .name = "sequence-b",
@@ -641,6 +817,7 @@ inline constexpr Program programs[] = {
         .example_output = "3 6 11 16 22 28 36 44 ",
         .status = 0,
         .sums = Sums::running_totals,
+        .way = "nested counts",
     },
     {
         .name = "sequence-c",
@@ -650,6 +827,7 @@ inline constexpr Program programs[] = {
         .example_input = "5 -3 1",
         .example_output = "10",
         .status = 0,
+        .way = "counted sum",
     },
     {
         .name = "grade-report",
@@ -699,5 +877,22 @@ constexpr const Program* lookup(std::string_view name) {
     }
     return nullptr;
 }
+
+// Each row says a thing once, so what follows from it must agree: a program
+// rejects with a marker or a status exactly when it has a rejection status,
+// and one without a rejection accepts every number.
+consteval bool rows_agree() {
+    for (const Program& program : programs) {
+        if ((program.rejection == Rejection::none) != (program.rejection_status == no_rejection))
+            return false;
+        if (program.rejection == Rejection::none && (program.accepted.lowest != Range{}.lowest ||
+                                                     program.accepted.highest != Range{}.highest))
+            return false;
+        for (const Program& other : programs)
+            if (&other != &program && other.name == program.name) return false;
+    }
+    return true;
+}
+static_assert(rows_agree());
 
 }  // namespace catalog

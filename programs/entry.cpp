@@ -6,6 +6,7 @@
 
 #include "console.hpp"
 #include "describe.hpp"
+#include "road.hpp"
 
 // Each program's own run; it returns the exit status.
 int program_main();
@@ -13,15 +14,14 @@ int program_main();
 int main(int argc, char** argv) {
     // Any other arguments are ignored, as they always were.
     if (argc == 2) {
-        constexpr catalog::Program self = catalog::find(SUITE_PROGRAM);
         auto write = [](std::string_view text) { console::out.text(text); };
         const std::string_view option = argv[1];
         if (option == "--help") {
-            describe::help(self, write);
+            describe::help(road::self, write);
             return console::finish(0);
         }
         if (option == "--version") {
-            write(self.name);
+            write(road::self.name);
             write(" (console suite) ");
             write(catalog::suite_version);
             write("\n");

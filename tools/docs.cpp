@@ -174,13 +174,21 @@ std::string suite_check_page(std::string_view date) {
     return roff.page;
 }
 
+// The program that reads its data file, named by its row.
+std::string data_file_reader() {
+    for (const catalog::Program& program : catalog::programs)
+        if (program.input == catalog::Input::data_file) return std::string(program.name);
+    return "";
+}
+
 std::string conventions(std::string_view date) {
     Roff roff;
     title(roff, conventions_page, 7, date);
     roff.text("the conventions every program of the console suite shares");
     roff.macro(".SH DESCRIPTION");
-    roff.line("Each program of the suite reads a few integers from standard input "
-              "(grade-report reads the file ucenici.txt), answers one fixed question, "
+    roff.line("Each program of the suite reads a few integers from standard input (" +
+              data_file_reader() +
+              " reads the file ucenici.txt), answers one fixed question, "
               "writes its answer to standard output byte for byte and ends with a fixed "
               "exit status. No program keeps state, reads settings or starts another.");
     roff.macro(".SH READS");
@@ -214,8 +222,8 @@ std::string conventions(std::string_view date) {
               "is on the screen before the program waits for input.");
     roff.macro(".SH EXIT STATUS");
     roff.line("Each program ends with the status its page gives for an answer and for a "
-              "rejection: 0, 1 or 255 (an exit with -1). grade-report ends with 66 when "
-              "ucenici.txt cannot be read.");
+              "rejection: 0, 1 or 255 (an exit with -1). " +
+              data_file_reader() + " ends with 66 when ucenici.txt cannot be read.");
     roff.macro(".SH WRITE FAILURES");
     roff.line("Output goes through one buffer, written when it fills and when the program "
               "ends. If standard output cannot be written (a full disk), the program says so "

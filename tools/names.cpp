@@ -42,7 +42,8 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 }
 
 // The names closest to `name`: fewest edits, then the longest shared prefix,
-// so "even-digit" finds the even-digits family and "diamnd-c" diamond-c.
+// so the start of a family's name finds the family, and a name with one
+// letter left out finds the name meant.
 std::vector<std::string_view> nearest(std::string_view name, std::size_t count) {
     struct Candidate {
         std::size_t distance;

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "console.hpp"
-
 namespace digit_walk {
 
 // The ones digit, plus for every digit the two-digit number it forms with its
@@ -40,31 +38,6 @@ constexpr std::uint32_t merged(std::uint32_t n) {
 constexpr std::uint32_t leading_digit(std::uint32_t n) {
     while (n >= 10) n /= 10;
     return n;
-}
-
-enum class Read {
-    unsigned_decimal,
-    // "%d \n": a signed number, walked as its 32 bits read unsigned.
-    decimal_skipping_trailing,
-};
-
-struct Member {
-    Read read = Read::unsigned_decimal;
-    console::NumberFormat answer = console::number_line;
-};
-
-template <typename Walk>
-int run(const Member& member, Walk walk) {
-    std::uint32_t n = 0;
-    if (member.read == Read::unsigned_decimal) {
-        console::read_unsigned(n);
-    } else {
-        std::int32_t read = 0;
-        console::read_decimal_skipping_trailing(read);
-        n = static_cast<std::uint32_t>(read);
-    }
-    console::write(member.answer, walk(n));
-    return 0;
 }
 
 }  // namespace digit_walk

@@ -8,8 +8,6 @@
 
 namespace even_digits {
 
-inline constexpr road::Range four_digits{1000, 9999};
-
 constexpr std::int32_t lowered(std::int32_t n) {
     std::int32_t answer = 0;
     for (std::int32_t place = 1; n != 0; n /= 10, place *= 10) {

@@ -12,8 +12,6 @@
 
 namespace run_zigzag {
 
-inline constexpr road::Range five_digits{10000, 99999};
-
 // The ten-thousands digit first, the ones digit last.
 using Digits = std::array<std::int32_t, 5>;
 

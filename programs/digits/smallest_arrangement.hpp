@@ -10,8 +10,6 @@
 
 namespace smallest_arrangement {
 
-inline constexpr road::Range three_digits{100, 999};
-
 struct Arrangement {
     std::int32_t low, middle, high;
     // As a decimal number a low 0 disappears: 102 gives 12.

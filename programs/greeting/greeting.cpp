@@ -1,6 +1,6 @@
-#include "console.hpp"
+#include "road.hpp"
 
 int program_main() {
     console::out.text("cao cao");
-    return 0;
+    return road::exit_status(road::self.status);
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "picture.hpp"
+#include "road.hpp"
 
 namespace diamond {
 
@@ -18,7 +18,6 @@ struct Figure {
     Rows rows = Rows::trimmed;
     Newline newline = Newline::after_each_row;
 };
-using Member = road::Member<Figure>;
 
 // The row of size k (1 at the tips, n at the widest), without its line end:
 // stars in columns n - k + 1, n and n + k - 1, which are one star for k = 1.

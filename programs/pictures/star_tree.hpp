@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "picture.hpp"
+#include "road.hpp"
 
 namespace star_tree {
 
@@ -14,7 +14,6 @@ enum class Indent { plain, wide };
 struct Figure {
     Indent indent = Indent::plain;
 };
-using Member = road::Member<Figure>;
 
 // "*A*A…*": r stars with an A between each two.
 inline void body(console::Writer& out, std::int64_t r) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "picture.hpp"
+#include "road.hpp"
 
 namespace striped_triangle {
 

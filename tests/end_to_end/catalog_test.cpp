@@ -1,23 +1,28 @@
 // Every program against its row of the catalog: --help and --version, and its
 // example run for real, so the catalog cannot drift from what the programs do.
 
+#include "catalog.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "catalog.hpp"
 #include "data_directory.hpp"
 #include "example_run.hpp"
+#include "program_table.hpp"
 #include "run_program.hpp"
 #include "visible.hpp"
 
 namespace catalog {
 // Failures name the row, not its bytes.
-inline void PrintTo(const Program& program, std::ostream* os) { *os << program.name; }
+inline void PrintTo(const Program& program, std::ostream* os) {
+    *os << program.name;
+}
 }  // namespace catalog
 
 namespace {
@@ -31,32 +36,34 @@ int example_status(const catalog::Program& program) {
     std::string_view output = program.example_output;
     bool rejected = output.ends_with("-1") || output.ends_with("-1\n") || output.ends_with("-1 \n");
     return rejected && program.rejection_status != catalog::no_rejection ? program.rejection_status
-                                                                          : program.status;
+                                                                         : program.status;
 }
 
-// An input each family answers and one it rejects (empty where it never
-// rejects), every member alike.
-struct FamilyInputs {
-    std::string_view family;
-    std::string_view accepted;
-    std::string_view rejected;
+// Rejected inputs of the rows whose test is not on one number's range.
+const std::map<std::string_view, std::string_view> rejected_beyond_a_range = {
+    {"grid-a", "1 1\n5\n2 1"},  // a block larger than the table
+    {"grid-b", "-1 2"},         // a negative column count
+    {"sequence-a", "3 5"},      // k above n
 };
 
-const FamilyInputs family_inputs[] = {
-    {catalog::family::greeting, "", ""},
-    {catalog::family::even_digits, "1234", "999"},
-    {catalog::family::run_zigzag, "12345", "9999"},
-    {catalog::family::smallest_arrangement, "123", "99"},
-    {catalog::family::digit_walk, "123", ""},
-    {catalog::family::star_tree, "3", "-1"},
-    {catalog::family::striped_triangle, "3", "0"},
-    {catalog::family::diamond, "3", "-1"},
-    {catalog::family::star_column, "3", ""},
-    {catalog::family::sequence, "5 2", "3 5"},
+// A row's range as inputs: each end it accepts, and the number just past
+// each end that it rejects, where that end is not the end of the integers.
+struct RangeInputs {
+    std::vector<std::string> accepted, rejected;
 };
 
-bool ends_with_rejection(std::string_view output) {
-    return output.ends_with("-1") || output.ends_with("-1\n") || output.ends_with("-1 \n");
+RangeInputs range_inputs(const catalog::Range& range) {
+    constexpr catalog::Range integers{};
+    RangeInputs inputs;
+    if (range.lowest != integers.lowest) {
+        inputs.accepted.push_back(std::to_string(range.lowest));
+        inputs.rejected.push_back(std::to_string(std::int64_t{range.lowest} - 1));
+    }
+    if (range.highest != integers.highest) {
+        inputs.accepted.push_back(std::to_string(range.highest));
+        inputs.rejected.push_back(std::to_string(std::int64_t{range.highest} + 1));
+    }
+    return inputs;
 }
 
 class Catalog : public testing::TestWithParam<catalog::Program> {};
@@ -96,8 +103,8 @@ TEST_P(Catalog, HelpShowsWhatTheExampleWrites) {
     EXPECT_EQ(help.error, "");
     EXPECT_EQ(help.output.rfind(std::string(program.name) + " - ", 0), 0u) << help.output;
     std::string shown = "\nOutput           ";
-    visible::write(example.output, [&](std::string_view piece) { shown += piece; }, true,
-                   "                 ");
+    visible::write(
+        example.output, [&](std::string_view piece) { shown += piece; }, true, "                 ");
     shown += "\n";
     EXPECT_NE(help.output.find(shown), std::string::npos) << shown << "\nin:\n" << help.output;
     if (auto literal = help_examples.find(program.name); literal != help_examples.end()) {
@@ -132,38 +139,49 @@ TEST_P(Catalog, ExampleWritesItsOutputAndStatus) {
     EXPECT_EQ(run.error, "");
 }
 
-// The statuses the catalog gives, answering and rejecting, are the ones the
-// program ends with; a status that is not significant is not looked at.
-TEST_P(Catalog, AnswersAndRejectsWithItsStatuses) {
+// Each program answers the ends of its row's range and rejects the numbers
+// just past them, with the row's prompt, rejection form and statuses; a
+// status that is not significant is not looked at. A row without a range
+// answers its example.
+TEST_P(Catalog, AnswersAndRejectsAsItsRowSays) {
     const catalog::Program& program = GetParam();
-    std::string_view accepted = program.example_input, rejected;
-    if (program.name == "grid-a") accepted = "2 3\n1 2 3\n4 5 6\n2 2", rejected = "1 1\n5\n2 1";
-    if (program.name == "grid-b") accepted = "3 2\n1 2 3\n4 5 6", rejected = "-1 2";
-    for (const FamilyInputs& inputs : family_inputs)
-        if (inputs.family == program.family) accepted = inputs.accepted, rejected = inputs.rejected;
-    testing_support::DataDirectory directory;
-    RunOptions options;
-    options.working_directory = directory.path();
-    if (program.input == catalog::Input::data_file) {
-        ASSERT_TRUE(directory.write_data(std::string(accepted)));
-        accepted = "";
-    }
-    testing_support::RunResult answer = run_program(program.name, accepted, options);
-    EXPECT_FALSE(ends_with_rejection(answer.output)) << accepted;
-    if (program.status != catalog::not_significant) {
-        EXPECT_EQ(answer.status, program.status) << accepted;
-    }
+    RangeInputs inputs = range_inputs(program.accepted);
+    if (inputs.accepted.empty()) inputs.accepted.emplace_back(program.example_input);
+    if (auto beyond = rejected_beyond_a_range.find(program.name);
+        beyond != rejected_beyond_a_range.end())
+        inputs.rejected.emplace_back(beyond->second);
+    EXPECT_EQ(inputs.rejected.empty(), program.rejection == catalog::Rejection::none)
+        << "a row that rejects needs an input it rejects";
 
-    if (program.rejection_status == catalog::no_rejection) return;
-    ASSERT_FALSE(rejected.empty()) << "no rejected input for this family";
-    testing_support::RunResult rejection = run_program(program.name, rejected);
-    // The grids reject by their status alone, writing nothing.
-    EXPECT_TRUE(program.input == catalog::Input::table || program.input == catalog::Input::table_then_block
-                    ? rejection.output.empty()
-                    : ends_with_rejection(rejection.output))
-        << rejected << ": " << rejection.output;
-    if (program.rejection_status != catalog::not_significant) {
-        EXPECT_EQ(rejection.status, program.rejection_status) << rejected;
+    const std::string prompt = prompt_line(program.name);
+    const std::string rejection = prompt + std::string(marker(program.rejection));
+    for (std::string input : inputs.accepted) {
+        testing_support::DataDirectory directory;
+        RunOptions options;
+        options.working_directory = directory.path();
+        if (program.input == catalog::Input::data_file) {
+            ASSERT_TRUE(directory.write_data(input));
+            input = "";
+        }
+        testing_support::RunResult answer = run_program(program.name, input, options);
+        EXPECT_TRUE(answer.output.starts_with(prompt)) << input << ": " << answer.output;
+        if (!marker(program.rejection).empty()) {
+            EXPECT_FALSE(answer.output.starts_with(rejection)) << input << ": " << answer.output;
+        }
+        if (program.status != catalog::not_significant) {
+            EXPECT_EQ(answer.status, program.status) << input;
+        }
+    }
+    for (const std::string& input : inputs.rejected) {
+        testing_support::RunResult rejected = run_program(program.name, input);
+        if (program.goes_on) {
+            EXPECT_TRUE(rejected.output.starts_with(rejection)) << input << ": " << rejected.output;
+        } else {
+            EXPECT_EQ(rejected.output, rejection) << input;
+        }
+        if (program.rejection_status != catalog::not_significant) {
+            EXPECT_EQ(rejected.status, program.rejection_status) << input;
+        }
     }
 }
 

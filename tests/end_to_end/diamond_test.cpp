@@ -163,22 +163,20 @@ const std::vector<Drawing> prefixed_trimmed = {
     {"-2147483648", "-1·\n"},
 };
 
+// The prompt, the rejection and the statuses come from each member's row of
+// the catalog. Those that stop at the marker reject 0, -1, the most negative
+// n and input with no number; diamond-b's rejections are among its drawings.
 struct DiamondMember {
     const char* program;
-    std::string prompt;
     std::vector<const std::vector<Drawing>*> drawings;
-    std::string rejection;  // of 0, -1, the most negative n and input with no number
-    int answer_status, rejection_status;
+    bool stops_at_rejection = true;
 };
 
 const DiamondMember members[] = {
-    {"diamond-a", "", {&trimmed}, "-1\n", 0, 0},
-    {"diamond-b", "", {&trimmed, &prefixed_trimmed}, "", 0, 0},
-    {"diamond-c", "", {&padded}, "-1", 0, 0},
-    {"diamond-d", "Unesite broj n>0 \n", {&padded_after_newlines}, "-1", 0, 0},
-    {"diamond-e", "", {&padded}, "-1", 0, 1},
-    {"diamond-f", "", {&own_lower_half}, "", 0, 0},
-    {"diamond-g", "", {&two_smallest}, "-1", 0, 0},
+    {"diamond-a", {&trimmed}},      {"diamond-b", {&trimmed, &prefixed_trimmed}, false},
+    {"diamond-c", {&padded}},       {"diamond-d", {&padded_after_newlines}},
+    {"diamond-e", {&padded}},       {"diamond-f", {&own_lower_half}, false},
+    {"diamond-g", {&two_smallest}},
 };
 
 std::vector<ProgramCase> diamond_cases() {
@@ -186,12 +184,11 @@ std::vector<ProgramCase> diamond_cases() {
     for (const DiamondMember& m : members) {
         for (const std::vector<Drawing>* drawings : m.drawings) {
             for (const Drawing& d : *drawings)
-                cases.push_back(
-                    {m.program, d.input, m.prompt + from_dots(d.rows), m.answer_status});
+                cases.push_back(answered(m.program, d.input, from_dots(d.rows)));
         }
-        if (m.rejection.empty()) continue;
+        if (!m.stops_at_rejection) continue;
         for (const char* input : {"0", "-1", "-2147483648", "x"})
-            cases.push_back({m.program, input, m.prompt + m.rejection, m.rejection_status});
+            cases.push_back(rejected(m.program, input));
     }
     return cases;
 }

@@ -13,45 +13,29 @@ std::vector<ProgramCase> greeting_cases() {
 
 INSTANTIATE_TEST_SUITE_P(Greeting, ProgramTable, testing::ValuesIn(greeting_cases()), case_name);
 
-// Every member shares the answer; what differs is the frame around it.
-struct EvenDigitsMember {
-    const char* program;
-    std::string prompt;
-    std::string before, after;  // around the answer number
-    std::string rejection;
-    int answer_status, rejection_status;
-};
-
-const EvenDigitsMember members[] = {
-    {"even-digits-a", "", "", "\n", "-1\n", 0, 1},
-    {"even-digits-b", "", "", "\n", "-1\n", 0, 255},
-    {"even-digits-c", "Unesi cetvorocifren broj\n", "Dobijeni broj je ", "\n", "-1\n", 0, 0},
-    {"even-digits-d", "", "", "\n", "-1\n", 0, 1},
-    {"even-digits-e", "", "", " \n", "-1 \n", 0, 0},
-    {"even-digits-f", "", "", "\n", "-1\n", 0, 0},
-    {"even-digits-g", "", "", "\n", "-1\n", 0, 1},
-    {"even-digits-h", "", "", "\n", "-1\n", 0, 0},
+// Every member shares the answer; what differs is the frame around it, as
+// its row of the catalog gives it.
+const char* const members[] = {
+    "even-digits-a", "even-digits-b", "even-digits-c", "even-digits-d",
+    "even-digits-e", "even-digits-f", "even-digits-g", "even-digits-h",
 };
 
 std::vector<ProgramCase> even_digits_cases() {
-    const std::pair<std::string, std::string> answered[] = {
+    const std::pair<std::string, std::string> answers[] = {
         {"1234\n", "224"}, {"1000", "0"},         {"9999\n", "8888"}, {"1999", "888"},
         {"1357", "246"},   {"1020", "20"},        {"3141", "2040"},   {"2468", "2468"},
         {"2000", "2000"},  {"  +5678 x", "4668"}, {"1010", "0"},
     };
-    const char* rejected[] = {
+    const char* rejections[] = {
         "999",    "10000", "0",          "-1234",       "",
         "abc",    "-",     "4294968296", "-4294967296", "99999999999999999999",
         "0x1234",  // a decimal read stops at the x: 0
     };
     std::vector<ProgramCase> cases;
-    for (const EvenDigitsMember& m : members) {
-        for (const auto& [input, answer] : answered) {
-            cases.push_back(
-                {m.program, input, m.prompt + m.before + answer + m.after, m.answer_status});
-        }
-        for (const char* input : rejected)
-            cases.push_back({m.program, input, m.prompt + m.rejection, m.rejection_status});
+    for (const char* member : members) {
+        for (const auto& [input, answer] : answers)
+            cases.push_back(answered(member, input, answer));
+        for (const char* input : rejections) cases.push_back(rejected(member, input));
     }
     return cases;
 }

@@ -6,27 +6,25 @@
 
 namespace {
 
+// The prompt, the frame of the answer, the rejection and the statuses come
+// from each member's row of the catalog.
 struct RunZigzagMember {
     const char* program;
-    std::string prompt;
-    std::string after;  // after the answer number
-    std::string rejection;
-    int answer_status, rejection_status;
     bool prefixed = false;        // reads 0x.. as hexadecimal and 0.. as octal
     bool from_the_right = false;  // lets some equal neighbours pass
     bool accepts_100000 = false;
 };
 
 const RunZigzagMember members[] = {
-    {"run-zigzag-a", "", "", "-1", 0, 1, false, true},
-    {"run-zigzag-b", "", "\n", "-1\n", 0, 0},
-    {"run-zigzag-c", "", "\n", "-1\n", 0, 0},
-    {"run-zigzag-d", "Unesite petocifren broj\n", "\n", "-1\n", 0, 0},
-    {"run-zigzag-e", "", " \n", "-1 \n", 0, 0, true},
-    {"run-zigzag-f", "", "", "-1", 0, 0},
-    {"run-zigzag-g", "", "\n", "-1\n", 0, 0},
-    {"run-zigzag-h", "", "\n", "-1\n", 0, 0, false, false, true},
-    {"run-zigzag-i", "", "", "-1", 0, 0},
+    {"run-zigzag-a", false, true},
+    {"run-zigzag-b"},
+    {"run-zigzag-c"},
+    {"run-zigzag-d"},
+    {"run-zigzag-e", true},
+    {"run-zigzag-f"},
+    {"run-zigzag-g"},
+    {"run-zigzag-h", false, false, true},
+    {"run-zigzag-i"},
 };
 
 // An input and what each kind of member answers; nullopt: rejected.
@@ -89,12 +87,8 @@ std::vector<ProgramCase> run_zigzag_cases() {
                                                        : m.from_the_right ? a.from_the_right
                                                        : m.accepts_100000 ? a.accepting_100000
                                                                           : a.answer;
-            if (answer) {
-                cases.push_back(
-                    {m.program, a.input, m.prompt + *answer + m.after, m.answer_status});
-            } else {
-                cases.push_back({m.program, a.input, m.prompt + m.rejection, m.rejection_status});
-            }
+            cases.push_back(answer ? answered(m.program, a.input, *answer)
+                                   : rejected(m.program, a.input));
         }
     }
     return cases;

@@ -10,20 +10,20 @@ namespace {
 
 std::vector<ProgramCase> sequence_a_cases() {
     return {
-        {"sequence-a", "5 2", "3 5 7 9 ", 0},
-        {"sequence-a", "4 4", "10 ", 0},
-        {"sequence-a", "4 1", "1 2 3 4 ", 0},
-        {"sequence-a", "1\n1\n", "1 ", 0},
+        answered("sequence-a", "5 2", "3 5 7 9 "),
+        answered("sequence-a", "4 4", "10 "),
+        answered("sequence-a", "4 1", "1 2 3 4 "),
+        answered("sequence-a", "1\n1\n", "1 "),
         // Rejected, and the loop then runs on the input as read.
-        {"sequence-a", "5 0", "-1\n0 0 0 0 0 0 ", 0},
-        {"sequence-a", "3 5", "-1\n", 0},
-        {"sequence-a", "0 0", "-1\n0 ", 0},
-        {"sequence-a", "-1 -5", "-1\n10 5 0 -5 -10 ", 0},
-        {"sequence-a", "-3 2", "-1\n", 0},
-        {"sequence-a", "", "-1\n0 ", 0},
+        answered("sequence-a", "5 0", "-1\n0 0 0 0 0 0 "),
+        answered("sequence-a", "3 5", "-1\n"),
+        answered("sequence-a", "0 0", "-1\n0 "),
+        answered("sequence-a", "-1 -5", "-1\n10 5 0 -5 -10 "),
+        answered("sequence-a", "-3 2", "-1\n"),
+        answered("sequence-a", "", "-1\n0 "),
         // Sums beyond 32 bits are exact.
-        {"sequence-a", "2147483647 2147483647", "2305843008139952128 ", 0},
-        {"sequence-a", "2147483647 2147483646", "2305843005992468481 2305843008139952127 ", 0},
+        answered("sequence-a", "2147483647 2147483647", "2305843008139952128 "),
+        answered("sequence-a", "2147483647 2147483646", "2305843005992468481 2305843008139952127 "),
         {"sequence-a", "-2147483647 -2147483648", "-1\n2305843008139952128 2305843005992468480 ",
          0},
     };
@@ -34,16 +34,16 @@ INSTANTIATE_TEST_SUITE_P(SequenceA, ProgramTable, testing::ValuesIn(sequence_a_c
 std::vector<ProgramCase> sequence_b_cases() {
     return {
         // The partial sum carries over from one round to the next.
-        {"sequence-b", "3 2", "3 6 11 16 22 28 36 44 ", 0},
-        {"sequence-b", "2 2", "3 8 ", 0},
-        {"sequence-b", "1 1", "2 ", 0},
-        {"sequence-b", "3 1", "2 4 6 9 12 15 19 23 27 ", 0},
+        answered("sequence-b", "3 2", "3 6 11 16 22 28 36 44 "),
+        answered("sequence-b", "2 2", "3 8 "),
+        answered("sequence-b", "1 1", "2 "),
+        answered("sequence-b", "3 1", "2 4 6 9 12 15 19 23 27 "),
         // Nothing to count: no output at all.
-        {"sequence-b", "2 0", "", 0},
-        {"sequence-b", "5 -3", "", 0},
-        {"sequence-b", "1 2", "", 0},
-        {"sequence-b", "-2147483648 2147483647", "", 0},
-        {"sequence-b", "", "", 0},
+        answered("sequence-b", "2 0", ""),
+        answered("sequence-b", "5 -3", ""),
+        answered("sequence-b", "1 2", ""),
+        answered("sequence-b", "-2147483648 2147483647", ""),
+        answered("sequence-b", "", ""),
     };
 }
 
@@ -66,20 +66,20 @@ TEST(SequenceB, TotalsStayExactBeyond64Bits) {
 
 std::vector<ProgramCase> sequence_c_cases() {
     return {
-        {"sequence-c", "1 2 3", "9", 0},
-        {"sequence-c", "0 0 0", "2", 0},
-        {"sequence-c", "", "2", 0},
+        answered("sequence-c", "1 2 3", "9"),
+        answered("sequence-c", "0 0 0", "2"),
+        answered("sequence-c", "", "2"),
         // a = -1 takes no step in the first count.
-        {"sequence-c", "-1 0 0", "0", 0},
-        {"sequence-c", "-1 7 -2", "5", 0},
+        answered("sequence-c", "-1 0 0", "0"),
+        answered("sequence-c", "-1 7 -2", "5"),
         // A negative bound is reached by wrapping, which is the same as adding it.
-        {"sequence-c", "5 -3 1", "10", 0},
-        {"sequence-c", "-5 -1 -1", "-10", 0},
+        answered("sequence-c", "5 -3 1", "10"),
+        answered("sequence-c", "-5 -1 -1", "-10"),
         // Wrapped modulo 2^32.
-        {"sequence-c", "2147483647 0 0", "0", 0},
-        {"sequence-c", "2147483647 2147483647 2147483647", "-2", 0},
-        {"sequence-c", "-2147483648 -2147483648 0", "-2147483646", 0},
-        {"sequence-c", "-2147483648 -2147483648 -2147483648", "2", 0},
+        answered("sequence-c", "2147483647 0 0", "0"),
+        answered("sequence-c", "2147483647 2147483647 2147483647", "-2"),
+        answered("sequence-c", "-2147483648 -2147483648 0", "-2147483646"),
+        answered("sequence-c", "-2147483648 -2147483648 -2147483648", "2"),
     };
 }
 

@@ -4,26 +4,23 @@
 
 namespace {
 
+// The prompt, the frame of the answer, the rejection and the statuses come
+// from each member's row of the catalog.
 struct SmallestArrangementMember {
     const char* program;
-    std::string prompt;
-    std::string before, after;  // around the answer number
-    std::string rejection;
-    int answer_status, rejection_status;
     bool digit_by_digit = false;   // keeps a low 0
     bool only_if_ordered = false;  // silent for some repeated digits
 };
 
 const SmallestArrangementMember members[] = {
-    {"smallest-arrangement-a", "Uneti pozitivan trocifren broj:\n",
-     "Najmanji trocifren broj sacinjen od datih cifara je ", "\n", "-1\n", 0, 255, false, true},
-    {"smallest-arrangement-b", "", "", "", "-1", 0, 0},
-    {"smallest-arrangement-c", "", "", " \n", "-1 \n", 0, 0},
-    {"smallest-arrangement-d", "Uneti trocifren pozitivan broj:\n", "", "\n", "-1\n", 0, 0},
-    {"smallest-arrangement-e", "", "", "\n", "-1\n", 0, 1},
-    {"smallest-arrangement-f", "", "", "", "-1", 0, 255},
-    {"smallest-arrangement-g", "", "", "", "-1", 0, 255, true},
-    {"smallest-arrangement-h", "", "", "", "-1", 0, 255},
+    {"smallest-arrangement-a", false, true},
+    {"smallest-arrangement-b"},
+    {"smallest-arrangement-c"},
+    {"smallest-arrangement-d"},
+    {"smallest-arrangement-e"},
+    {"smallest-arrangement-f"},
+    {"smallest-arrangement-g", true},
+    {"smallest-arrangement-h"},
 };
 
 struct Answer {
@@ -64,7 +61,7 @@ const Answer answers[] = {
     {"113", "113", "113", true},
 };
 
-const char* rejected[] = {
+const char* rejections[] = {
     "99",    "1000", "0", "-123", "-0", "2147483648", "-4294967296", "",
     "abc",    // no number: 0, also where n is set to 0 before the read
     "0x123",  // a decimal read stops at the x: 0
@@ -74,13 +71,11 @@ std::vector<ProgramCase> smallest_arrangement_cases() {
     std::vector<ProgramCase> cases;
     for (const SmallestArrangementMember& m : members) {
         for (const Answer& a : answers) {
-            std::string output = m.prompt;
-            if (!(m.only_if_ordered && a.repeated_out_of_order))
-                output += m.before + (m.digit_by_digit ? a.digits : a.value) + m.after;
-            cases.push_back({m.program, a.input, output, m.answer_status});
+            ProgramCase c = answered(m.program, a.input, m.digit_by_digit ? a.digits : a.value);
+            if (m.only_if_ordered && a.repeated_out_of_order) c.output = prompt_line(m.program);
+            cases.push_back(c);
         }
-        for (const char* input : rejected)
-            cases.push_back({m.program, input, m.prompt + m.rejection, m.rejection_status});
+        for (const char* input : rejections) cases.push_back(rejected(m.program, input));
     }
     return cases;
 }

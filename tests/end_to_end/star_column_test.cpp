@@ -22,17 +22,17 @@ const std::string last_nine_lines = from_dots(
 
 std::vector<ProgramCase> star_column_cases() {
     return {
-        {"star-column", "1", "*\n" + last_nine_lines, 0},
-        {"star-column", "2", from_dots("·*\n") + last_nine_lines, 0},
-        {"star-column", "3", from_dots("··*\n") + last_nine_lines, 0},
-        {"star-column", "5", from_dots("····*\n") + last_nine_lines, 0},
+        answered("star-column", "1", "*\n" + last_nine_lines),
+        answered("star-column", "2", from_dots("·*\n") + last_nine_lines),
+        answered("star-column", "3", from_dots("··*\n") + last_nine_lines),
+        answered("star-column", "5", from_dots("····*\n") + last_nine_lines),
         // One pass only, however large n is.
-        {"star-column", "6", from_dots("·····*\n") + last_nine_lines, 0},
-        {"star-column", "8", from_dots("·······*\n") + last_nine_lines, 0},
-        {"star-column", "0", "", 0},
-        {"star-column", "-1", "", 0},
-        {"star-column", "-2147483648", "", 0},
-        {"star-column", "", "", 0},
+        answered("star-column", "6", from_dots("·····*\n") + last_nine_lines),
+        answered("star-column", "8", from_dots("·······*\n") + last_nine_lines),
+        answered("star-column", "0", ""),
+        answered("star-column", "-1", ""),
+        answered("star-column", "-2147483648", ""),
+        answered("star-column", "", ""),
     };
 }
 

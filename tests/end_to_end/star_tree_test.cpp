@@ -113,35 +113,33 @@ const std::vector<Drawing> pair_trees = {
      "*A*A*A*A*A\n"},
 };
 
+// The prompt, the rejection and the statuses come from each member's row of
+// the catalog.
 struct TreeMember {
     const char* program;
-    std::string prompt;
     const std::vector<Drawing>& drawings;
-    std::vector<std::string> rejected;
-    std::string rejection;
-    int answer_status, rejection_status;
+    std::vector<std::string> rejections;
 };
 
 const std::vector<std::string> not_positive = {"0", "-1", "-2147483648", ""};
 
 const TreeMember members[] = {
-    {"star-tree-a", "", full_width_trees, not_positive, "-1", 0, 255},
-    {"star-tree-b", "", plain_trees, not_positive, "-1\n", 0, 1},
-    {"star-tree-c", "Unesi broj redova jelkice\n", plain_trees, not_positive, "-1\n", 0, 0},
-    {"star-tree-d", "", plain_trees, not_positive, "-1\n", 0, 0},
+    {"star-tree-a", full_width_trees, not_positive},
+    {"star-tree-b", plain_trees, not_positive},
+    {"star-tree-c", plain_trees, not_positive},
+    {"star-tree-d", plain_trees, not_positive},
     // A negative n goes on past the marker and draws no row.
-    {"star-tree-e", "", alike_rows, {"-1", "-2147483648"}, "-1 \n", 0, 0},
-    {"star-tree-f", "", wide_trees, not_positive, "-1\n", 0, 0},
-    {"star-tree-g", "", pair_trees, not_positive, "-1\n", 0, 255},
+    {"star-tree-e", alike_rows, {"-1", "-2147483648"}},
+    {"star-tree-f", wide_trees, not_positive},
+    {"star-tree-g", pair_trees, not_positive},
 };
 
 std::vector<ProgramCase> star_tree_cases() {
     std::vector<ProgramCase> cases;
     for (const TreeMember& m : members) {
         for (const Drawing& d : m.drawings)
-            cases.push_back({m.program, d.input, m.prompt + from_dots(d.rows), m.answer_status});
-        for (const std::string& input : m.rejected)
-            cases.push_back({m.program, input, m.prompt + m.rejection, m.rejection_status});
+            cases.push_back(answered(m.program, d.input, from_dots(d.rows)));
+        for (const std::string& input : m.rejections) cases.push_back(rejected(m.program, input));
     }
     return cases;
 }

@@ -81,28 +81,26 @@ const std::vector<Drawing> single_line = {
     {"3", "*-*-*-"}, {"-1", ""}, {"-2147483648", ""}, {"5", "*-*-*-*-*-"},
 };
 
+// The rejection and the statuses come from each member's row of the catalog;
+// each rejects 0, -1, the most negative n and input with no number.
 struct TriangleMember {
     const char* program;
     const std::vector<Drawing>& drawings;
-    std::string rejection;  // of 0, -1, the most negative n and input with no number
-    int answer_status, rejection_status;
 };
 
 const TriangleMember members[] = {
-    {"striped-triangle-a", full_width, "-1", 0, 0},
-    {"striped-triangle-b", spaced_ends, "-1\n", 0, 1},
-    {"striped-triangle-c", trimmed, "-1", 0, 255},
-    {"striped-triangle-d", trimmed, "-1\n", 0, 255},
-    {"striped-triangle-e", trimmed, "-1", 0, 255},
+    {"striped-triangle-a", full_width}, {"striped-triangle-b", spaced_ends},
+    {"striped-triangle-c", trimmed},    {"striped-triangle-d", trimmed},
+    {"striped-triangle-e", trimmed},
 };
 
 std::vector<ProgramCase> striped_triangle_cases() {
     std::vector<ProgramCase> cases;
     for (const TriangleMember& m : members) {
         for (const Drawing& d : m.drawings)
-            cases.push_back({m.program, d.input, from_dots(d.rows), m.answer_status});
+            cases.push_back(answered(m.program, d.input, from_dots(d.rows)));
         for (const char* input : {"0", "-1", "-2147483648", "x"})
-            cases.push_back({m.program, input, m.rejection, m.rejection_status});
+            cases.push_back(rejected(m.program, input));
     }
     for (const Drawing& d : single_line)
         cases.push_back({"striped-triangle-f", d.input, d.rows, 0});

@@ -1,4 +1,4 @@
-#include "picture.hpp"
+#include "road.hpp"
 
 namespace {
 
@@ -13,10 +13,6 @@ void draw_column(console::Writer& out, std::int64_t n) {
 }  // namespace
 
 int program_main() {
-    return road::run(
-        picture::Member{
-            .accepted = picture::no_test,
-            .answer_status = console::not_significant,
-        },
-        draw_column);
+    road::way_among(road::self, {""});
+    return road::run(road::self, draw_column);
 }

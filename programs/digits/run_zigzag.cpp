@@ -19,13 +19,10 @@ std::int32_t answer_from_the_right(std::int32_t n) {
 }  // namespace
 
 int program_main() {
-    return road::run(
-        road::NumberMember{
-            .accepted = run_zigzag::five_digits,
-            .rejection = console::Rejection::bare,
-            .answer = console::number_bare,
-            .answer_status = 0,
-            .rejection_status = 1,
-        },
-        answer_from_the_right);
+    constexpr std::string_view way = road::way_among(road::self, {"", "decided from the right"});
+    if constexpr (way == "decided from the right") {
+        return road::run(road::self, answer_from_the_right);
+    } else {
+        return road::run(road::self, run_zigzag::answer);
+    }
 }

@@ -2,13 +2,28 @@
 #include <cstdint>
 #include <limits>
 
-#include "console.hpp"
+#include "road.hpp"
+
+namespace {
+
+// For every run of k consecutive integers within 1 to n, the sum of the run.
+// Out-of-range input is rejected, and the same loop then runs on it as read.
+int sums_of_runs() {
+    std::int32_t n = 0, k = 0;
+    console::read_decimals(n, k);
+    if (n <= 0 || k <= 0 || n < k) road::reject(road::self.rejection);
+
+    // In 64 bits both the count (up to 2^32) and every sum are exact.
+    const std::int64_t runs = std::int64_t{n} - k + 1;
+    const std::int64_t first_sum = std::int64_t{k} * (std::int64_t{k} + 1) / 2;
+    for (std::int64_t i = 0; i < runs; ++i)
+        console::write(console::number_space, first_sum + i * k);
+    return road::exit_status(road::self.status);
+}
 
 // A chain of running totals from three nested counts: N = a - b + 1 times,
 // for j = 1 to b, add j to T, then N times add T + b to S and write S.
 // Neither total is ever reset.
-
-namespace {
 
 // S passes 2^63 after about four million values when b is near 2^31, so
 // such totals are 128 bits wide: S stays below 2^127 for the first 2^48
@@ -60,18 +75,42 @@ bool fits_64_bits(std::int64_t repeats, std::int64_t b) {
     return values <= widest && largest_step <= widest && values * largest_step <= widest;
 }
 
-}  // namespace
-
-int program_main() {
+int nested_counts() {
     std::int32_t a = 0, b = 0;
     console::read_decimals(a, b);
     const std::int64_t repeats = std::int64_t{a} - b + 1;
-    if (repeats <= 0 || b <= 0) return 0;
+    if (repeats <= 0 || b <= 0) return road::exit_status(road::self.status);
     // 64-bit totals write faster; 128 bits only where they are needed.
     if (fits_64_bits(repeats, b)) {
         write_chain<std::uint64_t>(repeats, b);
     } else {
         write_chain<Wide>(repeats, b);
     }
-    return 0;
+    return road::exit_status(road::self.status);
+}
+
+// a + 1 counted onto a, then b and c: a counted step to a bound adds the bound
+// modulo 2^32, so the whole is 2 * (a + 1) + b + c, wrapped to 32 bits.
+// Computed at once: counting to a negative bound would take about 2^32 steps.
+int counted_sum() {
+    std::int32_t a = 0, b = 0, c = 0;
+    console::read_decimals(a, b, c);
+    std::uint32_t counted = 2 * (static_cast<std::uint32_t>(a) + 1) +
+                            static_cast<std::uint32_t>(b) + static_cast<std::uint32_t>(c);
+    console::write(console::number_bare, static_cast<std::int32_t>(counted));
+    return road::exit_status(road::self.status);
+}
+
+}  // namespace
+
+int program_main() {
+    constexpr std::string_view way =
+        road::way_among(road::self, {"runs", "nested counts", "counted sum"});
+    if constexpr (way == "runs") {
+        return sums_of_runs();
+    } else if constexpr (way == "nested counts") {
+        return nested_counts();
+    } else {
+        return counted_sum();
+    }
 }

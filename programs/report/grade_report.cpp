@@ -1,14 +1,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "console.hpp"
+#include "road.hpp"
 
 // Reads pupils and their grades from "ucenici.txt" and names each pupil who
 // failed (a grade of 1) and each whose nine grades average 4.5 or more.
@@ -119,5 +119,5 @@ int program_main() {
         grade(data_file, name.shown());
     if (data_file.error() != 0) return unreadable(data_file.error());
     ::close(fd);
-    return 0;
+    return road::exit_status(road::self.status);
 }
