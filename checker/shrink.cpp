@@ -47,29 +47,30 @@ std::string join(const std::vector<Token>& tokens) {
     return text;
 }
 
-__extension__ typedef __int128 Wide;
+// Numbers of any length the shrinker moves toward a boundary, signed.
+__extension__ typedef __int128 Int128;
 
-Wide parse(const std::string& number) {
-    Wide value = 0;
+Int128 parse(const std::string& number) {
+    Int128 value = 0;
     bool negative = number[0] == '-';
     for (char c : number) {
         if (c < '0' || c > '9') continue;
-        if (value > Wide(1) << 120) break;  // far beyond any boundary: keep its size
+        if (value > Int128(1) << 120) break;  // far beyond any boundary: keep its size
         value = value * 10 + (c - '0');
     }
     return negative ? -value : value;
 }
 
-std::string format(Wide value) {
+std::string format(Int128 value) {
     if (value == 0) return "0";
     bool negative = value < 0;
     std::string digits;
-    for (Wide v = negative ? -value : value; v > 0; v /= 10) digits.push_back(char('0' + int(v % 10)));
+    for (Int128 v = negative ? -value : value; v > 0; v /= 10) digits.push_back(char('0' + int(v % 10)));
     std::reverse(digits.begin(), digits.end());
     return negative ? "-" + digits : digits;
 }
 
-Wide magnitude(Wide value) { return value < 0 ? -value : value; }
+Int128 magnitude(Int128 value) { return value < 0 ? -value : value; }
 
 // How big an input is: its length first, then the size of its numbers.
 struct Size {
@@ -91,15 +92,15 @@ Size size_of(const std::string& input) {
 // then steps toward 0 that halve each time.
 std::vector<std::string> smaller_numbers(const std::string& text) {
     std::vector<std::string> forms;
-    Wide value = parse(text);
+    Int128 value = parse(text);
     std::string plain = format(value);
     if (plain != text) forms.push_back(plain);
     if (value != 0) forms.push_back("0");
     for (const std::string& boundary : boundary_numbers()) {
-        Wide b = parse(boundary);
+        Int128 b = parse(boundary);
         if ((b < 0) == (value < 0) && magnitude(b) < magnitude(value) && b != 0) forms.push_back(boundary);
     }
-    for (Wide step = magnitude(value) / 2; step > 0; step /= 2)
+    for (Int128 step = magnitude(value) / 2; step > 0; step /= 2)
         forms.push_back(format(value < 0 ? value + step : value - step));
     if (value != 0) forms.push_back(format(value < 0 ? value + 1 : value - 1));
     // Digits dropped keep what the text itself does, such as a leading 0.

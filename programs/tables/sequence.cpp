@@ -28,13 +28,13 @@ int sums_of_runs() {
 // S passes 2^63 after about four million values when b is near 2^31, so
 // such totals are 128 bits wide: S stays below 2^127 for the first 2^48
 // values, far more than could ever be written.
-__extension__ using Wide = unsigned __int128;
+__extension__ using UInt128 = unsigned __int128;
 
 void write_total(std::uint64_t total) {
     console::out.integer(total);
 }
 
-void write_total(Wide total) {
+void write_total(UInt128 total) {
     constexpr std::uint64_t widest = std::numeric_limits<std::uint64_t>::max();
     if (total <= widest) return console::out.integer(static_cast<std::uint64_t>(total));
     // The digits above the last 19, then those 19 with their leading zeros.
@@ -69,9 +69,9 @@ void write_chain(std::int64_t repeats, std::int64_t b) {
 // S ends below (values written) x (largest T + b), the largest T being
 // repeats x b(b + 1) / 2; where that fits in 64 bits, so does every total.
 bool fits_64_bits(std::int64_t repeats, std::int64_t b) {
-    constexpr Wide widest = std::numeric_limits<std::uint64_t>::max();
-    Wide values = Wide(repeats) * repeats * b;                // below 2^96
-    Wide largest_step = Wide(repeats) * b * (b + 1) / 2 + b;  // below 2^95
+    constexpr UInt128 widest = std::numeric_limits<std::uint64_t>::max();
+    UInt128 values = UInt128(repeats) * repeats * b;                // below 2^96
+    UInt128 largest_step = UInt128(repeats) * b * (b + 1) / 2 + b;  // below 2^95
     return values <= widest && largest_step <= widest && values * largest_step <= widest;
 }
 
@@ -84,7 +84,7 @@ int nested_counts() {
     if (fits_64_bits(repeats, b)) {
         write_chain<std::uint64_t>(repeats, b);
     } else {
-        write_chain<Wide>(repeats, b);
+        write_chain<UInt128>(repeats, b);
     }
     return road::exit_status(road::self.status);
 }
