@@ -11,7 +11,7 @@
 // answer is the process's id and a pidfd of it.
 //
 // words: --uid N --gid N --cpu S --memory B --processes N --file-size B
-//        --open-files N --stack B [--terminal] [--closed FD]...
+//        --open-files N --stack B [--terminal] [--sanitized] [--closed FD]...
 //        [--show PATH]... [--file NAME]... -- PATH ARGV...
 
 #include <errno.h>
@@ -65,6 +65,7 @@ struct Config {
     gid_t gid = 65534;
     rlim_t cpu = 0, memory = 0, processes = 0, file_size = 0, open_files = 0, stack = 0;
     bool terminal = false;
+    bool sanitized = false;  // built with AddressSanitizer
     bool closed[3] = {false, false, false};
     std::vector<std::string> shown;
     std::vector<std::string> files;
@@ -119,6 +120,7 @@ Config parse(int argc, char** argv) {
         else if (option == "--open-files") config.open_files = amount();
         else if (option == "--stack") config.stack = amount();
         else if (option == "--terminal") config.terminal = true;
+        else if (option == "--sanitized") config.sanitized = true;
         else if (option == "--closed") config.closed[atoi(value()) % 3] = true;
         else if (option == "--show") config.shown.push_back(value());
         else if (option == "--file") config.files.push_back(value());
@@ -433,7 +435,10 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     static char path_variable[] = "PATH=/usr/local/bin:/usr/bin:/bin";
     static char home_variable[] = "HOME=/sandbox/work";
     static char lang_variable[] = "LANG=C.UTF-8";
-    static char* environment[] = {path_variable, home_variable, lang_variable, nullptr};
+    // The leak check stops the threads with ptrace, which the filter refuses.
+    static char no_leak_check[] = "ASAN_OPTIONS=detect_leaks=0";
+    static char* environment[] = {path_variable, home_variable, lang_variable, nullptr, nullptr};
+    if (config.sanitized) environment[3] = no_leak_check;
     int alive[2];
     require(pipe2(alive, O_CLOEXEC) == 0, "pipe2");
     pid_t first = fork();

@@ -305,6 +305,7 @@ Started start_sandboxed(const Command& command, const Setup& setup) {
                                    "--open-files", number(static_cast<std::size_t>(limits.open_files)),
                                    "--stack", number(limits.stack_bytes)};
     if (setup.terminal) words.push_back("--terminal");
+    if (setup.sanitized) words.push_back("--sanitized");
     for (int i = 0; i < 3; ++i) {
         if (streams[i] >= 0) fds.push_back(streams[i]);
         else words.insert(words.end(), {"--closed", std::to_string(i)});
