@@ -292,16 +292,16 @@ void build_run_root(const Config& config) {
 }
 
 // Done by the init, which is the PID namespace's first process: its /proc,
-// then the new root in place of the old.
+// then the new root. A chroot, not pivot_root: taking the old root away
+// would wait for the kernel to retire its mounts on every run, and no
+// program can leave the root, as none keeps a capability past exec nor a
+// descriptor from outside it.
 void enter_root() {
     std::string root = staging;
     require(mount("proc", (root + "/proc").c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0, "proc");
-    require(chdir(staging) == 0, "enter the root");
-    require(syscall(SYS_pivot_root, ".", ".") == 0, "pivot_root");
-    require(umount2(".", MNT_DETACH) == 0, "detach the old root");
-    require(chdir("/") == 0, "chdir /");
-    require(mount(nullptr, "/", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
+    require(mount(nullptr, staging, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
           "read-only root");
+    require(chdir(staging) == 0 && chroot(".") == 0 && chdir("/") == 0, "enter the root");
 }
 
 // Refuses the side doors out of a sandbox with EPERM: typing into the
@@ -390,6 +390,10 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
         int status;
         pid_t ended = waitpid(-1, &status, 0);
         if (ended == program) {
+            // What it left running is ended and reaped before the report,
+            // so that none of it outlives the run as suite-check sees it.
+            kill(-1, SIGKILL);
+            while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {}
             rusage usage;
             getrusage(RUSAGE_CHILDREN, &usage);
             SandboxRecord record;

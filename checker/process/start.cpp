@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <net/if.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sched.h>
@@ -332,14 +331,17 @@ Started start_sandboxed(const Command& command, const Setup& setup) {
     words.insert(words.end(), command.argv.begin(), command.argv.end());
     started.at = Clock::now();
     try {
-        std::tie(started.pid, started.exit_watch) = server.start(words, fds);
+        std::tie(started.pid, started.process_fd) = server.start(words, fds);
     } catch (...) {
         close_all();
         ::close(status[0]);
         throw;
     }
     close_all();
-    started.status_pipe = status[0];
+    // The report says the run has ended: by then everything it started
+    // has been ended and reaped, and the namespaces' teardown need not be
+    // waited for.
+    started.status_pipe = started.exit_watch = status[0];
     return started;
 }
 
@@ -396,7 +398,7 @@ void stop(const Started& started) {
     if (started.pid <= 0) return;
     // A sandbox's init dies with the run's process, and the namespace with
     // it. That process is the server's child, so its pidfd names it.
-    if (started.sandboxed) ::syscall(SYS_pidfd_send_signal, started.exit_watch, SIGKILL, nullptr, 0);
+    if (started.sandboxed) ::syscall(SYS_pidfd_send_signal, started.process_fd, SIGKILL, nullptr, 0);
     else ::kill(-started.pid, SIGKILL);
 }
 
@@ -412,14 +414,14 @@ Ended reap(Started& started) {
                             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
         ended.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
     } else {
-        // The report comes before the end; none by the end, all of whose
-        // writers the end closes, means it was stopped.
+        // No report by the end, which closes every writer, means it was
+        // stopped.
         SandboxRecord record{};
         ssize_t n;
         do n = ::read(started.status_pipe, &record, sizeof record);
         while (n < 0 && errno == EINTR);
-        pollfd end{started.exit_watch, POLLIN, 0};
-        while (::poll(&end, 1, -1) < 0 && errno == EINTR) {}
+        started.exit_watch = -1;  // the same descriptor
+        close_fd(started.process_fd);
         ended.signal = SIGKILL;
         if (n == sizeof record && record.kind == SandboxRecord::ended) {
             ended.exit_code = WIFEXITED(record.status) ? WEXITSTATUS(record.status) : 0;
@@ -428,7 +430,6 @@ Ended reap(Started& started) {
             ended.peak_memory_bytes = record.peak_memory_bytes;
         } else if (n == sizeof record) {
             close_fd(started.status_pipe);
-            close_fd(started.exit_watch);
             record.what[sizeof record.what - 1] = 0;
             throw std::runtime_error(std::string(record.kind == SandboxRecord::exec_failed ? "cannot start the program: "
                                                                                         : "cannot set the sandbox up: ") +

@@ -48,9 +48,11 @@ struct Setup {
 };
 
 struct Started {
-    pid_t pid = -1;         // the program, or the sandbox that holds it
-    int exit_watch = -1;    // a pidfd, readable once `pid` has ended
-    int status_pipe = -1;   // a sandbox's report of the program's end
+    pid_t pid = -1;         // the program, or the sandbox process that holds it
+    int exit_watch = -1;    // readable once the run has ended: a pidfd of `pid`, or a
+                            // sandbox's report of the program's end
+    int process_fd = -1;    // a sandbox process's pidfd
+    int status_pipe = -1;   // a sandbox's report of the program's end (= exit_watch)
     bool sandboxed = false;
     Clock::time_point at;
 };
