@@ -204,7 +204,8 @@ void build_system_root() {
                               {"/proc/self/fd/1", "stdout"}, {"/proc/self/fd/2", "stderr"}};
     for (auto& link : links) require(symlink(link[0], (dev + "/" + link[1]).c_str()) == 0, "link /dev");
     mkdir((root + box).c_str(), 0755);
-    mkdir((root + "/tmp").c_str(), 0755);
+    // /tmp is the writable tmpfs's own.
+    require(symlink("sandbox/tmp", (root + "/tmp").c_str()) == 0, "link /tmp");
     mkdir((root + "/proc").c_str(), 0555);
 }
 
@@ -270,15 +271,15 @@ void build_run_root(const Config& config) {
     umask(022);
     for (std::size_t i = 0; i < config.files.size(); ++i)
         write_file(root + work + "/" + config.files[i], first_file_fd + static_cast<int>(i));
-    // /tmp is the writable tmpfs's own; a path shown under it is bound
-    // into it below, read-only.
-    require(mount((sandbox + "/tmp").c_str(), (root + "/tmp").c_str(), nullptr, MS_BIND, nullptr) == 0, "bind /tmp");
+    // /tmp links to the writable tmpfs's own; a path shown under it is
+    // bound there, read-only.
     for (const std::string& path : config.shown) {
         if (path.empty() || path[0] != '/' || under_system_path(path)) continue;
         struct stat info;
         if (stat(path.c_str(), &info) != 0) continue;
         std::string target = root + path;
         if (path.starts_with("/tmp/")) {
+            target = sandbox + path;
             make_parents(target);
             if (S_ISDIR(info.st_mode)) {
                 mkdir(target.c_str(), 0755);
@@ -392,8 +393,12 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
         if (ended == program) {
             // What it left running is ended and reaped before the report,
             // so that none of it outlives the run as suite-check sees it.
-            kill(-1, SIGKILL);
-            while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {}
+            // Every process left is a descendant of the init; kill(-1)
+            // looks at every process of the machine, so only when one is.
+            if (waitpid(-1, nullptr, WNOHANG) >= 0) {
+                kill(-1, SIGKILL);
+                while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {}
+            }
             rusage usage;
             getrusage(RUSAGE_CHILDREN, &usage);
             SandboxRecord record;
