@@ -102,12 +102,24 @@ bool uses_address_sanitizer(const std::string& path) {
 }
 
 
+// Whether the command, or a program beside it that it is given (a file, or
+// one directly in a folder), is built with AddressSanitizer.
+bool runs_address_sanitizer(const Command& command) {
+    for (const std::string& path : own_files(command)) {
+        if (uses_address_sanitizer(path)) return true;
+        std::error_code error;
+        if (path == command.path || !fs::is_directory(path, error)) continue;
+        for (const auto& entry : fs::directory_iterator(path, error))
+            if (uses_address_sanitizer(entry.path().string())) return true;
+    }
+    return false;
+}
+
 // The limits for `command`: a sanitized executable, or a script given one
 // to run, gets no address-space limit.
 Limits effective_limits(const Command& command, const Limits& limits) {
     Limits effective = limits;
-    for (const std::string& path : own_files(command))
-        if (uses_address_sanitizer(path)) effective.memory_bytes = 0;
+    if (runs_address_sanitizer(command)) effective.memory_bytes = 0;
     return effective;
 }
 
@@ -116,6 +128,7 @@ process::Setup setup_for(const Command& command, const Limits& limits) {
     setup.limits = &limits;
     setup.sandboxed = sandbox_on;
     if (setup.sandboxed) setup.shown = own_files(command);
+    setup.sanitized = runs_address_sanitizer(command);
     return setup;
 }
 

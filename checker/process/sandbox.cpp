@@ -1,12 +1,18 @@
-// suite-check-sandbox: started by suite-check for each sandboxed run, with
-// the run's descriptors as 0-2 and the thread's shared user, network, IPC
-// and UTS namespaces as 3-6. It joins them, makes a mount and PID namespace
-// of its own, builds the root the program sees, and starts the namespace's
-// init, which starts the program. It reports the program's end on 7.
+// suite-check-sandbox: started once per worker thread of suite-check, with
+// a SOCK_SEQPACKET socket as 0 and the thread's shared user, network, IPC
+// and UTS namespaces as 3-6. It joins them, makes a mount namespace of its
+// own and builds there, once, the read-only part of the root the programs
+// see. Then it serves runs: each request is one message, the run's words
+// (below) with its descriptors (the report's, then 0-2 as given, then each
+// file's contents). For each it forks a process that makes a mount and PID
+// namespace of its own (a copy of the prepared one), adds the run's
+// working directory and files, and starts the namespace's init, which
+// starts the program and reports its end on the report's descriptor. The
+// answer is the process's id and a pidfd of it.
 //
-// usage: suite-check-sandbox --uid N --gid N --cpu S --memory B --processes N
-//        --file-size B --open-files N --stack B [--terminal] [--closed FD]...
-//        [--show PATH]... [--file NAME FD]... -- PATH ARGV...
+// words: --uid N --gid N --cpu S --memory B --processes N --file-size B
+//        --open-files N --stack B [--terminal] [--sanitized] [--closed FD]...
+//        [--show PATH]... [--file NAME]... -- PATH ARGV...
 
 #include <errno.h>
 #include <fcntl.h>
@@ -16,6 +22,7 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <sched.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -23,6 +30,8 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,6 +40,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,8 +50,10 @@ using check::process::SandboxRecord;
 
 namespace {
 
+constexpr int requests_fd = 0;
 constexpr int status_fd = 7;
-constexpr const char* staging = "/tmp";        // where the new root is built, in our mount namespace only
+constexpr const char* staging = "/sys";        // where the root is built, in our mount namespace only: a place
+                                               // no program of a run lies under
 constexpr const char* box = "/sandbox";        // the writable tmpfs inside
 constexpr const char* work = "/sandbox/work";  // working directory and HOME
 // What C, C++, Python and shell programs need to run.
@@ -53,14 +65,28 @@ struct Config {
     gid_t gid = 65534;
     rlim_t cpu = 0, memory = 0, processes = 0, file_size = 0, open_files = 0, stack = 0;
     bool terminal = false;
+    bool sanitized = false;  // built with AddressSanitizer
     bool closed[3] = {false, false, false};
     std::vector<std::string> shown;
-    std::vector<std::pair<std::string, int>> files;
+    std::vector<std::string> files;
     char* path = nullptr;
     char** argv = nullptr;
 };
 
+constexpr int first_file_fd = 8;
+
+// While the server prepares, a failure is kept for every run to report.
+bool preparing = false;
+jmp_buf setup_failure;
+std::string setup_error;
+int setup_errno = 0;
+
 [[noreturn]] void fail(SandboxRecord::Kind kind, const std::string& what) {
+    if (preparing) {
+        setup_error = what;
+        setup_errno = errno;
+        longjmp(setup_failure, 1);
+    }
     SandboxRecord record;
     record.kind = kind;
     record.error = errno;
@@ -94,12 +120,11 @@ Config parse(int argc, char** argv) {
         else if (option == "--open-files") config.open_files = amount();
         else if (option == "--stack") config.stack = amount();
         else if (option == "--terminal") config.terminal = true;
+        else if (option == "--sanitized") config.sanitized = true;
         else if (option == "--closed") config.closed[atoi(value()) % 3] = true;
         else if (option == "--show") config.shown.push_back(value());
-        else if (option == "--file") {
-            std::string name = value();
-            config.files.emplace_back(name, atoi(value()));
-        } else {
+        else if (option == "--file") config.files.push_back(value());
+        else {
             fail(SandboxRecord::setup_failed, "unknown option " + option);
         }
     }
@@ -145,12 +170,9 @@ void write_file(const std::string& path, int from) {
     close(from);
 }
 
-// The root the program sees, built on a tmpfs at `staging` while the
-// system's own tree is still there to bind from.
-void build_root(const Config& config) {
-    // The paths shown are opened first: one may lie under `staging`.
-    std::vector<int> shown_fds;
-    for (const std::string& path : config.shown) shown_fds.push_back(open(path.c_str(), O_PATH | O_CLOEXEC));
+// The read-only part of the root the programs see, built once on a tmpfs
+// at `staging`: the system's directories and a minimal /dev.
+void build_system_root() {
     require(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "private mounts");
     require(mount("tmpfs", staging, "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") == 0, "root tmpfs");
     std::string root = staging;
@@ -168,7 +190,6 @@ void build_root(const Config& config) {
             bind_read_only(path, root + path);
         }
     }
-    // A minimal /dev.
     std::string dev = root + "/dev";
     mkdir(dev.c_str(), 0755);
     require(mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k,mode=0755") == 0, "dev tmpfs");
@@ -182,49 +203,106 @@ void build_root(const Config& config) {
     const char* links[][2] = {{"/proc/self/fd", "fd"}, {"/proc/self/fd/0", "stdin"},
                               {"/proc/self/fd/1", "stdout"}, {"/proc/self/fd/2", "stderr"}};
     for (auto& link : links) require(symlink(link[0], (dev + "/" + link[1]).c_str()) == 0, "link /dev");
-    // The writable part: the working directory and /tmp, one size-limited tmpfs.
+    mkdir((root + box).c_str(), 0755);
+    // /tmp is the writable tmpfs's own.
+    require(symlink("sandbox/tmp", (root + "/tmp").c_str()) == 0, "link /tmp");
+    mkdir((root + "/proc").c_str(), 0555);
+}
+
+// The empty files and folders of the system root that a run's shown paths
+// are bound onto, made by the server before the run's copy of its mount
+// namespace and removed when the last run that needs them has ended, so
+// that no run sees even the names of another's files.
+class MountPoints {
+public:
+    // Makes what `shown` needs; returns what this call made.
+    std::vector<std::string> make(const std::vector<std::string>& shown) {
+        std::vector<std::string> made;
+        for (const std::string& path : shown) {
+            if (path.empty() || path[0] != '/' || under_system_path(path) || path.starts_with("/tmp/")) continue;
+            struct stat info;
+            if (stat(path.c_str(), &info) != 0) continue;
+            std::string target = std::string(staging) + path;
+            for (std::size_t at = std::string(staging).size() + 1; (at = target.find('/', at)) != std::string::npos; ++at)
+                hold(target.substr(0, at), true, made);
+            hold(target, S_ISDIR(info.st_mode), made);
+        }
+        return made;
+    }
+    void release(const std::vector<std::string>& held) {
+        for (auto at = held.rbegin(); at != held.rend(); ++at) {
+            if (--users_[*at] > 0) continue;
+            users_.erase(*at);
+            if (rmdir(at->c_str()) != 0) unlink(at->c_str());
+        }
+    }
+
+private:
+    void hold(const std::string& path, bool folder, std::vector<std::string>& made) {
+        auto found = users_.find(path);
+        if (found != users_.end()) {
+            ++found->second;
+            made.push_back(path);
+            return;
+        }
+        bool created = folder ? mkdir(path.c_str(), 0755) == 0
+                              : [&] {
+                                    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                                    if (fd >= 0) close(fd);
+                                    return fd >= 0;
+                                }();
+        if (!created) return;  // the system root's own
+        users_[path] = 1;
+        made.push_back(path);
+    }
+    std::map<std::string, int> users_;
+};
+
+// The run's own part of the root, in its copy of the server's mount
+// namespace: a fresh size-limited tmpfs for the working directory and
+// /tmp, the run's files, and the shown paths bound read-only.
+void build_run_root(const Config& config) {
+    std::string root = staging;
     std::string sandbox = root + box;
-    mkdir(sandbox.c_str(), 0755);
     std::string options = "size=" + std::to_string(config.file_size) + ",nr_inodes=4096,mode=0755";
     require(mount("tmpfs", sandbox.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0, "work tmpfs");
     umask(0);
     require(mkdir((root + work).c_str(), 0777) == 0 && mkdir((sandbox + "/tmp").c_str(), 01777) == 0, "work folders");
     umask(022);
-    for (const auto& [name, fd] : config.files) write_file(root + work + "/" + name, fd);
-    // /tmp is the writable tmpfs's own; a path shown under it is bound
-    // into it below, read-only.
-    mkdir((root + "/tmp").c_str(), 0755);
-    require(mount((sandbox + "/tmp").c_str(), (root + "/tmp").c_str(), nullptr, MS_BIND, nullptr) == 0, "bind /tmp");
-    for (std::size_t i = 0; i < config.shown.size(); ++i) {
-        const std::string& path = config.shown[i];
-        if (shown_fds[i] < 0 || path.empty() || path[0] != '/' || under_system_path(path)) continue;
+    for (std::size_t i = 0; i < config.files.size(); ++i)
+        write_file(root + work + "/" + config.files[i], first_file_fd + static_cast<int>(i));
+    // /tmp links to the writable tmpfs's own; a path shown under it is
+    // bound there, read-only.
+    for (const std::string& path : config.shown) {
+        if (path.empty() || path[0] != '/' || under_system_path(path)) continue;
         struct stat info;
-        if (fstat(shown_fds[i], &info) != 0) continue;
+        if (stat(path.c_str(), &info) != 0) continue;
         std::string target = root + path;
-        make_parents(target);
-        if (S_ISDIR(info.st_mode)) {
-            mkdir(target.c_str(), 0755);
-        } else {
-            int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-            if (fd >= 0) close(fd);
+        if (path.starts_with("/tmp/")) {
+            target = sandbox + path;
+            make_parents(target);
+            if (S_ISDIR(info.st_mode)) {
+                mkdir(target.c_str(), 0755);
+            } else {
+                int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                if (fd >= 0) close(fd);
+            }
         }
-        bind_read_only("/proc/self/fd/" + std::to_string(shown_fds[i]), target);
-        close(shown_fds[i]);
+        bind_read_only(path, target);
     }
-    mkdir((root + "/proc").c_str(), 0555);
 }
 
 // Done by the init, which is the PID namespace's first process: its /proc,
-// then the new root in place of the old.
+// then the new root. A chroot, not pivot_root: taking the old root away
+// would wait for the kernel to retire its mounts on every run, and no
+// program can leave the root, as none keeps a capability past exec nor a
+// descriptor from outside it.
 void enter_root() {
     std::string root = staging;
     require(mount("proc", (root + "/proc").c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0, "proc");
-    require(chdir(staging) == 0, "enter the root");
-    require(syscall(SYS_pivot_root, ".", ".") == 0, "pivot_root");
-    require(umount2(".", MNT_DETACH) == 0, "detach the old root");
-    require(chdir("/") == 0, "chdir /");
-    require(mount(nullptr, "/", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
+    require(mount(nullptr, staging, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
           "read-only root");
+    require(chdir(staging) == 0 && chroot(".") == 0 && chdir("/") == 0, "enter the root");
 }
 
 // Refuses the side doors out of a sandbox with EPERM: typing into the
@@ -313,6 +391,14 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
         int status;
         pid_t ended = waitpid(-1, &status, 0);
         if (ended == program) {
+            // What it left running is ended and reaped before the report,
+            // so that none of it outlives the run as suite-check sees it.
+            // Every process left is a descendant of the init; kill(-1)
+            // looks at every process of the machine, so only when one is.
+            if (waitpid(-1, nullptr, WNOHANG) >= 0) {
+                kill(-1, SIGKILL);
+                while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {}
+            }
             rusage usage;
             getrusage(RUSAGE_CHILDREN, &usage);
             SandboxRecord record;
@@ -328,19 +414,40 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The run's process, forked by the server with the run's descriptors
+// received: they become 0-2, the report's 7 and the files' 8 on.
+[[noreturn]] void run(const Config& config, const std::vector<int>& received) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Each is copied above every target number first, so no dup2
+    // overwrites a later one's source.
+    std::vector<int> high;
+    for (int fd : received) {
+        high.push_back(fcntl(fd, F_DUPFD_CLOEXEC, 64));
+        close(fd);
+    }
+    std::size_t next = 0;
+    dup2(high[next++], status_fd);
     fcntl(status_fd, F_SETFD, FD_CLOEXEC);
-    Config config = parse(argc, argv);
-    for (int fd = 3; fd <= 6; ++fd) require(setns(fd, 0) == 0, "setns");
-    for (int fd = 3; fd <= 6; ++fd) close(fd);
+    for (int fd = 0; fd < 3; ++fd) {
+        if (config.closed[fd]) close(fd);
+        else if (next < high.size()) dup2(high[next++], fd);
+    }
+    for (std::size_t i = 0; i < config.files.size() && next < high.size(); ++i)
+        dup2(high[next++], first_file_fd + static_cast<int>(i));
+    for (int fd : high) close(fd);
+    if (!setup_error.empty()) {
+        errno = setup_errno;
+        fail(SandboxRecord::setup_failed, setup_error);
+    }
     require(unshare(CLONE_NEWNS | CLONE_NEWPID) == 0, "unshare");
-    build_root(config);
+    build_run_root(config);
     static char path_variable[] = "PATH=/usr/local/bin:/usr/bin:/bin";
     static char home_variable[] = "HOME=/sandbox/work";
     static char lang_variable[] = "LANG=C.UTF-8";
-    static char* environment[] = {path_variable, home_variable, lang_variable, nullptr};
+    // The leak check stops the threads with ptrace, which the filter refuses.
+    static char no_leak_check[] = "ASAN_OPTIONS=detect_leaks=0";
+    static char* environment[] = {path_variable, home_variable, lang_variable, nullptr, nullptr};
+    if (config.sanitized) environment[3] = no_leak_check;
     int alive[2];
     require(pipe2(alive, O_CLOEXEC) == 0, "pipe2");
     pid_t first = fork();
@@ -354,5 +461,101 @@ int main(int argc, char** argv) {
     waitpid(first, &status, 0);
     // The init reports the program's end itself; if it could not, nor
     // can we, and the missing report says so.
+    _exit(0);
+}
+
+// One request: its words and descriptors. False when suite-check has gone.
+bool receive(std::vector<std::string>& words, std::vector<int>& fds) {
+    static char data[1 << 16];
+    alignas(cmsghdr) static char control[CMSG_SPACE(sizeof(int) * 250)];
+    iovec part{data, sizeof data};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t n;
+    do n = recvmsg(requests_fd, &message, MSG_CMSG_CLOEXEC);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+    words.clear();
+    fds.clear();
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+        std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        const int* received = reinterpret_cast<const int*>(CMSG_DATA(header));
+        fds.insert(fds.end(), received, received + count);
+    }
+    for (ssize_t at = 0; at < n;) {
+        std::string word(data + at);
+        at += static_cast<ssize_t>(word.size()) + 1;
+        words.push_back(std::move(word));
+    }
+    return true;
+}
+
+// The answer: the run's process id (or -errno) and a pidfd of it.
+void answer(pid_t pid, int pidfd) {
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    iovec part{&pid, sizeof pid};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    if (pidfd >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        memcpy(CMSG_DATA(header), &pidfd, sizeof pidfd);
+    }
+    if (sendmsg(requests_fd, &message, MSG_NOSIGNAL) < 0) {}
+}
+
+}  // namespace
+
+int main() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    syscall(SYS_close_range, 7, ~0U, 0);
+    signal(SIGPIPE, SIG_IGN);
+    // A failure here is reported by each run, on its own descriptor.
+    if (setjmp(setup_failure) == 0) {
+        preparing = true;
+        for (int fd = 3; fd <= 6; ++fd) require(setns(fd, 0) == 0, "setns");
+        require(unshare(CLONE_NEWNS) == 0, "unshare");
+        build_system_root();
+    }
+    preparing = false;
+    for (int fd = 3; fd <= 6; ++fd) close(fd);
+    MountPoints mount_points;
+    std::map<pid_t, std::vector<std::string>> running;
+    std::vector<std::string> words;
+    std::vector<int> fds;
+    while (receive(words, fds)) {
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        Config config = parse(static_cast<int>(words.size()), argv.data());
+        std::vector<std::string> held = setup_error.empty() ? mount_points.make(config.shown) : std::vector<std::string>{};
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(requests_fd);
+            run(config, fds);
+        }
+        for (int fd : fds) close(fd);
+        int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
+        answer(pid > 0 ? pid : -errno, pidfd);
+        if (pidfd >= 0) close(pidfd);
+        if (pid > 0) running[pid] = std::move(held);
+        else mount_points.release(held);
+        // The runs that have ended free what they held.
+        for (pid_t ended; (ended = waitpid(-1, nullptr, WNOHANG)) > 0;) {
+            auto found = running.find(ended);
+            if (found == running.end()) continue;
+            mount_points.release(found->second);
+            running.erase(found);
+        }
+    }
     return 0;
 }

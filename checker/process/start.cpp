@@ -21,6 +21,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <stdexcept>
+#include <tuple>
 
 #include "probe.hpp"
 #include "sandbox_record.hpp"
@@ -132,6 +133,8 @@ SharedNamespaces& shared_namespaces() {
     return namespaces;
 }
 
+std::string number(std::size_t n) { return std::to_string(n); }
+
 std::string sandbox_helper() {
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -140,7 +143,99 @@ std::string sandbox_helper() {
     return SANDBOX_HELPER;
 }
 
-std::string number(std::size_t n) { return std::to_string(n); }
+// The thread's sandbox server (see sandbox.cpp): started once, it holds
+// the prepared namespaces and root and forks each run.
+class SandboxServer {
+public:
+    SandboxServer() {
+        SharedNamespaces& namespaces = shared_namespaces();
+        int sockets[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0)
+            throw std::runtime_error("socketpair failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // Each is copied above the target numbers first, so no dup2
+        // overwrites a later one's source.
+        std::vector<int> high;
+        auto place = [&](int fd, int target) {
+            int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 64);
+            if (copy < 0) throw std::runtime_error("cannot copy a descriptor");
+            high.push_back(copy);
+            posix_spawn_file_actions_adddup2(&actions, copy, target);
+        };
+        place(sockets[1], 0);
+        for (int i = 0; i < 4; ++i) place(namespaces.fds[i], 3 + i);
+        std::string path = sandbox_helper();
+        char* argv[] = {const_cast<char*>("suite-check-sandbox"), nullptr};
+        char* no_environment[] = {nullptr};
+        int spawned;
+        {
+            std::shared_lock lock(descriptor_guard);
+            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, no_environment);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        for (int fd : high) ::close(fd);
+        ::close(sockets[1]);
+        if (spawned != 0) {
+            ::close(sockets[0]);
+            throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawned));
+        }
+        socket_ = sockets[0];
+    }
+    ~SandboxServer() {
+        ::close(socket_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    SandboxServer(const SandboxServer&) = delete;
+    SandboxServer& operator=(const SandboxServer&) = delete;
+
+    // Starts a run: its words and descriptors; returns its process and a
+    // pidfd of it.
+    std::pair<pid_t, int> start(const std::vector<std::string>& words, const std::vector<int>& fds) {
+        std::string data;
+        for (const std::string& word : words) data.append(word).push_back('\0');
+        std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
+        iovec part{data.data(), data.size()};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control.data();
+        message.msg_controllen = control.size();
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+        std::memcpy(CMSG_DATA(header), fds.data(), sizeof(int) * fds.size());
+        if (::sendmsg(socket_, &message, MSG_NOSIGNAL) != static_cast<ssize_t>(data.size()))
+            throw std::runtime_error(std::string("the sandbox server is gone: ") + std::strerror(errno));
+        pid_t pid = 0;
+        alignas(cmsghdr) char answer_control[CMSG_SPACE(sizeof(int))];
+        iovec answer_part{&pid, sizeof pid};
+        msghdr answer{};
+        answer.msg_iov = &answer_part;
+        answer.msg_iovlen = 1;
+        answer.msg_control = answer_control;
+        answer.msg_controllen = sizeof answer_control;
+        ssize_t n;
+        do n = ::recvmsg(socket_, &answer, MSG_CMSG_CLOEXEC);
+        while (n < 0 && errno == EINTR);
+        if (n != sizeof pid) throw std::runtime_error("the sandbox server is gone");
+        int pidfd = -1;
+        cmsghdr* got = CMSG_FIRSTHDR(&answer);
+        if (got && got->cmsg_type == SCM_RIGHTS) std::memcpy(&pidfd, CMSG_DATA(got), sizeof pidfd);
+        if (pid <= 0) throw std::runtime_error(std::string("the sandbox cannot fork: ") + std::strerror(-pid));
+        return {pid, pidfd};
+    }
+
+private:
+    pid_t pid_ = -1;
+    int socket_ = -1;
+};
+
+SandboxServer& sandbox_server() {
+    thread_local SandboxServer server;
+    return server;
+}
 
 // The limits a plain child gets once it runs; the process limit is left
 // out, as it would count every process of the user.
@@ -181,9 +276,80 @@ std::string sandbox_unavailable() {
     }
 }
 
-Started start(const Command& command, const Setup& setup) {
+namespace {
+
+// A sandboxed run, started by the thread's sandbox server.
+Started start_sandboxed(const Command& command, const Setup& setup) {
     Started started;
-    started.sandboxed = setup.sandboxed;
+    started.sandboxed = true;
+    const Limits limits = setup.limits ? *setup.limits : Limits{};
+    SandboxServer& server = sandbox_server();
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    // The server's descriptors: the report's, 0-2 as given, each file's contents.
+    std::vector<int> fds{status[1]};
+    std::vector<int> file_fds;
+    auto close_all = [&] {
+        ::close(status[1]);
+        for (int fd : file_fds) ::close(fd);
+    };
+    int streams[3] = {setup.input, setup.output, setup.error};
+    std::vector<std::string> words{"suite-check-sandbox",
+                                   "--uid", std::to_string(::geteuid() == 0 ? 65534 : ::geteuid()),
+                                   "--gid", std::to_string(::geteuid() == 0 ? 65534 : ::getegid()),
+                                   "--cpu", number(static_cast<std::size_t>(limits.cpu_seconds) + 2),
+                                   "--memory", number(limits.memory_bytes),
+                                   "--processes", number(static_cast<std::size_t>(limits.processes)),
+                                   "--file-size", number(limits.file_size_bytes),
+                                   "--open-files", number(static_cast<std::size_t>(limits.open_files)),
+                                   "--stack", number(limits.stack_bytes)};
+    if (setup.terminal) words.push_back("--terminal");
+    if (setup.sanitized) words.push_back("--sanitized");
+    for (int i = 0; i < 3; ++i) {
+        if (streams[i] >= 0) fds.push_back(streams[i]);
+        else words.insert(words.end(), {"--closed", std::to_string(i)});
+    }
+    for (const std::string& path : setup.shown) words.insert(words.end(), {"--show", path});
+    for (const File& file : setup.files) {
+        int fd = ::memfd_create("file", MFD_CLOEXEC);
+        if (fd < 0) {
+            close_all();
+            ::close(status[0]);
+            throw std::runtime_error("memfd_create failed");
+        }
+        file_fds.push_back(fd);
+        if (::write(fd, file.contents.data(), file.contents.size()) != static_cast<ssize_t>(file.contents.size())) {
+            close_all();
+            ::close(status[0]);
+            throw std::runtime_error("cannot hold a file of the run");
+        }
+        fds.push_back(fd);
+        words.insert(words.end(), {"--file", file.name});
+    }
+    words.push_back("--");
+    words.push_back(command.path);
+    words.insert(words.end(), command.argv.begin(), command.argv.end());
+    started.at = Clock::now();
+    try {
+        std::tie(started.pid, started.process_fd) = server.start(words, fds);
+    } catch (...) {
+        close_all();
+        ::close(status[0]);
+        throw;
+    }
+    close_all();
+    // The report says the run has ended: by then everything it started
+    // has been ended and reaped, and the namespaces' teardown need not be
+    // waited for.
+    started.status_pipe = started.exit_watch = status[0];
+    return started;
+}
+
+}  // namespace
+
+Started start(const Command& command, const Setup& setup) {
+    if (setup.sandboxed) return start_sandboxed(command, setup);
+    Started started;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_t attributes;
@@ -193,121 +359,70 @@ Started start(const Command& command, const Setup& setup) {
     if (setup.default_sigpipe) sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     short flags = POSIX_SPAWN_SETSIGDEF;
-
     int streams[3] = {setup.input, setup.output, setup.error};
-    std::vector<std::string> words;
-    std::vector<int> file_fds;
-    std::vector<int> high_fds;
-    int status[2] = {-1, -1};
-    if (setup.sandboxed) {
-        const Limits limits = setup.limits ? *setup.limits : Limits{};
-        SharedNamespaces& namespaces = shared_namespaces();
-        if (::pipe2(status, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-        // The helper's descriptors: 0-2 the program's, 3-6 the namespaces,
-        // 7 the report, 8 on each file's contents. Each is copied from a
-        // number above all of those first, or one dup2 could overwrite the
-        // source of a later one.
-        auto high = [&](int fd) {
-            int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 64);
-            if (copy < 0) throw std::runtime_error("cannot copy a descriptor");
-            high_fds.push_back(copy);
-            return copy;
-        };
-        for (int i = 0; i < 3; ++i)
-            if (streams[i] >= 0) posix_spawn_file_actions_adddup2(&actions, high(streams[i]), i);
-        for (int i = 0; i < 4; ++i) posix_spawn_file_actions_adddup2(&actions, high(namespaces.fds[i]), 3 + i);
-        posix_spawn_file_actions_adddup2(&actions, high(status[1]), 7);
-        words = {"suite-check-sandbox",
-                 "--uid", std::to_string(::geteuid() == 0 ? 65534 : ::geteuid()),
-                 "--gid", std::to_string(::geteuid() == 0 ? 65534 : ::getegid()),
-                 "--cpu", number(static_cast<std::size_t>(limits.cpu_seconds) + 2),
-                 "--memory", number(limits.memory_bytes),
-                 "--processes", number(static_cast<std::size_t>(limits.processes)),
-                 "--file-size", number(limits.file_size_bytes),
-                 "--open-files", number(static_cast<std::size_t>(limits.open_files)),
-                 "--stack", number(limits.stack_bytes)};
-        if (setup.terminal) words.push_back("--terminal");
-        for (int i = 0; i < 3; ++i)
-            if (streams[i] < 0) words.insert(words.end(), {"--closed", std::to_string(i)});
-        for (const std::string& path : setup.shown) words.insert(words.end(), {"--show", path});
-        for (std::size_t i = 0; i < setup.files.size(); ++i) {
-            int fd = ::memfd_create("file", MFD_CLOEXEC);
-            if (fd < 0) throw std::runtime_error("memfd_create failed");
-            const std::string& contents = setup.files[i].contents;
-            if (::write(fd, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()))
-                throw std::runtime_error("cannot hold a file of the run");
-            file_fds.push_back(fd);
-            int target = 8 + static_cast<int>(i);
-            posix_spawn_file_actions_adddup2(&actions, high(fd), target);
-            words.insert(words.end(), {"--file", setup.files[i].name, std::to_string(target)});
-        }
-        words.push_back("--");
-        words.push_back(command.path);
-        words.insert(words.end(), command.argv.begin(), command.argv.end());
+    if (setup.terminal) {
+        flags |= POSIX_SPAWN_SETSID;
+        // Opened after setsid, it becomes the controlling terminal.
+        char name[128];
+        if (::ttyname_r(setup.input, name, sizeof name) != 0) throw std::runtime_error("ttyname failed");
+        posix_spawn_file_actions_addopen(&actions, 0, name, O_RDWR, 0);
+        posix_spawn_file_actions_adddup2(&actions, 0, 1);
+        posix_spawn_file_actions_adddup2(&actions, 0, 2);
     } else {
-        if (setup.terminal) {
-            flags |= POSIX_SPAWN_SETSID;
-            // Opened after setsid, it becomes the controlling terminal.
-            char name[128];
-            if (::ttyname_r(setup.input, name, sizeof name) != 0) throw std::runtime_error("ttyname failed");
-            posix_spawn_file_actions_addopen(&actions, 0, name, O_RDWR, 0);
-            posix_spawn_file_actions_adddup2(&actions, 0, 1);
-            posix_spawn_file_actions_adddup2(&actions, 0, 2);
-        } else {
-            flags |= POSIX_SPAWN_SETPGROUP;
-            posix_spawnattr_setpgroup(&attributes, 0);
-            for (int i = 0; i < 3; ++i) {
-                if (streams[i] >= 0) posix_spawn_file_actions_adddup2(&actions, streams[i], i);
-            }
-            for (int i = 0; i < 3; ++i)
-                if (streams[i] < 0) posix_spawn_file_actions_addclose(&actions, i);
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&attributes, 0);
+        for (int i = 0; i < 3; ++i) {
+            if (streams[i] >= 0) posix_spawn_file_actions_adddup2(&actions, streams[i], i);
         }
-        if (!setup.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.directory.c_str());
-        words = command.argv;
+        for (int i = 0; i < 3; ++i)
+            if (streams[i] < 0) posix_spawn_file_actions_addclose(&actions, i);
     }
+    if (!setup.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.directory.c_str());
     posix_spawnattr_setflags(&attributes, flags);
-    std::vector<char*> argv = pointers(words);
-    std::string path = setup.sandboxed ? sandbox_helper() : command.path;
+    std::vector<char*> argv = pointers(command.argv);
     int spawned;
     started.at = Clock::now();
     {
         std::shared_lock lock(descriptor_guard);
-        spawned = ::posix_spawn(&started.pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+        spawned = ::posix_spawn(&started.pid, command.path.c_str(), &actions, &attributes, argv.data(), environ);
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    for (int& fd : file_fds) close_fd(fd);
-    for (int& fd : high_fds) close_fd(fd);
-    close_fd(status[1]);
-    if (spawned != 0) {
-        close_fd(status[0]);
-        throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawned));
-    }
-    started.status_pipe = status[0];
-    if (!setup.sandboxed && setup.limits) limit_started(started.pid, *setup.limits);
+    if (spawned != 0) throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(spawned));
+    if (setup.limits) limit_started(started.pid, *setup.limits);
     started.exit_watch = static_cast<int>(::syscall(SYS_pidfd_open, started.pid, 0));
     return started;
 }
 
 void stop(const Started& started) {
     if (started.pid <= 0) return;
-    // A sandbox's init dies with its helper, and the namespace with it.
-    ::kill(started.sandboxed ? started.pid : -started.pid, SIGKILL);
+    // A sandbox's init dies with the run's process, and the namespace with
+    // it. That process is the server's child, so its pidfd names it.
+    if (started.sandboxed) ::syscall(SYS_pidfd_send_signal, started.process_fd, SIGKILL, nullptr, 0);
+    else ::kill(-started.pid, SIGKILL);
 }
 
 Ended reap(Started& started) {
     Ended ended;
-    int status = 0;
-    rusage usage{};
-    ::wait4(started.pid, &status, 0, &usage);
-    if (WIFEXITED(status)) ended.exit_code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
-    ended.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    ended.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
-    if (started.sandboxed) {
+    if (!started.sandboxed) {
+        int status = 0;
+        rusage usage{};
+        ::wait4(started.pid, &status, 0, &usage);
+        if (WIFEXITED(status)) ended.exit_code = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+        ended.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        ended.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+    } else {
+        // No report by the end, which closes every writer, means it was
+        // stopped.
         SandboxRecord record{};
-        ssize_t n = started.status_pipe >= 0 ? ::read(started.status_pipe, &record, sizeof record) : 0;
+        ssize_t n;
+        do n = ::read(started.status_pipe, &record, sizeof record);
+        while (n < 0 && errno == EINTR);
+        started.exit_watch = -1;  // the same descriptor
+        close_fd(started.process_fd);
+        ended.signal = SIGKILL;
         if (n == sizeof record && record.kind == SandboxRecord::ended) {
             ended.exit_code = WIFEXITED(record.status) ? WEXITSTATUS(record.status) : 0;
             ended.signal = WIFSIGNALED(record.status) ? WTERMSIG(record.status) : 0;
@@ -315,7 +430,6 @@ Ended reap(Started& started) {
             ended.peak_memory_bytes = record.peak_memory_bytes;
         } else if (n == sizeof record) {
             close_fd(started.status_pipe);
-            close_fd(started.exit_watch);
             record.what[sizeof record.what - 1] = 0;
             throw std::runtime_error(std::string(record.kind == SandboxRecord::exec_failed ? "cannot start the program: "
                                                                                         : "cannot set the sandbox up: ") +

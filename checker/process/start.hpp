@@ -41,12 +41,18 @@ struct Setup {
     bool default_sigpipe = true;    // else SIGPIPE stays as this process has it
     const Limits* limits = nullptr; // none: no limits
     bool sandboxed = false;
+    // Built with AddressSanitizer: in a sandbox its leak check, which
+    // stops the process's threads with ptrace, is off, as the filter
+    // refuses ptrace and the check would end every run with status 1.
+    bool sanitized = false;
 };
 
 struct Started {
-    pid_t pid = -1;         // the program, or the sandbox that holds it
-    int exit_watch = -1;    // a pidfd, readable once `pid` has ended
-    int status_pipe = -1;   // a sandbox's report of the program's end
+    pid_t pid = -1;         // the program, or the sandbox process that holds it
+    int exit_watch = -1;    // readable once the run has ended: a pidfd of `pid`, or a
+                            // sandbox's report of the program's end
+    int process_fd = -1;    // a sandbox process's pidfd
+    int status_pipe = -1;   // a sandbox's report of the program's end (= exit_watch)
     bool sandboxed = false;
     Clock::time_point at;
 };

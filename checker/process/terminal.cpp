@@ -81,9 +81,8 @@ void TerminalSession::type_line(const std::string& line) {
 
 bool TerminalSession::ended() {
     if (ended_) return true;
-    siginfo_t info{};
-    ended_ = ::waitid(P_PID, static_cast<id_t>(started_.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-             info.si_pid != 0;
+    pollfd end{started_.exit_watch, POLLIN, 0};
+    ended_ = ::poll(&end, 1, 0) == 1;
     return ended_;
 }
 
