@@ -50,6 +50,7 @@ struct CaseResult {
 };
 
 struct ProgramResult {
+    std::string learner;  // empty for a single submission
     std::string program;
     Command candidate;
     std::vector<CaseResult> cases;  // every case, in order, then the run at a terminal
@@ -76,6 +77,7 @@ private:
     std::string prompt_;
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<Outcome>> results_;
+    std::size_t cached_bytes_ = 0;
     std::map<std::vector<std::string>, Typing> typed_;
 };
 
@@ -102,6 +104,12 @@ void parallel_for(std::size_t count, int jobs, const std::function<void(std::siz
 
 // Every case of each judge, and one run at a terminal of each that reads
 // standard input (with the first case's input); then the failures shrunk.
+// `finished` gets each judge's result in the judges' order as soon as it is
+// done; only a few judges' cases are held at once, so memory does not grow
+// with the number of judges.
+void judge_each(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases, const Settings& settings,
+                const std::function<void(ProgramResult&&)>& finished);
+// judge_each() with every result kept.
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
                                      const Settings& settings);
 

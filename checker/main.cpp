@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -167,8 +168,8 @@ fs::path reference_directory(const Options& options, std::string_view some_progr
 
 // Every failing case as files: its input, both outputs, the candidate's
 // standard error, the report and a script that reruns it.
-void keep_failures(const std::string& directory, const check::Report& report) {
-    for (const check::ProgramRecord& program : report.programs) {
+void keep_failures(const std::string& directory, const check::ProgramRecord& program) {
+    {
         for (const check::CaseRecord& record : program.cases) {
             const check::CaseResult& c = *record.result;
             if (c.passed()) continue;
@@ -186,6 +187,33 @@ void keep_failures(const std::string& directory, const check::Report& report) {
             fs::permissions(folder / "rerun", fs::perms::owner_exec, fs::perm_options::add);
         }
     }
+}
+
+// Writes the reports of the results `produce` hands over one at a time:
+// the text report on the terminal, and --format to --report's file.
+int report_results(const Options& options, const check::ReportContext& context,
+                   const std::function<void(const std::function<void(check::ProgramResult&&)>&)>& produce) {
+    std::ofstream report_file;
+    if (!options.report.empty()) {
+        report_file.open(options.report, std::ios::binary);
+        if (!report_file) {
+            std::cerr << "suite-check: cannot write " << options.report << "\n";
+            return status_usage;
+        }
+    }
+    // The text report is on the terminal also when another format goes to a file.
+    const check::ReportFormat* format = check::find_report_format(options.format);
+    std::vector<check::ReportStream::Output> outputs;
+    if (!options.report.empty()) outputs = {{check::find_report_format("text"), &std::cout}, {format, &report_file}};
+    else outputs = {{format, &std::cout}};
+    check::ReportStream stream(context, outputs);
+    produce([&](check::ProgramResult&& result) {
+        stream.add(std::move(result), [&](const check::ProgramRecord& record) {
+            if (!options.keep.empty()) keep_failures(options.keep, record);
+        });
+    });
+    stream.finish();
+    return stream.failed() ? status_failed : 0;
 }
 
 int run(Options& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
@@ -259,32 +287,11 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
             cases.push_back(check::all_cases(*program, options.settings.seed, options.settings.generated));
     }
 
-    std::vector<check::ProgramResult> results = check::judge_all(judges, cases, options.settings);
     check::ReportContext context{
         .rerun_options = rerun_options, .suite_check = suite_check, .settings = &options.settings};
-    check::Report report = check::make_report(results, context);
-
-    std::ofstream report_file;
-    if (!options.report.empty()) {
-        report_file.open(options.report, std::ios::binary);
-        if (!report_file) {
-            std::cerr << "suite-check: cannot write " << options.report << "\n";
-            return status_usage;
-        }
-    }
-    // The text report is on the terminal also when another format goes to a file.
-    const check::ReportFormat* format = check::find_report_format(options.format);
-    if (!options.report.empty()) {
-        check::find_report_format("text")->write(std::cout, report);
-        format->write(report_file, report);
-    } else {
-        format->write(std::cout, report);
-    }
-    if (!options.keep.empty()) keep_failures(options.keep, report);
-
-    for (const check::ProgramResult& result : results)
-        if (result.failed() > 0) return status_failed;
-    return 0;
+    return report_results(options, context, [&](const std::function<void(check::ProgramResult&&)>& finished) {
+        check::judge_each(judges, cases, options.settings, finished);
+    });
 }
 
 }  // namespace

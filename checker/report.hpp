@@ -6,6 +6,9 @@
 // writer is chosen by its format's name.
 
 #include <cstddef>
+#include <deque>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -49,11 +52,24 @@ struct CaseRecord {
     std::string text;                    // failing cases only: case_report()
 };
 
+// What a case of the suite's choice showed where the candidate chose otherwise.
+struct OpenDifference {
+    std::string case_id;
+    Judgement strict;  // what a strict judgement would have said
+};
+
 struct ProgramRecord {
     const ProgramResult* result = nullptr;
-    std::vector<CaseRecord> cases;   // every case, then the shrunk ones
+    const ReportContext* context = nullptr;
+    // Every case, then the shrunk ones; once kept (kept_record()), only the
+    // shown ones.
+    std::vector<CaseRecord> cases;
     std::vector<std::size_t> shown;  // in cases: one for each kind of failure
-    std::size_t failed = 0;          // of the cases judged, shrunk ones not counted
+    std::size_t judged = 0;          // cases judged, shrunk ones not counted
+    std::size_t failed = 0;          // of those
+    std::string verdicts;            // "output differs x3, time limit x1"
+    std::size_t open_count = 0;      // cases that differ where the choice is open
+    std::vector<OpenDifference> open_first;  // the first few of them
     double max_seconds = 0;
     double max_cpu_seconds = 0;
     std::size_t max_peak_memory_bytes = 0;
@@ -64,16 +80,65 @@ struct Report {
     const Settings* settings = nullptr;
 };
 
+ProgramRecord make_program_record(const ProgramResult& result, const ReportContext& context);
 Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context);
+
+// The part of a program's result a report still needs once its every case
+// has been written: the shown cases, the counts and the maxima.
+ProgramResult kept_result(ProgramResult result);
+// `record` over kept_result() of its result, its cases the shown ones.
+ProgramRecord kept_record(const ProgramRecord& record, const ProgramResult& kept);
+
+// A format that lists every case, written a program at a time as each is
+// judged, so that no case waits in memory for the end of the run.
+struct ProgramStream {
+    std::size_t programs = 0;  // written so far
+    std::size_t cases = 0;
+};
+struct StreamingWriter {
+    void (*begin)(std::ostream& out);
+    void (*program)(std::ostream& out, const ProgramRecord& record, ProgramStream& stream);
+    void (*end)(std::ostream& out, const ProgramStream& stream);
+};
 
 struct ReportFormat {
     std::string_view name;  // as --format takes it
+    // The whole report at once; for a streaming format, each program's every
+    // case must still be in it.
     void (*write)(std::ostream& out, const Report& report);
+    const StreamingWriter* streaming = nullptr;
 };
 
 // text, json, junit, tap.
 const std::vector<ReportFormat>& report_formats();
 // nullptr for a name that is none of them.
 const ReportFormat* find_report_format(std::string_view name);
+
+// A case as the JSON report holds it: everything any writer needs to show it
+// again (see read_case()).
+nlohmann::json case_json(const CaseRecord& record, const ProgramRecord& program);
+
+// The reports of one run written as its programs are judged: the streaming
+// formats case by case, the others at the end from what each program kept.
+class ReportStream {
+public:
+    struct Output {
+        const ReportFormat* format;
+        std::ostream* out;
+    };
+    ReportStream(const ReportContext& context, std::vector<Output> outputs);
+    // `full` sees the record while it still holds every case.
+    void add(ProgramResult&& result, const std::function<void(const ProgramRecord&)>& full = {});
+    void finish();
+    const Report& report() const { return report_; }
+    bool failed() const;
+
+private:
+    const ReportContext& context_;
+    std::vector<Output> outputs_;
+    std::vector<ProgramStream> streams_;
+    std::deque<ProgramResult> kept_;
+    Report report_;
+};
 
 }  // namespace check
