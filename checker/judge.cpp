@@ -206,7 +206,7 @@ void parallel_for(std::size_t count, int jobs, const std::function<void(std::siz
 }
 
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
-                                     const Settings& settings) {
+                                     const Settings& settings, const std::function<void(std::size_t)>& case_done) {
     std::vector<ProgramResult> results(judges.size());
     std::vector<std::pair<std::size_t, std::size_t>> tasks;
     for (std::size_t j = 0; j < judges.size(); ++j) {
@@ -220,6 +220,7 @@ std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vect
     parallel_for(tasks.size(), settings.jobs, [&](std::size_t t) {
         auto [j, c] = tasks[t];
         results[j].cases[c] = c < cases[j].size() ? judges[j].run(cases[j][c]) : judges[j].at_terminal(cases[j].front());
+        if (case_done) case_done(j);
     });
 
     // One case for each verdict and cause: a generated one if any, as it has
@@ -245,6 +246,18 @@ std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vect
     });
     for (std::size_t i = 0; i < chosen.size(); ++i) results[chosen[i].first].shown.push_back(std::move(shrunk[i]));
     return results;
+}
+
+ProgramResult not_compiled(const std::string& program, const std::string& diagnostics) {
+    ProgramResult result;
+    result.program = program;
+    CaseResult& failed = result.cases.emplace_back();
+    failed.program = program;
+    failed.input.id = "compile";
+    failed.actual.error_output = diagnostics;
+    failed.judgement = {.verdict = Verdict::compile_error, .cause = ""};
+    result.shown.push_back(failed);
+    return result;
 }
 
 }  // namespace check

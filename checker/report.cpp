@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "class_reports.hpp"
 #include "difference.hpp"
 
 namespace check {
@@ -130,7 +131,9 @@ std::string shell_quote(const std::string& word) {
 std::string rerun_command(const CaseResult& result, const Command& candidate, const ReportContext& context) {
     std::string command = shell_quote(context.suite_check) + " " + result.program;
     for (const std::string& option : context.rerun_options) command += " " + shell_quote(option);
-    if (result.input.no_data_file) command += " --no-data-file";
+    if (result.judgement.verdict == Verdict::compile_error) {
+        // Not a case: the source again, which is compiled again.
+    } else if (result.input.no_data_file) command += " --no-data-file";
     else command += " --input " + shell_quote(result.input.input);
     command += " --";
     for (const std::string& word : candidate.argv) command += " " + shell_quote(word);
@@ -202,10 +205,17 @@ std::string error_lines(const std::string& bytes, bool cut_at_capture, const std
     return text;
 }
 
-std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context) {
+std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context,
+                        const std::string& learner) {
     const std::string indent = "    ";
     std::ostringstream out;
-    out << "FAIL " << result.program << " " << result.input.id << ": " << title(result) << "\n";
+    out << "FAIL " << (learner.empty() ? "" : learner + " ") << result.program << " " << result.input.id << ": "
+        << title(result) << "\n";
+    if (result.judgement.verdict == Verdict::compile_error) {
+        out << "  the compiler's first lines:\n" << error_lines(result.actual.error_output, false, indent)
+            << "  rerun: " << rerun_command(result, candidate, context) << "\n";
+        return out.str();
+    }
     std::string label = result.at_terminal ? "typed at a terminal, a line at a time"
                         : data_file(result) ? "ucenici.txt"
                                             : "input";
@@ -286,6 +296,15 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
 Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context) {
     Report report;
     report.settings = context.settings;
+    report.learners = context.learners;
+    report.points = context.points;
+    report.partial = context.partial;
+    for (const ProgramResult& program : results)
+        if (std::find(report.learners.begin(), report.learners.end(), program.learner) == report.learners.end())
+            report.learners.push_back(program.learner);
+    for (const catalog::Program& program : catalog::programs)
+        if (std::any_of(results.begin(), results.end(), [&](const ProgramResult& r) { return r.program == program.name; }))
+            report.program_names.emplace_back(program.name);
     for (const ProgramResult& program : results) {
         ProgramRecord& record = report.programs.emplace_back();
         record.result = &program;
@@ -298,7 +317,7 @@ Report make_report(const std::vector<ProgramResult>& results, const ReportContex
             added.data_file = data_file(c);
             if (!c.passed()) {
                 added.rerun = rerun_command(c, program.candidate, context);
-                added.text = case_report(c, program.candidate, context);
+                added.text = case_report(c, program.candidate, context, program.learner);
             }
         };
         for (const CaseResult& c : program.cases) {
@@ -324,20 +343,116 @@ Report make_report(const std::vector<ProgramResult>& results, const ReportContex
     return report;
 }
 
+const ProgramRecord* Report::find(const std::string& learner, const std::string& program) const {
+    for (const ProgramRecord& record : programs)
+        if (record.result->learner == learner && record.result->program == program) return &record;
+    return nullptr;
+}
+
+std::string verdict_short_name(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::pass: return "pass";
+        case Verdict::compile_error: return "compile";
+        case Verdict::time_limit: return "time";
+        case Verdict::memory_limit: return "memory";
+        case Verdict::output_limit: return "outlimit";
+        case Verdict::runtime_error: return "crash";
+        case Verdict::output_differs: return "output";
+        case Verdict::status_differs: return "status";
+        case Verdict::prompt_late: return "prompt";
+        case Verdict::answer_late: return "late";
+    }
+    return "?";
+}
+
 namespace {
+
+std::string learner_prefix(const ProgramResult& result) { return result.learner.empty() ? "" : result.learner + " "; }
+
+// A candidate's cell in the class table: pass, its first failure's short
+// verdict, or - for none handed in.
+std::string class_cell(const Report& report, const std::string& learner, const std::string& program) {
+    const ProgramRecord* record = report.find(learner, program);
+    if (!record) return "-";
+    for (const CaseResult& c : record->result->cases)
+        if (!c.passed()) return verdict_short_name(c.judgement.verdict);
+    return "pass";
+}
+
+std::string number_text(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// One learner's totals: programs passed, cases passed, points.
+std::string learner_totals(const Report& report, const std::string& learner) {
+    std::size_t handed_in = 0, programs_passed = 0, cases = 0, cases_passed = 0;
+    double points = 0, max_points = 0;
+    for (const std::string& program : report.program_names) {
+        double worth = report.points ? report.points->of(program) : 1;
+        max_points += worth;
+        const ProgramRecord* record = report.find(learner, program);
+        if (!record) continue;
+        std::size_t total = record->result->cases.size(), passed = total - record->failed;
+        ++handed_in;
+        programs_passed += record->failed == 0;
+        cases += total;
+        cases_passed += passed;
+        points += score(worth, passed, total, report.partial);
+    }
+    return std::to_string(programs_passed) + " of " + std::to_string(report.program_names.size()) + " programs pass (" +
+           std::to_string(handed_in) + " handed in), " + std::to_string(cases_passed) + " of " +
+           std::to_string(cases) + " cases, " + number_text(points) + " of " + number_text(max_points) + " points";
+}
+
+constexpr std::size_t table_width = 100;
+
+// A row per learner and a column per program; where that is wider than the
+// terminal, a row per program and a column per learner.
+void write_class_table(std::ostream& out, const Report& report) {
+    auto width_of = [](const std::vector<std::string>& names, std::size_t least) {
+        std::size_t width = least;
+        for (const std::string& name : names) width = std::max(width, name.size());
+        return width;
+    };
+    constexpr std::size_t cell = 8;  // the longest short verdict
+    auto row_width = [&](const std::vector<std::string>& rows, const std::vector<std::string>& columns) {
+        std::size_t width = width_of(rows, 7);
+        for (const std::string& column : columns) width += 2 + std::max(cell, column.size());
+        return width;
+    };
+    bool by_learner = row_width(report.learners, report.program_names) <= table_width;
+    const std::vector<std::string>& rows = by_learner ? report.learners : report.program_names;
+    const std::vector<std::string>& columns = by_learner ? report.program_names : report.learners;
+    std::size_t first = width_of(rows, 7);
+    out << std::left << std::setw(static_cast<int>(first)) << (by_learner ? "learner" : "program");
+    for (const std::string& column : columns)
+        out << "  " << std::setw(static_cast<int>(std::max(cell, column.size()))) << column;
+    out << "\n";
+    for (const std::string& row : rows) {
+        out << std::setw(static_cast<int>(first)) << row;
+        for (const std::string& column : columns)
+            out << "  " << std::setw(static_cast<int>(std::max(cell, column.size())))
+                << (by_learner ? class_cell(report, row, column) : class_cell(report, column, row));
+        out << "\n";
+    }
+    out << std::right << "\n";
+    for (const std::string& learner : report.learners) out << learner << ": " << learner_totals(report, learner) << "\n";
+}
 
 void write_text(std::ostream& out, const Report& report) {
     for (const ProgramRecord& program : report.programs) {
         for (std::size_t shown : program.shown) out << program.cases[shown].text << "\n";
         std::size_t left = program.failed - std::min(program.failed, program.shown.size());
         if (left > 0)
-            out << program.result->program << ": " << left << " more failing case" << (left == 1 ? "" : "s")
+            out << learner_prefix(*program.result) << program.result->program << ": " << left << " more failing case" << (left == 1 ? "" : "s")
                 << " of the same kinds (--format json lists every case)\n\n";
         std::vector<const CaseResult*> open;
         for (const CaseResult& c : program.result->cases)
             if (c.open_difference.verdict != Verdict::pass) open.push_back(&c);
         if (!open.empty()) {
-            out << program.result->program << ": " << open.size() << " case" << (open.size() == 1 ? "" : "s")
+            out << learner_prefix(*program.result) << program.result->program << ": " << open.size() << " case" << (open.size() == 1 ? "" : "s")
                 << (open.size() == 1 ? " differs" : " differ") << " where the choice is open (information, not failures; --strict judges them):";
             for (std::size_t i = 0; i < open.size() && i < 3; ++i) {
                 std::string cause = open[i]->open_difference.cause;
@@ -346,6 +461,10 @@ void write_text(std::ostream& out, const Report& report) {
             }
             out << (open.size() > 3 ? ", ..." : "") << "\n\n";
         }
+    }
+    if (report.learners.size() > 1) {
+        write_class_table(out, report);
+        return;
     }
     std::size_t width = 7;
     for (const ProgramRecord& program : report.programs) width = std::max(width, program.result->program.size());
@@ -389,7 +508,9 @@ void write_json(std::ostream& out, const Report& report) {
     for (const ProgramRecord& program : report.programs) {
         for (const CaseRecord& record : program.cases) {
             const CaseResult& c = *record.result;
-            json entry{{"program", c.program},
+            json entry{{"learner", program.result->learner},
+                       {"candidate_file", program.result->candidate_file},
+                       {"program", c.program},
                        {"case", record.name},
                        {"input", c.input.no_data_file ? json(nullptr) : json(c.input.input)},
                        {"input_is_data_file", record.data_file},
@@ -423,9 +544,11 @@ void write_junit(std::ostream& out, const Report& report) {
             time += record.result->actual.seconds;
             failures += record.result->passed() ? 0 : 1;
         }
-        std::string name = xml_escape(program.result->program);
+        std::string name = xml_escape(learner_prefix(*program.result) + program.result->program);
         out << "  <testsuite name=\"" << name << "\" tests=\"" << program.cases.size() << "\" failures=\""
             << failures << "\" errors=\"0\" time=\"" << seconds_text(time) << "\">\n    <properties>\n";
+        property("learner", xml_escape(program.result->learner), "      ");
+        property("candidate_file", xml_escape(program.result->candidate_file), "      ");
         property("max_seconds", seconds_text(program.max_seconds), "      ");
         property("max_cpu_seconds", seconds_text(program.max_cpu_seconds), "      ");
         property("max_peak_memory_bytes", std::to_string(program.max_peak_memory_bytes), "      ");
@@ -457,9 +580,12 @@ void write_tap(std::ostream& out, const Report& report) {
         for (const CaseRecord& record : program.cases) {
             const CaseResult& c = *record.result;
             ++number;
-            out << (c.passed() ? "ok " : "not ok ") << number << " - " << tap_escape(c.program + " " + record.name);
+            out << (c.passed() ? "ok " : "not ok ") << number << " - "
+                << tap_escape(learner_prefix(*program.result) + c.program + " " + record.name);
             if (!c.passed()) out << " # " << tap_escape(record.title);
-            out << "\n  ---\n  seconds: " << seconds_text(c.actual.seconds)
+            out << "\n  ---\n  learner: " << nlohmann::json(program.result->learner).dump()
+                << "\n  candidate_file: " << nlohmann::json(program.result->candidate_file).dump()
+                << "\n  seconds: " << seconds_text(c.actual.seconds)
                 << "\n  cpu_seconds: " << seconds_text(c.actual.cpu_seconds)
                 << "\n  peak_memory_bytes: " << c.actual.peak_memory_bytes << "\n";
             if (!c.passed()) {
@@ -479,6 +605,9 @@ const std::vector<ReportFormat>& report_formats() {
         {"json", write_json},
         {"junit", write_junit},
         {"tap", write_tap},
+        {"html", write_html_report},
+        {"gradescope", write_gradescope_report, write_gradescope_learner},
+        {"classroom", write_classroom_report, write_classroom_learner},
     };
     return formats;
 }
