@@ -58,6 +58,8 @@ std::variant<ClassCandidate, std::string> judge_entry(const fs::directory_entry&
     return ClassCandidate{.program = program, .file = entry.path(), .language = language};
 }
 
+}  // namespace
+
 Learner read_learner(const fs::path& folder, const LanguageTable& languages) {
     Learner learner{.name = folder.filename().string(), .folder = folder, .candidates = {}, .skipped = {}};
     for (const fs::directory_entry& entry : sorted_entries(folder)) {
@@ -81,8 +83,6 @@ Learner read_learner(const fs::path& folder, const LanguageTable& languages) {
     });
     return learner;
 }
-
-}  // namespace
 
 ClassFolder read_class_folder(const fs::path& directory, const LanguageTable& languages) {
     if (!fs::is_directory(directory)) throw std::runtime_error(directory.string() + " is not a folder");

@@ -221,7 +221,8 @@ std::size_t batch_end(std::size_t first, const std::vector<std::vector<Case>>& c
 }
 
 void judge_batch(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases, const Settings& settings,
-                 std::size_t first, std::size_t end, const std::function<void(ProgramResult&&)>& finished) {
+                 std::size_t first, std::size_t end, const std::function<void(ProgramResult&&)>& finished,
+                 const std::function<void(std::size_t)>& case_done) {
     std::vector<ProgramResult> results(end - first);
     std::vector<std::pair<std::size_t, std::size_t>> tasks;
     for (std::size_t j = first; j < end; ++j) {
@@ -237,6 +238,7 @@ void judge_batch(std::vector<Judge>& judges, const std::vector<std::vector<Case>
         auto [j, c] = tasks[t];
         results[j - first].cases[c] =
             c < cases[j].size() ? judges[j].run(cases[j][c]) : judges[j].at_terminal(cases[j].front());
+        if (case_done) case_done(j);
     });
 
     // One case for each verdict and cause: a generated one if any, as it has
@@ -267,19 +269,33 @@ void judge_batch(std::vector<Judge>& judges, const std::vector<std::vector<Case>
 }  // namespace
 
 void judge_each(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases, const Settings& settings,
-                const std::function<void(ProgramResult&&)>& finished) {
+                const std::function<void(ProgramResult&&)>& finished,
+                const std::function<void(std::size_t)>& case_done) {
     for (std::size_t first = 0; first < judges.size();) {
         std::size_t end = batch_end(first, cases, settings.jobs);
-        judge_batch(judges, cases, settings, first, end, finished);
+        judge_batch(judges, cases, settings, first, end, finished, case_done);
         first = end;
     }
 }
 
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
-                                     const Settings& settings) {
+                                     const Settings& settings, const std::function<void(std::size_t)>& case_done) {
     std::vector<ProgramResult> results;
-    judge_each(judges, cases, settings, [&](ProgramResult&& result) { results.push_back(std::move(result)); });
+    judge_each(
+        judges, cases, settings, [&](ProgramResult&& result) { results.push_back(std::move(result)); }, case_done);
     return results;
+}
+
+ProgramResult not_compiled(const std::string& program, const std::string& diagnostics) {
+    ProgramResult result;
+    result.program = program;
+    CaseResult& failed = result.cases.emplace_back();
+    failed.program = program;
+    failed.input.id = "compile";
+    failed.actual.error_output = diagnostics;
+    failed.judgement = {.verdict = Verdict::compile_error, .cause = ""};
+    result.shown.push_back(failed);
+    return result;
 }
 
 }  // namespace check

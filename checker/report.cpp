@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "class_reports.hpp"
 #include "difference.hpp"
 
 namespace check {
@@ -131,7 +132,9 @@ std::string shell_quote(const std::string& word) {
 std::string rerun_command(const CaseResult& result, const Command& candidate, const ReportContext& context) {
     std::string command = shell_quote(context.suite_check) + " " + result.program;
     for (const std::string& option : context.rerun_options) command += " " + shell_quote(option);
-    if (result.input.no_data_file) command += " --no-data-file";
+    if (result.judgement.verdict == Verdict::compile_error) {
+        // Not a case: the source again, which is compiled again.
+    } else if (result.input.no_data_file) command += " --no-data-file";
     else command += " --input " + shell_quote(result.input.input);
     command += " --";
     for (const std::string& word : candidate.argv) command += " " + shell_quote(word);
@@ -203,10 +206,17 @@ std::string error_lines(const std::string& bytes, bool cut_at_capture, const std
     return text;
 }
 
-std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context) {
+std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context,
+                        const std::string& learner) {
     const std::string indent = "    ";
     std::ostringstream out;
-    out << "FAIL " << result.program << " " << result.input.id << ": " << title(result) << "\n";
+    out << "FAIL " << (learner.empty() ? "" : learner + " ") << result.program << " " << result.input.id << ": "
+        << title(result) << "\n";
+    if (result.judgement.verdict == Verdict::compile_error) {
+        out << "  the compiler's first lines:\n" << error_lines(result.actual.error_output, false, indent)
+            << "  rerun: " << rerun_command(result, candidate, context) << "\n";
+        return out.str();
+    }
     std::string label = result.at_terminal ? "typed at a terminal, a line at a time"
                         : data_file(result) ? "ucenici.txt"
                                             : "input";
@@ -327,10 +337,31 @@ ProgramRecord make_program_record(const ProgramResult& program, const ReportCont
     return record;
 }
 
+namespace {
+
+// The learners and the programs of the report, from the context and the
+// programs it holds.
+void name_learners_and_programs(Report& report, const ReportContext& context) {
+    report.learners = context.learners;
+    report.points = context.points;
+    report.partial = context.partial;
+    for (const ProgramRecord& program : report.programs)
+        if (std::find(report.learners.begin(), report.learners.end(), program.result->learner) ==
+            report.learners.end())
+            report.learners.push_back(program.result->learner);
+    for (const catalog::Program& program : catalog::programs)
+        if (std::any_of(report.programs.begin(), report.programs.end(),
+                        [&](const ProgramRecord& r) { return r.result->program == program.name; }))
+            report.program_names.emplace_back(program.name);
+}
+
+}  // namespace
+
 Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context) {
     Report report;
     report.settings = context.settings;
     for (const ProgramResult& program : results) report.programs.push_back(make_program_record(program, context));
+    name_learners_and_programs(report, context);
     return report;
 }
 
@@ -353,18 +384,112 @@ ProgramRecord kept_record(const ProgramRecord& record, const ProgramResult& kept
     return shown;
 }
 
+const ProgramRecord* Report::find(const std::string& learner, const std::string& program) const {
+    for (const ProgramRecord& record : programs)
+        if (record.result->learner == learner && record.result->program == program) return &record;
+    return nullptr;
+}
+
+std::string verdict_short_name(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::pass: return "pass";
+        case Verdict::compile_error: return "compile";
+        case Verdict::time_limit: return "time";
+        case Verdict::memory_limit: return "memory";
+        case Verdict::output_limit: return "outlimit";
+        case Verdict::runtime_error: return "crash";
+        case Verdict::output_differs: return "output";
+        case Verdict::status_differs: return "status";
+        case Verdict::prompt_late: return "prompt";
+        case Verdict::answer_late: return "late";
+    }
+    return "?";
+}
+
 namespace {
+
+std::string learner_prefix(const ProgramResult& result) { return result.learner.empty() ? "" : result.learner + " "; }
+
+// A candidate's cell in the class table: pass, its first failure's short
+// verdict, or - for none handed in.
+std::string class_cell(const Report& report, const std::string& learner, const std::string& program) {
+    const ProgramRecord* record = report.find(learner, program);
+    if (!record) return "-";
+    return verdict_short_name(record->first_failure);
+}
+
+std::string number_text(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// One learner's totals: programs passed, cases passed, points.
+std::string learner_totals(const Report& report, const std::string& learner) {
+    std::size_t handed_in = 0, programs_passed = 0, cases = 0, cases_passed = 0;
+    double points = 0, max_points = 0;
+    for (const std::string& program : report.program_names) {
+        double worth = report.points ? report.points->of(program) : 1;
+        max_points += worth;
+        const ProgramRecord* record = report.find(learner, program);
+        if (!record) continue;
+        std::size_t total = record->judged, passed = total - record->failed;
+        ++handed_in;
+        programs_passed += record->failed == 0;
+        cases += total;
+        cases_passed += passed;
+        points += score(worth, passed, total, report.partial);
+    }
+    return std::to_string(programs_passed) + " of " + std::to_string(report.program_names.size()) + " programs pass (" +
+           std::to_string(handed_in) + " handed in), " + std::to_string(cases_passed) + " of " +
+           std::to_string(cases) + " cases, " + number_text(points) + " of " + number_text(max_points) + " points";
+}
+
+constexpr std::size_t table_width = 100;
+
+// A row per learner and a column per program; where that is wider than the
+// terminal, a row per program and a column per learner.
+void write_class_table(std::ostream& out, const Report& report) {
+    auto width_of = [](const std::vector<std::string>& names, std::size_t least) {
+        std::size_t width = least;
+        for (const std::string& name : names) width = std::max(width, name.size());
+        return width;
+    };
+    constexpr std::size_t cell = 8;  // the longest short verdict
+    auto row_width = [&](const std::vector<std::string>& rows, const std::vector<std::string>& columns) {
+        std::size_t width = width_of(rows, 7);
+        for (const std::string& column : columns) width += 2 + std::max(cell, column.size());
+        return width;
+    };
+    bool by_learner = row_width(report.learners, report.program_names) <= table_width;
+    const std::vector<std::string>& rows = by_learner ? report.learners : report.program_names;
+    const std::vector<std::string>& columns = by_learner ? report.program_names : report.learners;
+    std::size_t first = width_of(rows, 7);
+    out << std::left << std::setw(static_cast<int>(first)) << (by_learner ? "learner" : "program");
+    for (const std::string& column : columns)
+        out << "  " << std::setw(static_cast<int>(std::max(cell, column.size()))) << column;
+    out << "\n";
+    for (const std::string& row : rows) {
+        out << std::setw(static_cast<int>(first)) << row;
+        for (const std::string& column : columns)
+            out << "  " << std::setw(static_cast<int>(std::max(cell, column.size())))
+                << (by_learner ? class_cell(report, row, column) : class_cell(report, column, row));
+        out << "\n";
+    }
+    out << std::right << "\n";
+    for (const std::string& learner : report.learners) out << learner << ": " << learner_totals(report, learner) << "\n";
+}
 
 void write_text(std::ostream& out, const Report& report) {
     for (const ProgramRecord& program : report.programs) {
         for (std::size_t shown : program.shown) out << program.cases[shown].text << "\n";
         std::size_t left = program.failed - std::min(program.failed, program.shown.size());
         if (left > 0)
-            out << program.result->program << ": " << left << " more failing case" << (left == 1 ? "" : "s")
+            out << learner_prefix(*program.result) << program.result->program << ": " << left << " more failing case" << (left == 1 ? "" : "s")
                 << " of the same kinds (--format json lists every case)\n\n";
         std::size_t open = program.open_count;
         if (open > 0) {
-            out << program.result->program << ": " << open << " case" << (open == 1 ? "" : "s")
+            out << learner_prefix(*program.result) << program.result->program << ": " << open << " case" << (open == 1 ? "" : "s")
                 << (open == 1 ? " differs" : " differ") << " where the choice is open (information, not failures; --strict judges them):";
             for (std::size_t i = 0; i < program.open_first.size(); ++i) {
                 const OpenDifference& difference = program.open_first[i];
@@ -374,6 +499,10 @@ void write_text(std::ostream& out, const Report& report) {
             }
             out << (open > program.open_first.size() ? ", ..." : "") << "\n\n";
         }
+    }
+    if (report.learners.size() > 1) {
+        write_class_table(out, report);
+        return;
     }
     std::size_t width = 7;
     for (const ProgramRecord& program : report.programs) width = std::max(width, program.result->program.size());
@@ -461,9 +590,11 @@ void junit_program(std::ostream& out, const ProgramRecord& program, ProgramStrea
         time += record.result->actual.seconds;
         failures += record.result->passed() ? 0 : 1;
     }
-    std::string name = xml_escape(program.result->program);
+    std::string name = xml_escape(learner_prefix(*program.result) + program.result->program);
     out << "  <testsuite name=\"" << name << "\" tests=\"" << program.cases.size() << "\" failures=\"" << failures
         << "\" errors=\"0\" time=\"" << seconds_text(time) << "\">\n    <properties>\n";
+    property("learner", xml_escape(program.result->learner), "      ");
+    property("candidate_file", xml_escape(program.result->candidate_file), "      ");
     property("max_seconds", seconds_text(program.max_seconds), "      ");
     property("max_cpu_seconds", seconds_text(program.max_cpu_seconds), "      ");
     property("max_peak_memory_bytes", std::to_string(program.max_peak_memory_bytes), "      ");
@@ -493,9 +624,12 @@ void tap_begin(std::ostream& out) { out << "TAP version 13\n"; }
 void tap_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
     for (const CaseRecord& record : program.cases) {
         const CaseResult& c = *record.result;
-        out << (c.passed() ? "ok " : "not ok ") << ++stream.cases << " - " << tap_escape(c.program + " " + record.name);
+        out << (c.passed() ? "ok " : "not ok ") << ++stream.cases << " - "
+            << tap_escape(learner_prefix(*program.result) + c.program + " " + record.name);
         if (!c.passed()) out << " # " << tap_escape(record.title);
-        out << "\n  ---\n  seconds: " << seconds_text(c.actual.seconds)
+        out << "\n  ---\n  learner: " << nlohmann::json(program.result->learner).dump()
+            << "\n  candidate_file: " << nlohmann::json(program.result->candidate_file).dump()
+            << "\n  seconds: " << seconds_text(c.actual.seconds)
             << "\n  cpu_seconds: " << seconds_text(c.actual.cpu_seconds)
             << "\n  peak_memory_bytes: " << c.actual.peak_memory_bytes << "\n";
         if (!c.passed()) {
@@ -526,9 +660,12 @@ void write_streamed(std::ostream& out, const Report& report) {
 const std::vector<ReportFormat>& report_formats() {
     static const std::vector<ReportFormat> formats = {
         {"text", write_text},
-        {"json", write_streamed<json_writer>, &json_writer},
-        {"junit", write_streamed<junit_writer>, &junit_writer},
-        {"tap", write_streamed<tap_writer>, &tap_writer},
+        {"json", write_streamed<json_writer>, nullptr, &json_writer},
+        {"junit", write_streamed<junit_writer>, nullptr, &junit_writer},
+        {"tap", write_streamed<tap_writer>, nullptr, &tap_writer},
+        {"html", write_html_report},
+        {"gradescope", write_gradescope_report, write_gradescope_learner},
+        {"classroom", write_classroom_report, write_classroom_learner},
     };
     return formats;
 }
@@ -542,6 +679,8 @@ const ReportFormat* find_report_format(std::string_view name) {
 json case_json(const CaseRecord& record, const ProgramRecord& program) {
     const CaseResult& c = *record.result;
     json entry{{"learner", program.result->learner},
+               {"candidate_file", program.result->candidate_file},
+               {"pair", program.result->order},
                {"program", c.program},
                {"case", record.name},
                {"id", c.input.id},
@@ -597,6 +736,7 @@ void ReportStream::add(ProgramResult&& result, const std::function<void(const Pr
 }
 
 void ReportStream::finish() {
+    name_learners_and_programs(report_, context_);
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
         const Output& output = outputs_[i];
         if (output.format->streaming) output.format->streaming->end(*output.out, streams_[i]);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "judge.hpp"
+#include "points.hpp"
 
 namespace check {
 
@@ -24,6 +25,11 @@ struct ReportContext {
     // suite-check as it was started, so that a rerun finds it again.
     std::string suite_check = "suite-check";
     const Settings* settings = nullptr;
+    // Every learner of the run, those without any candidate too; empty for
+    // a run without learners.
+    std::vector<std::string> learners;
+    const Points* points = nullptr;  // none: 1 point each
+    bool partial = false;            // points in proportion to the cases passed
 };
 
 // A word as a POSIX shell reads it back unchanged: bare, '...' or $'...'.
@@ -40,7 +46,8 @@ std::string tap_escape(const std::string& text);
 std::string error_lines(const std::string& bytes, bool cut_at_capture, const std::string& indent);
 
 // One failing case in full.
-std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context);
+std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context,
+                        const std::string& learner = "");
 
 // One case as every writer shows it.
 struct CaseRecord {
@@ -70,17 +77,29 @@ struct ProgramRecord {
     std::string verdicts;            // "output differs x3, time limit x1"
     std::size_t open_count = 0;      // cases that differ where the choice is open
     std::vector<OpenDifference> open_first;  // the first few of them
+    Verdict first_failure = Verdict::pass;  // the first failing case's, in the cases' order
+    double total_seconds = 0;               // all the cases judged together
     double max_seconds = 0;
     double max_cpu_seconds = 0;
     std::size_t max_peak_memory_bytes = 0;
 };
 
 struct Report {
-    std::vector<ProgramRecord> programs;
+    std::vector<ProgramRecord> programs;  // learner by learner
     const Settings* settings = nullptr;
+    std::vector<std::string> learners;      // as the context gives them, else those of the results
+    std::vector<std::string> program_names; // every program judged for someone, in the suite's order
+    const Points* points = nullptr;
+    bool partial = false;
+    // The record of `learner`'s candidate for `program`, or nullptr.
+    const ProgramRecord* find(const std::string& learner, const std::string& program) const;
 };
 
 ProgramRecord make_program_record(const ProgramResult& result, const ReportContext& context);
+// "pass", or a verdict's short name ("output", "crash", "compile"), as a
+// class table's cell shows it.
+std::string verdict_short_name(Verdict verdict);
+
 Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context);
 
 // The part of a program's result a report still needs once its every case
@@ -106,10 +125,13 @@ struct ReportFormat {
     // The whole report at once; for a streaming format, each program's every
     // case must still be in it.
     void (*write)(std::ostream& out, const Report& report);
-    const StreamingWriter* streaming = nullptr;
+    // For a format that describes one learner's submission: that learner's
+    // part of the report. A class writes one such file per learner.
+    void (*write_learner)(std::ostream& out, const Report& report, const std::string& learner) = nullptr;
+    const StreamingWriter* streaming = nullptr;  // for a format that lists every case
 };
 
-// text, json, junit, tap.
+// text, json, junit, tap, html, gradescope, classroom.
 const std::vector<ReportFormat>& report_formats();
 // nullptr for a name that is none of them.
 const ReportFormat* find_report_format(std::string_view name);
