@@ -24,6 +24,7 @@
 #include "points.hpp"
 #include "progress.hpp"
 #include "judge.hpp"
+#include "merge.hpp"
 #include "report.hpp"
 #include "shard.hpp"
 
@@ -472,11 +473,74 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
     return status;
 }
 
+// The options of what is reported and how, which `merge` takes too.
+void add_report_options(CLI::App& app, Options& options) {
+    std::vector<std::string> format_names;
+    for (const check::ReportFormat& format : check::report_formats()) format_names.emplace_back(format.name);
+    std::string format_list;
+    for (const std::string& name : format_names) format_list += (format_list.empty() ? "" : "|") + name;
+    app.add_option("--format", options.format, "report format; with --report the text report still goes to the terminal")
+        ->capture_default_str()->check(CLI::IsMember(format_names))->type_name(format_list);
+    app.add_option("--report", options.report, "write the report in --format to FILE")->type_name("FILE");
+    app.add_option("--keep", options.keep, "write each failing case as files (input, expected, actual, rerun) under DIR")
+        ->type_name("DIR");
+    app.add_option("--points", options.points, "each program's points, \"PROGRAM POINTS\" a line (default: 1 each)")
+        ->type_name("FILE");
+    app.add_flag("--partial", options.partial, "points in proportion to the cases passed, not all or nothing");
+}
+
+// suite-check merge FILE...: the JSON reports of a run's shards as one report.
+int merge(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> files;
+    CLI::App app{"Joins the JSON reports of the shards of one run (--shard K/N) into one report, in any format, as "
+                 "one run over all the pairs would have written it.",
+                 "suite-check merge"};
+    app.add_option("files", files, "the shards' JSON reports")->required()->check(CLI::ExistingFile);
+    add_report_options(app, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        int status = app.exit(error);
+        return status == 0 ? 0 : status_usage;
+    }
+    try {
+        check::MergedRun run;
+        for (const std::string& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            check::read_json_report(in, file, run);
+        }
+        check::finish_merge(run);
+        options.settings.limits.output_bytes = run.output_limit_bytes;
+        std::optional<check::Points> points;
+        if (!options.points.empty()) points = check::Points::load(options.points);
+        check::ReportContext context{.rerun_options = run.rerun_options,
+                                     .suite_check = run.suite_check,
+                                     .settings = &options.settings,
+                                     .learners = {},
+                                     .points = points ? &*points : nullptr,
+                                     .partial = options.partial};
+        for (const check::ProgramResult& result : run.results)
+            if (std::find(context.learners.begin(), context.learners.end(), result.learner) == context.learners.end())
+                context.learners.push_back(result.learner);
+        return write_reports(options, context, [&](const std::function<void(check::ProgramResult&&)>& finished) {
+            for (check::ProgramResult& result : run.results) finished(std::move(result));
+        });
+    } catch (const check::MergeError& error) {
+        std::cerr << "suite-check merge: " << error.what() << "\n";
+        return status_usage;
+    } catch (const std::exception& error) {
+        std::cerr << "suite-check merge: " << error.what() << "\n";
+        return status_usage;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // A candidate that stops reading early must not end the checker.
     std::signal(SIGPIPE, SIG_IGN);
+    if (argc > 1 && std::string_view(argv[1]) == "merge") return merge(argc - 1, argv + 1);
     Options options;
     options.settings.jobs = default_jobs();
 
@@ -504,9 +568,6 @@ int main(int argc, char** argv) {
     app.add_option("--languages", options.languages,
                    "the language table to use (default: share/suite-check/languages.json beside bin/)")
         ->type_name("FILE");
-    app.add_option("--points", options.points, "each program's points, \"PROGRAM POINTS\" a line (default: 1 each)")
-        ->type_name("FILE");
-    app.add_flag("--partial", options.partial, "points in proportion to the cases passed, not all or nothing");
     app.add_option("--cases", options.settings.generated, "generated cases per program")
         ->capture_default_str()->check(CLI::NonNegativeNumber)->type_name("N");
     app.add_option("--seed", options.settings.seed, "seed of the generated cases")->capture_default_str()->type_name("S");
@@ -534,20 +595,12 @@ int main(int argc, char** argv) {
         ->capture_default_str()->check(CLI::PositiveNumber)->type_name("BYTES");
     app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the CPUs it may use)")
         ->check(CLI::PositiveNumber)->type_name("N");
-    std::vector<std::string> format_names;
-    for (const check::ReportFormat& format : check::report_formats()) format_names.emplace_back(format.name);
-    std::string format_list;
-    for (const std::string& name : format_names) format_list += (format_list.empty() ? "" : "|") + name;
-    app.add_option("--format", options.format, "report format; with --report the text report still goes to the terminal")
-        ->capture_default_str()->check(CLI::IsMember(format_names))->type_name(format_list);
-    app.add_option("--report", options.report, "write the report in --format to FILE")->type_name("FILE");
+    add_report_options(app, options);
     std::string shard;
     app.add_option("--shard", shard,
                    "judge only the K-th of N parts of the (learner, program) pairs, the same parts on every machine; "
                    "`suite-check merge` joins the parts' JSON reports")
         ->type_name("K/N");
-    app.add_option("--keep", options.keep, "write each failing case as files (input, expected, actual, rerun) under DIR")
-        ->type_name("DIR");
     app.add_option("--input", options.input, "judge only this input (for grade-report: the contents of ucenici.txt)")
         ->type_name("BYTES")->allow_extra_args(false);
     app.add_flag("--strict", options.settings.strict,

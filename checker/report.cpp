@@ -309,11 +309,13 @@ ProgramRecord make_program_record(const ProgramResult& program, const ReportCont
         added.data_file = data_file(c);
         if (!c.passed()) {
             added.rerun = rerun_command(c, program.candidate, context);
-            added.text = case_report(c, program.candidate, context);
+            added.text = case_report(c, program.candidate, context, program.learner);
         }
     };
     for (const CaseResult& c : program.cases) {
         add(c);
+        if (!c.passed() && record.first_failure == Verdict::pass) record.first_failure = c.judgement.verdict;
+        record.total_seconds += c.actual.seconds;
         record.max_seconds = std::max(record.max_seconds, c.actual.seconds);
         record.max_cpu_seconds = std::max(record.max_cpu_seconds, c.actual.cpu_seconds);
         record.max_peak_memory_bytes = std::max(record.max_peak_memory_bytes, c.actual.peak_memory_bytes);
