@@ -317,7 +317,9 @@ Report make_report(const std::vector<ProgramResult>& results, const ReportContex
             added.data_file = data_file(c);
             if (!c.passed()) {
                 added.rerun = rerun_command(c, program.candidate, context);
-                added.text = case_report(c, program.candidate, context, program.learner);
+                // A learner is named where there are several to tell apart.
+                added.text = case_report(c, program.candidate, context,
+                                         report.learners.size() > 1 ? program.learner : "");
             }
         };
         for (const CaseResult& c : program.cases) {
