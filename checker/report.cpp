@@ -309,7 +309,9 @@ ProgramRecord make_program_record(const ProgramResult& program, const ReportCont
         added.data_file = data_file(c);
         if (!c.passed()) {
             added.rerun = rerun_command(c, program.candidate, context);
-            added.text = case_report(c, program.candidate, context, program.learner);
+            // A learner is named where there are several to tell apart.
+            added.text =
+                case_report(c, program.candidate, context, context.learners.size() > 1 ? program.learner : "");
         }
     };
     for (const CaseResult& c : program.cases) {
