@@ -55,9 +55,18 @@ std::vector<std::string> typed_lines(const std::string& input) {
 // large pictures would otherwise hold the output limit many times over.
 constexpr std::size_t kept_output = 64 << 10;
 
-// The bytes of output one reference caches at most: each input's result
-// serves the whole class, but the cache must not grow with the cases.
-constexpr std::size_t cached_output = 16 << 20;
+// The bytes of output all references together cache at most: each input's
+// result serves the whole class, but the cache must not grow with the cases
+// and programs.
+constexpr std::size_t cached_output = 64 << 20;
+std::atomic<std::size_t> cached_bytes{0};
+
+// A string's bytes, its spare capacity given back.
+void cut_to(std::string& bytes, std::size_t size) {
+    if (bytes.size() <= size) return;
+    bytes.resize(size);
+    bytes.shrink_to_fit();
+}
 
 }  // namespace
 
@@ -90,8 +99,8 @@ Outcome Reference::run(const Case& input) {
     if (outcome.output.size() <= kept_output) {
         std::lock_guard lock(mutex_);
         std::size_t size = key.size() + outcome.output.size() + outcome.error_output.size();
-        if (cached_bytes_ + size <= cached_output && results_.emplace(key, std::make_unique<Outcome>(outcome)).second)
-            cached_bytes_ += size;
+        if (cached_bytes + size <= cached_output && results_.emplace(key, std::make_unique<Outcome>(outcome)).second)
+            cached_bytes += size;
     }
     return outcome;
 }
@@ -131,9 +140,9 @@ CaseResult Judge::run(const Case& input) {
         Judgement strict = judge(result.expected, result.actual, result.prompt);
         if (result.passed()) result.open_difference = strict;
     }
-    if (result.passed() && result.expected.output.size() > kept_output) {
-        result.expected.output.resize(kept_output);
-        result.actual.output.resize(std::min(result.actual.output.size(), kept_output));
+    if (result.passed() && std::max(result.expected.output.size(), result.actual.output.size()) > kept_output) {
+        cut_to(result.expected.output, kept_output);
+        cut_to(result.actual.output, kept_output);
         result.outputs_cut = true;
     }
     return result;
@@ -263,6 +272,17 @@ void judge_batch(std::vector<Judge>& judges, const std::vector<std::vector<Case>
                  [&](std::size_t i) { shrunk[i] = judges[chosen[i].first].shrink(*chosen[i].second); });
     for (std::size_t i = 0; i < chosen.size(); ++i)
         results[chosen[i].first - first].shown.push_back(std::move(shrunk[i]));
+    // A failing case that is not shown keeps the start of its outputs, as a
+    // passing one does: its verdict and cause are what is reported of it.
+    for (ProgramResult& result : results)
+        for (CaseResult& c : result.cases) {
+            bool shown = std::any_of(chosen.begin(), chosen.end(), [&](auto& pick) { return pick.second == &c; });
+            if (shown || c.passed() || std::max(c.expected.output.size(), c.actual.output.size()) <= kept_output)
+                continue;
+            cut_to(c.expected.output, kept_output);
+            cut_to(c.actual.output, kept_output);
+            c.outputs_cut = true;
+        }
     for (ProgramResult& result : results) finished(std::move(result));
 }
 

@@ -42,7 +42,7 @@ struct CaseResult {
     // Where the choice is open and the candidate chose otherwise: what a
     // strict judgement would have said. Information only; verdict pass.
     Judgement open_difference;
-    bool outputs_cut = false;  // a passing case keeps only the start of its outputs
+    bool outputs_cut = false;  // a case not shown keeps only the start of large outputs
     // The one run at a terminal of each candidate: its outputs are the
     // screens, and it is judged by judge_at_terminal().
     bool at_terminal = false;
@@ -79,7 +79,6 @@ private:
     std::string prompt_;
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<Outcome>> results_;
-    std::size_t cached_bytes_ = 0;
     std::map<std::vector<std::string>, Typing> typed_;
 };
 

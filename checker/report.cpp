@@ -702,7 +702,7 @@ json case_json(const CaseRecord& record, const ProgramRecord& program) {
         entry["open_difference"] = {{"verdict", verdict_name(c.open_difference.verdict)},
                                     {"cause", c.open_difference.cause}};
     if (!c.shrunk_from.empty()) entry["shrunk_from"] = c.shrunk_from;
-    // A passing case with large outputs keeps only their first 64 KiB.
+    // A case not shown, with large outputs, keeps only their first 64 KiB.
     if (c.outputs_cut) entry["outputs_cut"] = true;
     // Typed at a terminal: the outputs are the two screens.
     if (c.at_terminal) entry["at_terminal"] = true;
