@@ -18,7 +18,8 @@ HtmlCase html_case(const CaseRecord& record) {
             .standard_error = c.actual.error_output,
             .rerun = record.rerun,
             .seconds = c.actual.seconds,
-            .peak_memory_bytes = c.actual.peak_memory_bytes};
+            .peak_memory_bytes = c.actual.peak_memory_bytes,
+            .ran = c.judgement.verdict != Verdict::compile_error};
 }
 
 std::size_t passed_cases(const ProgramRecord& record) { return record.judged - record.failed; }

@@ -120,13 +120,13 @@ std::string file_contents(const fs::path& file) {
 }
 
 // Why a finished compiler run did not give an executable, when it did not.
-std::string failure_of(const Outcome& outcome) {
+std::string failure_of(const Outcome& outcome, const std::string& executable) {
     if (outcome.timed_out) return "the compiler was stopped at its time limit";
     if (outcome.output_limited) return "the executable is larger than the compiler's output limit";
     if (outcome.memory_limited) return "the compiler was stopped at its memory limit";
     if (outcome.signal != 0) return "the compiler ended by " + signal_name(outcome.signal);
     if (outcome.exit_code != 0) return "the compiler ended with exit status " + std::to_string(outcome.exit_code);
-    if (outcome.output.empty()) return "the compiler ended well but wrote no executable";
+    if (outcome.output.empty()) return "the compiler ended well but wrote no " + executable;
     return "";
 }
 
@@ -247,10 +247,12 @@ Compiled compile(const fs::path& source, const Language& language, const fs::pat
         // the executable there; the executable comes back as standard output.
         Places inside{.source = absolute_source.string(), .executable = "./" + name, .directory = "."};
         std::vector<std::string> words = filled(language.compile, inside);
-        std::vector<std::string> bring_back = {"sh", "-c", "\"$@\" >&2 && exec cat ./" + name, "sh"};
+        // Nothing on standard output: it wrote no executable.
+        std::vector<std::string> bring_back = {
+            "sh", "-c", "\"$@\" >&2 || exit; [ -f ./" + name + " ] || exit 0; exec cat ./" + name, "sh"};
         bring_back.insert(bring_back.end(), words.begin(), words.end());
         Outcome outcome = run_piped(in_runs_path(bring_back), "", build_directory.string(), limits);
-        std::string failure = failure_of(outcome);
+        std::string failure = failure_of(outcome, name);
         if (failure.empty()) {
             std::ofstream(executable, std::ios::binary | std::ios::trunc) << outcome.output;
             fs::permissions(executable, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

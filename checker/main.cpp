@@ -637,7 +637,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> rerun_options;
     for (const char* name : {"--time-limit", "--wall-time-limit", "--memory-limit", "--stack-limit",
                              "--file-size-limit", "--process-limit", "--open-file-limit", "--output-limit",
-                             "--reference"}) {
+                             "--reference", "--languages"}) {
         if (app.count(name) == 0) continue;
         rerun_options.push_back(name);
         rerun_options.push_back(app.get_option(name)->as<std::string>());

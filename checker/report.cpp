@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iomanip>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -469,18 +470,20 @@ void write_class_table(std::ostream& out, const Report& report) {
     const std::vector<std::string>& rows = by_learner ? report.learners : report.program_names;
     const std::vector<std::string>& columns = by_learner ? report.program_names : report.learners;
     std::size_t first = width_of(rows, 7);
-    out << std::left << std::setw(static_cast<int>(first)) << (by_learner ? "learner" : "program");
-    for (const std::string& column : columns)
-        out << "  " << std::setw(static_cast<int>(std::max(cell, column.size()))) << column;
-    out << "\n";
-    for (const std::string& row : rows) {
-        out << std::setw(static_cast<int>(first)) << row;
+    auto write_row = [&](const std::string& head, const std::function<std::string(const std::string&)>& cell_of) {
+        std::ostringstream line;
+        line << std::left << std::setw(static_cast<int>(first)) << head;
         for (const std::string& column : columns)
-            out << "  " << std::setw(static_cast<int>(std::max(cell, column.size())))
-                << (by_learner ? class_cell(report, row, column) : class_cell(report, column, row));
-        out << "\n";
-    }
-    out << std::right << "\n";
+            line << "  " << std::setw(static_cast<int>(std::max(cell, column.size()))) << cell_of(column);
+        std::string text = line.str();
+        out << text.substr(0, text.find_last_not_of(' ') + 1) << "\n";
+    };
+    write_row(by_learner ? "learner" : "program", [](const std::string& column) { return column; });
+    for (const std::string& row : rows)
+        write_row(row, [&](const std::string& column) {
+            return by_learner ? class_cell(report, row, column) : class_cell(report, column, row);
+        });
+    out << "\n";
     for (const std::string& learner : report.learners) out << learner << ": " << learner_totals(report, learner) << "\n";
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -66,7 +67,6 @@ std::string line_starting(const std::string& text, const std::string& start) {
 class Class : public ::testing::Test {
 protected:
     static fs::path folder, scratch;
-    static Finished text, as_json, as_junit, as_html, as_gradescope, as_classroom;
 
     static Finished suite_check(const std::vector<std::string>& arguments) {
         std::string command = quoted(SUITE_CHECK);
@@ -98,21 +98,23 @@ protected:
         write(ben / "star-tree-c.sh", with(candidate("star-tree-c.sh"), "}'\nexit 3", "}'\nkill -s SEGV $$"));
         for (const std::string& program : programs) fs::copy_file(fs::path(PROGRAM_DIR) / program, suite / program);
         write(scratch / "points", "# worth more\nsequence-a 3\n");
+    }
 
+    // The class judged in `format`, its report in scratch/REPORT; run once
+    // per test program, when a test first asks (CTest runs each test alone).
+    static const Finished& in_format(const std::string& format) {
+        static std::map<std::string, Finished> runs;
+        auto found = runs.find(format);
+        if (found != runs.end()) return found->second;
+        static const std::map<std::string, std::string> reports = {
+            {"json", "class.json"}, {"junit", "class.xml"}, {"html", "class.html"},
+            {"gradescope", "gradescope"}, {"classroom", "classroom"}};
         // Python's and the compiler's start on a loaded machine are no fault of a candidate's.
-        std::vector<std::string> common = {"--class", folder.string(), "--cases", "12", "--time-limit", "10"};
-        auto in_format = [&](const std::string& format, const fs::path& report, std::vector<std::string> more = {}) {
-            std::vector<std::string> arguments = common;
-            arguments.insert(arguments.end(), {"--format", format, "--report", report.string()});
-            arguments.insert(arguments.end(), more.begin(), more.end());
-            return suite_check(arguments);
-        };
-        as_json = in_format("json", scratch / "class.json");
-        text = as_json;  // the text report is on standard output beside it
-        as_junit = in_format("junit", scratch / "class.xml");
-        as_html = in_format("html", scratch / "class.html");
-        as_gradescope = in_format("gradescope", scratch / "gradescope", {"--points", (scratch / "points").string(), "--partial"});
-        as_classroom = in_format("classroom", scratch / "classroom");
+        std::vector<std::string> arguments = {"--class", folder.string(), "--cases", "12", "--time-limit", "10",
+                                              "--format", format, "--report", (scratch / reports.at(format)).string()};
+        if (format == "gradescope")
+            arguments.insert(arguments.end(), {"--points", (scratch / "points").string(), "--partial"});
+        return runs[format] = suite_check(arguments);
     }
 
     static void TearDownTestSuite() { fs::remove_all(folder.parent_path()); }
@@ -125,7 +127,6 @@ protected:
 };
 
 fs::path Class::folder, Class::scratch;
-Finished Class::text, Class::as_json, Class::as_junit, Class::as_html, Class::as_gradescope, Class::as_classroom;
 
 // The class table and the totals: the end of the text report.
 std::string table_of(const std::string& report) {
@@ -134,6 +135,8 @@ std::string table_of(const std::string& report) {
 }
 
 TEST_F(Class, TableHasACellPerLearnerAndProgramAndTheTotals) {
+    // The text report is on standard output beside the one written.
+    const Finished& text = in_format("json");
     EXPECT_EQ(text.status, 1) << text.output << text.errors;
     std::string table = table_of(text.output);
     std::vector<std::string> header = {"learner"};
@@ -157,6 +160,7 @@ TEST_F(Class, TableHasACellPerLearnerAndProgramAndTheTotals) {
 }
 
 TEST_F(Class, CompileErrorIsShownOnceWithTheCompilersLine) {
+    const Finished& text = in_format("json");
     EXPECT_EQ(matches(text.output, "FAIL ben even-digits-a"), 1u) << text.output;
     std::string report = text.output.substr(text.output.find("FAIL ben even-digits-a"));
     EXPECT_TRUE(report.starts_with("FAIL ben even-digits-a compile: compile error\n")) << report;
@@ -175,6 +179,7 @@ TEST_F(Class, WithoutTheFaultyLearnerEveryCandidatePasses) {
 }
 
 TEST_F(Class, JsonRecordsNameTheLearnerAndTheCandidateFile) {
+    EXPECT_EQ(in_format("json").status, 1);
     json records = json_file(scratch / "class.json");
     ASSERT_TRUE(records.is_array());
     std::map<std::string, int> per_learner;
@@ -195,7 +200,7 @@ TEST_F(Class, JsonRecordsNameTheLearnerAndTheCandidateFile) {
 }
 
 TEST_F(Class, JunitNamesTheLearnerOfEachSuite) {
-    EXPECT_EQ(as_junit.status, 1);
+    EXPECT_EQ(in_format("junit").status, 1);
     std::string xml = read(scratch / "class.xml");
     EXPECT_EQ(matches(xml, "<testsuite name=\""), 11u) << "3 learners of 4 programs, ben without grid-b";
     EXPECT_EQ(matches(xml, "<testsuite name=\"ben even-digits-a\" tests=\"1\" failures=\"1\""), 1u) << xml;
@@ -206,7 +211,8 @@ TEST_F(Class, JunitNamesTheLearnerOfEachSuite) {
 }
 
 TEST_F(Class, GradescopeResultsPerLearnerFieldByField) {
-    EXPECT_EQ(as_gradescope.status, 1) << as_gradescope.errors;
+    EXPECT_EQ(in_format("gradescope").status, 1) << in_format("gradescope").errors;
+    EXPECT_EQ(in_format("json").status, 1);
     // The same cases judged in the JSON report: ben's passed sequence-a cases.
     json records = json_file(scratch / "class.json");
     double passed = 0, total = 0;
@@ -251,7 +257,7 @@ TEST_F(Class, GradescopeResultsPerLearnerFieldByField) {
 }
 
 TEST_F(Class, ClassroomResultsPerLearnerFieldByField) {
-    EXPECT_EQ(as_classroom.status, 1) << as_classroom.errors;
+    EXPECT_EQ(in_format("classroom").status, 1) << in_format("classroom").errors;
     const std::map<std::string, std::vector<std::string>> statuses = {
         {"ana", {"pass", "pass", "pass", "pass"}},
         {"ben", {"error", "fail", "error", "fail"}},
@@ -283,7 +289,7 @@ TEST_F(Class, PlatformFormatsWantAFolderForAClass) {
 
 TEST_F(Class, HtmlInABrowserHasTheTableAndOpensAFailingCase) {
     if (!test_browser::installed()) GTEST_SKIP() << test_browser::chromium << " is not installed";
-    EXPECT_EQ(as_html.status, 1);
+    EXPECT_EQ(in_format("html").status, 1);
     fs::path page = scratch / "class.html";
     std::string dom, errors;
     // ben's wrong answer in sequence-a: learner 1, program 3.
@@ -304,7 +310,11 @@ TEST_F(Class, HtmlInABrowserHasTheTableAndOpensAFailingCase) {
     EXPECT_NE(failure.find("output differs"), std::string::npos) << failure;
     EXPECT_NE(failure.find("<pre class=\"expected\">"), std::string::npos) << failure;
     EXPECT_EQ(matches(failure, "<mark>"), 2u) << "the first difference, on both sides: " << failure;
-    EXPECT_NE(dom.find("int lowered = ;"), std::string::npos) << "the compile error's lines";
+    std::size_t compile = dom.find("<details class=\"failure\" id=\"cell-1-0\"");
+    ASSERT_NE(compile, std::string::npos);
+    std::string not_compiled = dom.substr(compile, dom.find("</details>", compile) - compile);
+    EXPECT_NE(not_compiled.find("int lowered = ;"), std::string::npos) << "the compiler's lines: " << not_compiled;
+    EXPECT_EQ(not_compiled.find("<pre class=\"expected\">"), std::string::npos) << "nothing ran: " << not_compiled;
 
     fs::path picture = scratch / "class.png";
     std::string ignored;
