@@ -1,6 +1,7 @@
 // suite-check: judges another implementation of a program of the suite
 // against the suite's own program.
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -540,6 +541,10 @@ int merge(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A candidate that stops reading early must not end the checker.
     std::signal(SIGPIPE, SIG_IGN);
+    // Outputs of megabytes come and go by the thousand: mapped and unmapped
+    // each time, they cannot stay behind as fragments of the heap (glibc
+    // would otherwise raise this threshold as large blocks are freed).
+    ::mallopt(M_MMAP_THRESHOLD, 256 << 10);
     if (argc > 1 && std::string_view(argv[1]) == "merge") return merge(argc - 1, argv + 1);
     Options options;
     options.settings.jobs = default_jobs();
