@@ -223,13 +223,13 @@ namespace {
 
 // The judges from `first` on whose cases together keep every thread busy
 // for a while: the next batch judged at once.
-std::size_t batch_end(std::size_t first, const std::vector<std::vector<Case>>& cases, int jobs) {
+std::size_t batch_end(std::size_t first, const CaseLists& cases, int jobs) {
     std::size_t wanted = 16 * static_cast<std::size_t>(std::max(1, jobs)), held = 0, end = first;
-    while (end < cases.size() && held < wanted) held += cases[end++].size() + 1;
+    while (end < cases.size() && held < wanted) held += cases[end++]->size() + 1;
     return end;
 }
 
-void judge_batch(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases, const Settings& settings,
+void judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
                  std::size_t first, std::size_t end, const std::function<void(ProgramResult&&)>& finished,
                  const std::function<void(std::size_t)>& case_done) {
     std::vector<ProgramResult> results(end - first);
@@ -238,15 +238,15 @@ void judge_batch(std::vector<Judge>& judges, const std::vector<std::vector<Case>
         ProgramResult& result = results[j - first];
         result.program = std::string(judges[j].reference().program().name);
         result.candidate = judges[j].candidate();
-        bool terminal = reads_standard_input(judges[j].reference().program()) && !cases[j].empty();
-        result.cases.resize(cases[j].size() + (terminal ? 1 : 0));
+        bool terminal = reads_standard_input(judges[j].reference().program()) && !(*cases[j]).empty();
+        result.cases.resize((*cases[j]).size() + (terminal ? 1 : 0));
         for (std::size_t c = 0; c < result.cases.size(); ++c) tasks.emplace_back(j, c);
     }
     // The index one past the cases stands for the run at a terminal.
     parallel_for(tasks.size(), settings.jobs, [&](std::size_t t) {
         auto [j, c] = tasks[t];
         results[j - first].cases[c] =
-            c < cases[j].size() ? judges[j].run(cases[j][c]) : judges[j].at_terminal(cases[j].front());
+            c < (*cases[j]).size() ? judges[j].run((*cases[j])[c]) : judges[j].at_terminal((*cases[j]).front());
         if (case_done) case_done(j);
     });
 
@@ -288,7 +288,7 @@ void judge_batch(std::vector<Judge>& judges, const std::vector<std::vector<Case>
 
 }  // namespace
 
-void judge_each(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases, const Settings& settings,
+void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
                 const std::function<void(ProgramResult&&)>& finished,
                 const std::function<void(std::size_t)>& case_done) {
     for (std::size_t first = 0; first < judges.size();) {
@@ -301,8 +301,10 @@ void judge_each(std::vector<Judge>& judges, const std::vector<std::vector<Case>>
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
                                      const Settings& settings, const std::function<void(std::size_t)>& case_done) {
     std::vector<ProgramResult> results;
+    CaseLists lists;
+    for (const std::vector<Case>& list : cases) lists.push_back(&list);
     judge_each(
-        judges, cases, settings, [&](ProgramResult&& result) { results.push_back(std::move(result)); }, case_done);
+        judges, lists, settings, [&](ProgramResult&& result) { results.push_back(std::move(result)); }, case_done);
     return results;
 }
 

@@ -108,7 +108,9 @@ void parallel_for(std::size_t count, int jobs, const std::function<void(std::siz
 // `finished` gets each judge's result in the judges' order as soon as it is
 // done; only a few judges' cases are held at once, so memory does not grow
 // with the number of judges.
-void judge_each(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases, const Settings& settings,
+// The cases of each judge; judges of one program share one list.
+using CaseLists = std::vector<const std::vector<Case>*>;
+void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
                 const std::function<void(ProgramResult&&)>& finished,
                 const std::function<void(std::size_t)>& case_done = {});
 // judge_each() with every result kept.

@@ -389,7 +389,7 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
 
     std::vector<check::ProgramResult> results(submissions.size());
     std::vector<check::Judge> judges;
-    std::vector<std::vector<check::Case>> cases;
+    check::CaseLists cases;  // of each judge: its program's, shared
     std::vector<std::size_t> judged;  // the submission of each judge
     for (std::size_t i = 0; i < submissions.size(); ++i) {
         Submission& submission = submissions[i];
@@ -413,7 +413,7 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
         }
         if (candidate.path.empty()) continue;
         judges.emplace_back(*reference_runs[submission.program], candidate, settings);
-        cases.push_back(program_cases[submission.program]);
+        cases.push_back(&program_cases[submission.program]);
         judged.push_back(i);
     }
 
@@ -423,10 +423,10 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
     std::vector<std::atomic<std::size_t>> cases_left(gathered.learners.size());
     std::size_t all_cases = 0;
     for (std::size_t j = 0; j < judges.size(); ++j) {
-        std::size_t count = cases[j].size() + (cases[j].empty() ? 0 : 1);  // an upper bound: the run at a terminal
+        std::size_t count = cases[j]->size() + (cases[j]->empty() ? 0 : 1);  // an upper bound: the run at a terminal
         if (judges[j].reference().program().input == catalog::Input::data_file ||
             judges[j].reference().program().input == catalog::Input::nothing)
-            count = cases[j].size();
+            count = cases[j]->size();
         cases_left[learner_index[submissions[judged[j]].learner]] += count;
         all_cases += count;
     }
