@@ -15,12 +15,13 @@ namespace {
 
 bool hidden(const fs::path& path) { return path.filename().string().starts_with("."); }
 
-bool runs_as_it_is(const fs::path& file) {
-    if (::access(file.c_str(), X_OK) == 0) return true;
+bool has_interpreter_line(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     char start[2] = {};
     return in.read(start, 2) && start[0] == '#' && start[1] == '!';
 }
+
+bool runs_as_it_is(const fs::path& file) { return ::access(file.c_str(), X_OK) == 0 || has_interpreter_line(file); }
 
 std::vector<fs::directory_entry> sorted_entries(const fs::path& directory) {
     std::vector<fs::directory_entry> entries;
@@ -51,12 +52,17 @@ std::variant<ClassCandidate, std::string> judge_entry(const fs::directory_entry&
     }
     std::string extension = name.substr(dot);
     const Language* language = languages.by_extension(name);
-    if (!language || !std::count(language->extensions.begin(), language->extensions.end(), extension))
-        return "no language of the table has the extension " + extension;
+    if (!language || !std::count(language->extensions.begin(), language->extensions.end(), extension)) {
+        if (has_interpreter_line(entry.path()))
+            return ClassCandidate{.program = program, .file = entry.path(), .language = nullptr};
+        return "no language of the table has the extension " + extension + ", and no #! line";
+    }
     if (std::string tool = language->missing_tool(); !tool.empty())
         return language->name + " is not installed here (" + tool + " is not on PATH)";
     return ClassCandidate{.program = program, .file = entry.path(), .language = language};
 }
+
+}  // namespace
 
 Learner read_learner(const fs::path& folder, const LanguageTable& languages) {
     Learner learner{.name = folder.filename().string(), .folder = folder, .candidates = {}, .skipped = {}};
@@ -81,8 +87,6 @@ Learner read_learner(const fs::path& folder, const LanguageTable& languages) {
     });
     return learner;
 }
-
-}  // namespace
 
 ClassFolder read_class_folder(const fs::path& directory, const LanguageTable& languages) {
     if (!fs::is_directory(directory)) throw std::runtime_error(directory.string() + " is not a folder");

@@ -37,6 +37,9 @@ struct ClassFolder {
     std::vector<Skipped> skipped;   // what lies in the class folder beside the learners
 };
 
+// One learner's folder: its candidates and what was skipped.
+Learner read_learner(const std::filesystem::path& folder, const LanguageTable& languages);
+
 // Reads `directory`; names starting with a dot (.git, .DS_Store) are passed
 // over without a word. Throws if `directory` is not a readable folder.
 ClassFolder read_class_folder(const std::filesystem::path& directory, const LanguageTable& languages);

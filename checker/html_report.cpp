@@ -167,11 +167,10 @@ addEventListener('hashchange', openTarget);
 openTarget();
 )";
 
-void write_case(std::string& page, const HtmlCase& shown) {
+// What a case that ran shows: its input, both outputs, the first
+// difference, time and memory.
+void write_run(std::string& page, const HtmlCase& shown) {
     std::size_t difference = difference_of(shown);
-    page += "<section class=\"case\"><h3>" + html_text(shown.case_id) + ": " + html_text(shown.verdict);
-    if (!shown.cause.empty()) page += " — " + html_text(shown.cause);
-    page += "</h3>\n<dl>";
     page += "<dt>Input</dt><dd><pre class=\"input\">" + html_visible(shown.input) + "</pre></dd>\n";
     page += "</dl><div class=\"sides\">";
     page += "<div><strong>Expected</strong><pre class=\"expected\">" + html_visible(shown.expected, difference) +
@@ -182,6 +181,13 @@ void write_case(std::string& page, const HtmlCase& shown) {
             number_text("%.3f s", shown.seconds) + ", peak memory " +
             number_text("%.1f MiB", static_cast<double>(shown.peak_memory_bytes) / (1024.0 * 1024.0)) +
             ".</p>\n<dl>";
+}
+
+void write_case(std::string& page, const HtmlCase& shown) {
+    page += "<section class=\"case\"><h3>" + html_text(shown.case_id) + ": " + html_text(shown.verdict);
+    if (!shown.cause.empty()) page += " — " + html_text(shown.cause);
+    page += "</h3>\n<dl>";
+    if (shown.ran) write_run(page, shown);
     page += "<dt>Standard error</dt><dd>";
     if (shown.standard_error.empty()) {
         page += "<p class=\"facts\">(empty)</p>";

@@ -27,6 +27,9 @@ struct HtmlCase {
     std::string rerun;  // a shell command that runs the case again
     double seconds = 0;
     std::size_t peak_memory_bytes = 0;
+    // False for a candidate that never ran (its source did not compile):
+    // only its standard error, the compiler's, is shown.
+    bool ran = true;
 };
 
 enum class HtmlCellState { pass, failed, missing };

@@ -55,6 +55,19 @@ std::vector<std::string> typed_lines(const std::string& input) {
 // large pictures would otherwise hold the output limit many times over.
 constexpr std::size_t kept_output = 64 << 10;
 
+// The bytes of output all references together cache at most: each input's
+// result serves the whole class, but the cache must not grow with the cases
+// and programs.
+constexpr std::size_t cached_output = 64 << 20;
+std::atomic<std::size_t> cached_bytes{0};
+
+// A string's bytes, its spare capacity given back.
+void cut_to(std::string& bytes, std::size_t size) {
+    if (bytes.size() <= size) return;
+    bytes.resize(size);
+    bytes.shrink_to_fit();
+}
+
 }  // namespace
 
 std::size_t ProgramResult::failed() const {
@@ -85,8 +98,9 @@ Outcome Reference::run(const Case& input) {
     }
     if (outcome.output.size() <= kept_output) {
         std::lock_guard lock(mutex_);
-        auto& slot = results_[key];
-        if (!slot) slot = std::make_unique<Outcome>(outcome);
+        std::size_t size = key.size() + outcome.output.size() + outcome.error_output.size();
+        if (cached_bytes + size <= cached_output && results_.emplace(key, std::make_unique<Outcome>(outcome)).second)
+            cached_bytes += size;
     }
     return outcome;
 }
@@ -126,9 +140,9 @@ CaseResult Judge::run(const Case& input) {
         Judgement strict = judge(result.expected, result.actual, result.prompt);
         if (result.passed()) result.open_difference = strict;
     }
-    if (result.passed() && result.expected.output.size() > kept_output) {
-        result.expected.output.resize(kept_output);
-        result.actual.output.resize(std::min(result.actual.output.size(), kept_output));
+    if (result.passed() && std::max(result.expected.output.size(), result.actual.output.size()) > kept_output) {
+        cut_to(result.expected.output, kept_output);
+        cut_to(result.actual.output, kept_output);
         result.outputs_cut = true;
     }
     return result;
@@ -205,29 +219,43 @@ void parallel_for(std::size_t count, int jobs, const std::function<void(std::siz
     if (error) std::rethrow_exception(error);
 }
 
-std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
-                                     const Settings& settings) {
-    std::vector<ProgramResult> results(judges.size());
+namespace {
+
+// The judges from `first` on whose cases together keep every thread busy
+// for a while: the next batch judged at once.
+std::size_t batch_end(std::size_t first, const CaseLists& cases, int jobs) {
+    std::size_t wanted = 16 * static_cast<std::size_t>(std::max(1, jobs)), held = 0, end = first;
+    while (end < cases.size() && held < wanted) held += cases[end++]->size() + 1;
+    return end;
+}
+
+void judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
+                 std::size_t first, std::size_t end, const std::function<void(ProgramResult&&)>& finished,
+                 const std::function<void(std::size_t)>& case_done) {
+    std::vector<ProgramResult> results(end - first);
     std::vector<std::pair<std::size_t, std::size_t>> tasks;
-    for (std::size_t j = 0; j < judges.size(); ++j) {
-        results[j].program = std::string(judges[j].reference().program().name);
-        results[j].candidate = judges[j].candidate();
-        bool terminal = reads_standard_input(judges[j].reference().program()) && !cases[j].empty();
-        results[j].cases.resize(cases[j].size() + (terminal ? 1 : 0));
-        for (std::size_t c = 0; c < results[j].cases.size(); ++c) tasks.emplace_back(j, c);
+    for (std::size_t j = first; j < end; ++j) {
+        ProgramResult& result = results[j - first];
+        result.program = std::string(judges[j].reference().program().name);
+        result.candidate = judges[j].candidate();
+        bool terminal = reads_standard_input(judges[j].reference().program()) && !(*cases[j]).empty();
+        result.cases.resize((*cases[j]).size() + (terminal ? 1 : 0));
+        for (std::size_t c = 0; c < result.cases.size(); ++c) tasks.emplace_back(j, c);
     }
     // The index one past the cases stands for the run at a terminal.
     parallel_for(tasks.size(), settings.jobs, [&](std::size_t t) {
         auto [j, c] = tasks[t];
-        results[j].cases[c] = c < cases[j].size() ? judges[j].run(cases[j][c]) : judges[j].at_terminal(cases[j].front());
+        results[j - first].cases[c] =
+            c < (*cases[j]).size() ? judges[j].run((*cases[j])[c]) : judges[j].at_terminal((*cases[j]).front());
+        if (case_done) case_done(j);
     });
 
     // One case for each verdict and cause: a generated one if any, as it has
     // the most to lose by shrinking.
     std::vector<std::pair<std::size_t, const CaseResult*>> chosen;
-    for (std::size_t j = 0; j < results.size(); ++j) {
+    for (std::size_t j = first; j < end; ++j) {
         std::vector<std::pair<std::string, const CaseResult*>> kinds;
-        for (const CaseResult& result : results[j].cases) {
+        for (const CaseResult& result : results[j - first].cases) {
             if (result.passed()) continue;
             std::string kind = kind_of_failure(result);
             auto found = std::find_if(kinds.begin(), kinds.end(), [&](auto& k) { return k.first == kind; });
@@ -240,11 +268,56 @@ std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vect
         for (auto& kind : kinds) chosen.emplace_back(j, kind.second);
     }
     std::vector<CaseResult> shrunk(chosen.size());
-    parallel_for(chosen.size(), settings.jobs, [&](std::size_t i) {
-        shrunk[i] = judges[chosen[i].first].shrink(*chosen[i].second);
-    });
-    for (std::size_t i = 0; i < chosen.size(); ++i) results[chosen[i].first].shown.push_back(std::move(shrunk[i]));
+    parallel_for(chosen.size(), settings.jobs,
+                 [&](std::size_t i) { shrunk[i] = judges[chosen[i].first].shrink(*chosen[i].second); });
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        results[chosen[i].first - first].shown.push_back(std::move(shrunk[i]));
+    // A failing case that is not shown keeps the start of its outputs, as a
+    // passing one does: its verdict and cause are what is reported of it.
+    for (ProgramResult& result : results)
+        for (CaseResult& c : result.cases) {
+            bool shown = std::any_of(chosen.begin(), chosen.end(), [&](auto& pick) { return pick.second == &c; });
+            if (shown || c.passed() || std::max(c.expected.output.size(), c.actual.output.size()) <= kept_output)
+                continue;
+            cut_to(c.expected.output, kept_output);
+            cut_to(c.actual.output, kept_output);
+            c.outputs_cut = true;
+        }
+    for (ProgramResult& result : results) finished(std::move(result));
+}
+
+}  // namespace
+
+void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
+                const std::function<void(ProgramResult&&)>& finished,
+                const std::function<void(std::size_t)>& case_done) {
+    for (std::size_t first = 0; first < judges.size();) {
+        std::size_t end = batch_end(first, cases, settings.jobs);
+        judge_batch(judges, cases, settings, first, end, finished, case_done);
+        first = end;
+    }
+}
+
+std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
+                                     const Settings& settings, const std::function<void(std::size_t)>& case_done) {
+    std::vector<ProgramResult> results;
+    CaseLists lists;
+    for (const std::vector<Case>& list : cases) lists.push_back(&list);
+    judge_each(
+        judges, lists, settings, [&](ProgramResult&& result) { results.push_back(std::move(result)); }, case_done);
     return results;
+}
+
+ProgramResult not_compiled(const std::string& program, const std::string& diagnostics) {
+    ProgramResult result;
+    result.program = program;
+    CaseResult& failed = result.cases.emplace_back();
+    failed.program = program;
+    failed.input.id = "compile";
+    failed.actual.error_output = diagnostics;
+    failed.judgement = {.verdict = Verdict::compile_error, .cause = ""};
+    result.shown.push_back(failed);
+    return result;
 }
 
 }  // namespace check

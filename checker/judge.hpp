@@ -42,7 +42,7 @@ struct CaseResult {
     // Where the choice is open and the candidate chose otherwise: what a
     // strict judgement would have said. Information only; verdict pass.
     Judgement open_difference;
-    bool outputs_cut = false;  // a passing case keeps only the start of its outputs
+    bool outputs_cut = false;  // a case not shown keeps only the start of large outputs
     // The one run at a terminal of each candidate: its outputs are the
     // screens, and it is judged by judge_at_terminal().
     bool at_terminal = false;
@@ -51,7 +51,10 @@ struct CaseResult {
 
 struct ProgramResult {
     std::string program;
-    Command candidate;
+    std::string learner;         // whose candidate: a class's folder name; empty for a single candidate
+    std::string candidate_file;  // the file handed in, as given
+    std::size_t order = 0;       // its place among the run's pairs, those of other shards too
+    Command candidate;           // as a rerun names it: a source, not what it was compiled to
     std::vector<CaseResult> cases;  // every case, in order, then the run at a terminal
     std::vector<CaseResult> shown;  // one shrunk case for each kind of failure
     std::size_t failed() const;
@@ -102,7 +105,22 @@ void parallel_for(std::size_t count, int jobs, const std::function<void(std::siz
 
 // Every case of each judge, and one run at a terminal of each that reads
 // standard input (with the first case's input); then the failures shrunk.
+// `finished` gets each judge's result in the judges' order as soon as it is
+// done; only a few judges' cases are held at once, so memory does not grow
+// with the number of judges.
+// The cases of each judge; judges of one program share one list.
+using CaseLists = std::vector<const std::vector<Case>*>;
+void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
+                const std::function<void(ProgramResult&&)>& finished,
+                const std::function<void(std::size_t)>& case_done = {});
+// judge_each() with every result kept.
+// `case_done(j)` is called, from any thread, as each case of judge j ends.
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
-                                     const Settings& settings);
+                                     const Settings& settings,
+                                     const std::function<void(std::size_t)>& case_done = {});
+
+// A candidate whose source did not compile: one failing case that shows the
+// compiler's diagnostics, in place of all its cases.
+ProgramResult not_compiled(const std::string& program, const std::string& diagnostics);
 
 }  // namespace check

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iomanip>
 #include <nlohmann/json.hpp>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "file_text.hpp"
 #include "fnv.hpp"
@@ -118,13 +120,30 @@ std::string file_contents(const fs::path& file) {
 }
 
 // Why a finished compiler run did not give an executable, when it did not.
-std::string failure_of(const Outcome& outcome, const fs::path& executable) {
+std::string failure_of(const Outcome& outcome, const std::string& executable) {
     if (outcome.timed_out) return "the compiler was stopped at its time limit";
-    if (outcome.output_limited) return "the compiler was stopped at its output limit";
+    if (outcome.output_limited) return "the executable is larger than the compiler's output limit";
+    if (outcome.memory_limited) return "the compiler was stopped at its memory limit";
     if (outcome.signal != 0) return "the compiler ended by " + signal_name(outcome.signal);
     if (outcome.exit_code != 0) return "the compiler ended with exit status " + std::to_string(outcome.exit_code);
-    if (!fs::exists(executable)) return "the compiler ended well but wrote no " + executable.filename().string();
+    if (outcome.output.empty()) return "the compiler ended well but wrote no " + executable;
     return "";
+}
+
+// The sandbox's own PATH: what a run there finds by name.
+constexpr const char* sandbox_path = "/usr/local/bin:/usr/bin:/bin";
+
+// `words` with its tool found as a run finds it: inside the sandbox on the
+// sandbox's PATH (the user's PATH may name folders the sandbox hides, such
+// as a version manager's under the home folder), else on the user's.
+Command in_runs_path(const std::vector<std::string>& words) {
+    if (!sandboxed() || words.empty() || words[0].find('/') != std::string::npos) return resolve(words);
+    std::stringstream folders(sandbox_path);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        std::string path = folder + "/" + words[0];
+        if (::access(path.c_str(), X_OK) == 0) return {.path = path, .argv = words};
+    }
+    return {.path = "", .argv = words};
 }
 
 }  // namespace
@@ -132,7 +151,7 @@ std::string failure_of(const Outcome& outcome, const fs::path& executable) {
 std::string Language::missing_tool() const {
     for (const std::vector<std::string>* command : {&compile, &run}) {
         std::string tool = tool_of(*command);
-        if (!tool.empty() && resolve({tool}).path.empty()) return tool;
+        if (!tool.empty() && in_runs_path({tool}).path.empty()) return tool;
     }
     return "";
 }
@@ -220,27 +239,46 @@ Compiled compile(const fs::path& source, const Language& language, const fs::pat
         return result;
     }
     fs::create_directories(build_directory);
-    fs::path executable = fs::absolute(build_directory) / source.stem();
-    Places places{.source = absolute_source.string(),
-                  .executable = executable.string(),
-                  .directory = fs::absolute(build_directory).string()};
+    std::string name = source.stem().string();
+    fs::path executable = fs::absolute(build_directory) / name;
     if (!language.compile.empty()) {
-        std::vector<std::string> words = filled(language.compile, places);
-        // Through sh, so that standard error reaches the captured output as
-        // well: the diagnostics are what a failed compile is reported by.
-        std::vector<std::string> merged = {"sh", "-c", "exec \"$@\" 2>&1", "sh"};
-        merged.insert(merged.end(), words.begin(), words.end());
-        Outcome outcome = run_piped(resolve(merged), "", places.directory, limits);
-        if (std::string failure = failure_of(outcome, executable); !failure.empty()) {
-            result.diagnostics =
-                "$ " + command_line(words) + "\n" + first_lines(outcome.output + outcome.error_output) + failure + "\n";
+        // The compiler runs in the run's own working directory (inside the
+        // sandbox, which shows it nothing of ours but the source) and writes
+        // the executable there; the executable comes back as standard output.
+        Places inside{.source = absolute_source.string(), .executable = "./" + name, .directory = "."};
+        std::vector<std::string> words = filled(language.compile, inside);
+        // Nothing on standard output: it wrote no executable.
+        std::vector<std::string> bring_back = {
+            "sh", "-c", "\"$@\" >&2 || exit; [ -f ./" + name + " ] || exit 0; exec cat ./" + name, "sh"};
+        bring_back.insert(bring_back.end(), words.begin(), words.end());
+        Outcome outcome = run_piped(in_runs_path(bring_back), "", build_directory.string(), limits);
+        std::string failure = failure_of(outcome, name);
+        if (failure.empty()) {
+            std::ofstream(executable, std::ios::binary | std::ios::trunc) << outcome.output;
+            fs::permissions(executable, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+        } else {
+            result.diagnostics = "$ " + command_line(words) + "\n" + first_lines(outcome.error_output) + failure + "\n";
             return result;
         }
     }
-    result.command = resolve(filled(language.run, places));
+    Places outside{.source = absolute_source.string(),
+                   .executable = executable.string(),
+                   .directory = fs::absolute(build_directory).string()};
+    result.command = in_runs_path(filled(language.run, outside));
     if (result.command.path.empty())
-        result.diagnostics = "cannot find " + filled(language.run, places).front() + " to run\n";
+        result.diagnostics = "cannot find " + filled(language.run, outside).front() + " to run\n";
     return result;
+}
+
+Limits compiler_limits(const Limits& runs) {
+    Limits limits = runs;
+    limits.cpu_seconds = 60;
+    limits.wall_seconds = 240;
+    limits.memory_bytes = runs.memory_bytes == 0 ? 0 : std::size_t{2} << 30;
+    limits.output_bytes = std::size_t{64} << 20;
+    limits.file_size_bytes = std::max(runs.file_size_bytes, std::size_t{256} << 20);
+    return limits;
 }
 
 Compiler::Compiler(fs::path work_directory, Limits limits)

@@ -70,11 +70,17 @@ struct Compiled {
 // `bytes` bytes, with a last line that says how much more there was.
 std::string first_lines(const std::string& text, std::size_t lines = 20, std::size_t bytes = 4000);
 
-// Compiles `source` into `build_directory` (made if missing), or for a
-// language run from its source, only makes its command. Never throws for a
-// source that does not compile: that is a result.
+// Compiles `source` (in the sandbox when runs are sandboxed) into
+// `build_directory` (made if missing), or for a language run from its
+// source, only makes its command. A tool named without a slash is found on
+// the PATH of the place it runs: the sandbox's own, or the user's. Never
+// throws for a source that does not compile: that is a result.
 Compiled compile(const std::filesystem::path& source, const Language& language,
                  const std::filesystem::path& build_directory, const Limits& limits);
+
+// A compiler's limits: more than a candidate's run (a minute of CPU, 2 GiB,
+// an executable of up to 64 MiB), the rest as `runs` has them.
+Limits compiler_limits(const Limits& runs);
 
 // compile() once per language and source contents, from any number of
 // threads: a second request for the same contents waits for the first.

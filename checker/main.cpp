@@ -1,6 +1,7 @@
 // suite-check: judges another implementation of a program of the suite
 // against the suite's own program.
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +11,23 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <stdexcept>
+#include <atomic>
 #include <thread>
 
 #include "catalog.hpp"
+#include "class_folder.hpp"
+#include "languages.hpp"
+#include "points.hpp"
+#include "progress.hpp"
 #include "judge.hpp"
+#include "merge.hpp"
 #include "report.hpp"
+#include "shard.hpp"
 
 namespace {
 
@@ -26,12 +37,22 @@ constexpr int status_failed = 1;
 constexpr int status_usage = 64;       // EX_USAGE
 constexpr int status_unavailable = 69; // EX_UNAVAILABLE: no reference program
 
+// A command line that asks for something it cannot have.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 struct Options {
     std::string program;
     std::vector<std::string> command;
-    std::string dir;
+    std::vector<std::string> dirs;
+    std::string class_dir;
+    std::string languages;
+    std::string points;
+    bool partial = false;
     check::Settings settings;
     std::string format = "text";
+    std::optional<check::Shard> shard;  // --shard K/N
     std::string report;
     std::string keep;
     std::string input;
@@ -76,13 +97,13 @@ bool executable_file(const fs::path& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// A program to judge and the command that runs its candidate.
-using Candidate = std::pair<const catalog::Program*, std::vector<std::string>>;
-
-struct Discovery {
-    std::vector<Candidate> candidates;               // in the catalog's order
-    std::vector<std::string> skipped;                // "DIR/FILE: why"
-    std::vector<std::string_view> without_candidate;  // programs no file stands for
+// One candidate to judge: whose, for which program, and how it runs.
+struct Submission {
+    std::string learner;
+    const catalog::Program* program = nullptr;
+    std::string candidate_file;                    // as the reports name it
+    std::vector<std::string> words;                // run as it is, when no language
+    const check::Language* language = nullptr;     // else compiled or run from its source
 };
 
 // The first line of a file, if it is a #! line: the interpreter and its one
@@ -104,56 +125,72 @@ std::vector<std::string> interpreter_of(const fs::path& path) {
     return words;
 }
 
-// The candidates in a folder: NAME (an executable), NAME.py, NAME.sh and
-// NAME.ANY with a #! line, for each program NAME. A script without its run
-// bit runs through its interpreter: python3, sh, or its #! line's.
-Discovery discover(const fs::path& directory) {
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());  // NAME before NAME.py before NAME.sh
-    std::map<const catalog::Program*, std::vector<std::string>> chosen;
-    std::map<const catalog::Program*, std::string> chosen_file;
-    Discovery found;
-    for (const fs::path& path : files) {
-        std::string file = path.filename().string();
-        auto skip = [&](const std::string& why) { found.skipped.push_back(path.string() + ": " + why); };
-        std::size_t dot = file.find('.');
-        std::string extension = dot == std::string::npos ? "" : file.substr(dot);
-        const catalog::Program* program = catalog::lookup(file.substr(0, dot));
-        if (!program) {
-            skip("not named like a program of the suite");
-            continue;
-        }
-        if (!fs::is_regular_file(path)) {
-            skip("not a regular file");
-            continue;
-        }
-        if (chosen.contains(program)) {
-            skip("a second candidate for " + std::string(program->name) + ", after " + chosen_file[program]);
-            continue;
-        }
-        std::vector<std::string> interpreter = interpreter_of(path);
-        bool runnable = ::access(path.c_str(), X_OK) == 0;
-        // Absolute, since a data-file program runs in a directory of its own.
-        std::string absolute = fs::absolute(path).string();
-        std::vector<std::string> command;
-        if (runnable && (!interpreter.empty() || extension.empty())) command = {absolute};
-        else if (extension == ".py") command = {"python3", absolute};
-        else if (extension == ".sh") command = {"sh", absolute};
-        else if (!interpreter.empty()) (command = interpreter).push_back(absolute);
-        else if (extension.empty()) skip("not executable, and no #! line");
-        else skip("neither .py nor .sh, and no #! line");
-        if (command.empty()) continue;
-        chosen[program] = std::move(command);
-        chosen_file[program] = file;
-    }
-    for (const catalog::Program& program : catalog::programs) {
-        auto candidate = chosen.find(&program);
-        if (candidate == chosen.end()) found.without_candidate.push_back(program.name);
-        else found.candidates.emplace_back(&program, std::move(candidate->second));
+// How a file that is no source runs: an executable as it is, a script
+// without its run bit through its #! line.
+std::vector<std::string> command_of(const fs::path& file) {
+    std::string absolute = fs::absolute(file).string();
+    if (executable_file(file)) return {absolute};
+    std::vector<std::string> words = interpreter_of(file);
+    if (!words.empty()) words.push_back(absolute);
+    return words;
+}
+
+Submission submission_of(const std::string& learner, const check::ClassCandidate& candidate) {
+    return {.learner = learner,
+            .program = candidate.program,
+            .candidate_file = candidate.file.string(),
+            .words = candidate.language ? std::vector<std::string>{} : command_of(candidate.file),
+            .language = candidate.language};
+}
+
+// A learner's folder: its candidates, with what was skipped on standard error.
+std::vector<Submission> read_folder(const fs::path& folder, const std::string& learner,
+                                    const check::LanguageTable& languages, bool name_missing) {
+    check::Learner read = check::read_learner(folder, languages);
+    for (const check::Skipped& skipped : read.skipped)
+        std::cerr << "suite-check: skipped " << skipped.path.string() << ": " << skipped.reason << "\n";
+    std::vector<Submission> found;
+    for (const check::ClassCandidate& candidate : read.candidates) found.push_back(submission_of(learner, candidate));
+    if (name_missing && found.size() < std::size(catalog::programs)) {
+        std::cerr << "suite-check: no candidate in " << folder.string() << " for "
+                  << std::size(catalog::programs) - found.size() << " programs:";
+        for (const catalog::Program& program : catalog::programs)
+            if (std::none_of(found.begin(), found.end(), [&](const Submission& s) { return s.program == &program; }))
+                std::cerr << " " << program.name;
+        std::cerr << "\n";
     }
     return found;
 }
+
+// A folder's name as a learner's: the last part of its path.
+std::string folder_name(const std::string& folder) {
+    fs::path path = fs::absolute(folder).lexically_normal();
+    if (path.filename().empty()) path = path.parent_path();
+    return path.filename().string();
+}
+
+// A build folder for the compiled candidates, removed at the end.
+class BuildFolder {
+public:
+    BuildFolder() {
+        std::string pattern = (fs::temp_directory_path() / "suite-check-build-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a build folder in /tmp");
+        path_ = pattern;
+        // A sandboxed run, started by root, runs as another user.
+        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~BuildFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    BuildFolder(const BuildFolder&) = delete;
+    BuildFolder& operator=(const BuildFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 // The folder of the suite's own programs: as given, else beside this
 // executable, else build/bin.
@@ -167,12 +204,12 @@ fs::path reference_directory(const Options& options, std::string_view some_progr
 
 // Every failing case as files: its input, both outputs, the candidate's
 // standard error, the report and a script that reruns it.
-void keep_failures(const std::string& directory, const check::Report& report) {
-    for (const check::ProgramRecord& program : report.programs) {
+void keep_failures(const std::string& directory, const check::ProgramRecord& program) {
+    {
         for (const check::CaseRecord& record : program.cases) {
             const check::CaseResult& c = *record.result;
             if (c.passed()) continue;
-            fs::path folder = fs::path(directory) / c.program / record.name;
+            fs::path folder = fs::path(directory) / program.result->learner / c.program / record.name;
             fs::create_directories(folder);
             auto write = [&](const std::string& file, const std::string& bytes) {
                 std::ofstream(folder / file, std::ios::binary) << bytes;
@@ -188,103 +225,315 @@ void keep_failures(const std::string& directory, const check::Report& report) {
     }
 }
 
-int run(Options& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
-    std::vector<Candidate> wanted;
-    if (!options.dir.empty()) {
-        if (!options.program.empty() || !options.command.empty() || options.given_input) {
-            std::cerr << "suite-check: --dir judges a folder; give no PROGRAM, COMMAND or --input with it\n";
-            return status_usage;
-        }
-        Discovery found = discover(options.dir);
-        for (const std::string& skipped : found.skipped) std::cerr << "suite-check: skipped " << skipped << "\n";
-        if (!found.without_candidate.empty()) {
-            std::cerr << "suite-check: no candidate in " << options.dir << " for " << found.without_candidate.size()
-                      << " program" << (found.without_candidate.size() == 1 ? "" : "s") << ":";
-            for (std::string_view name : found.without_candidate) std::cerr << " " << name;
-            std::cerr << "\n";
-        }
-        wanted = std::move(found.candidates);
-        if (wanted.empty()) {
-            std::cerr << "suite-check: no file in " << options.dir << " is a candidate for a program of the suite\n";
-            return status_usage;
-        }
+// The reports of the results `produce` hands over one at a time: the text
+// report on the terminal, and --format into --report, the formats that list
+// every case as each result comes; a format of one learner's submission, for
+// several learners, one file per learner in the folder --report names.
+int write_reports(const Options& options, const check::ReportContext& context,
+                  const std::function<void(const std::function<void(check::ProgramResult&&)>&)>& produce) {
+    const check::ReportFormat* format = check::find_report_format(options.format);
+    const check::ReportFormat* text = check::find_report_format("text");
+    auto open = [](const fs::path& file) {
+        std::ofstream out(file, std::ios::binary);
+        if (!out) throw UsageError("cannot write " + file.string());
+        return out;
+    };
+    bool per_learner = format->write_learner && context.learners.size() > 1;
+    if (per_learner && options.report.empty())
+        throw UsageError("--format " + options.format + " describes one learner: with several, --report DIR gets a "
+                         "file for each");
+    std::ofstream report_file;
+    std::vector<check::ReportStream::Output> outputs;
+    if (options.report.empty()) {
+        outputs = {{format, &std::cout}};
     } else {
-        const catalog::Program* program = catalog::lookup(options.program);
-        if (options.program.empty() || options.command.empty()) {
-            std::cerr << "suite-check: give PROGRAM -- COMMAND [ARG...], or --dir DIR (--help for more)\n";
-            return status_usage;
+        // The text report is on the terminal also when another format goes to a file.
+        outputs = {{text, &std::cout}};
+        if (!per_learner) {
+            report_file = open(options.report);
+            outputs.push_back({format, &report_file});
         }
-        if (!program) {
-            std::cerr << "suite-check: " << options.program << " is not a program of the suite; the programs are:";
-            for (const catalog::Program& p : catalog::programs) std::cerr << " " << p.name;
-            std::cerr << "\n";
-            return status_usage;
+    }
+    check::ReportStream stream(context, outputs);
+    produce([&](check::ProgramResult&& result) {
+        stream.add(std::move(result), [&](const check::ProgramRecord& record) {
+            if (!options.keep.empty()) keep_failures(options.keep, record);
+        });
+    });
+    stream.finish();
+    if (per_learner) {
+        fs::create_directories(options.report);
+        for (const std::string& learner : stream.report().learners) {
+            std::ofstream out = open(fs::path(options.report) / (learner + ".json"));
+            format->write_learner(out, stream.report(), learner);
         }
-        wanted.push_back({program, options.command});
+    }
+    return stream.failed() ? status_failed : 0;
+}
+
+// The candidates the command line names, learner by learner.
+struct Gathered {
+    std::vector<Submission> submissions;
+    std::vector<std::string> learners;
+};
+
+// Throws a usage error as text; returns the candidates otherwise.
+Gathered gather(const Options& options, const check::LanguageTable& languages) {
+    Gathered gathered;
+    bool folders = !options.dirs.empty() || !options.class_dir.empty();
+    if (folders && (!options.program.empty() || !options.command.empty() || options.given_input))
+        throw UsageError("--dir and --class judge folders; give no PROGRAM, COMMAND or --input with them");
+    if (!options.class_dir.empty()) {
+        check::ClassFolder folder = check::read_class_folder(options.class_dir, languages);
+        for (const check::Skipped& skipped : folder.skipped)
+            std::cerr << "suite-check: skipped " << skipped.path.string() << ": " << skipped.reason << "\n";
+        for (const check::Learner& learner : folder.learners) {
+            for (const check::Skipped& skipped : learner.skipped)
+                std::cerr << "suite-check: skipped " << skipped.path.string() << ": " << skipped.reason << "\n";
+            gathered.learners.push_back(learner.name);
+            for (const check::ClassCandidate& candidate : learner.candidates)
+                gathered.submissions.push_back(submission_of(learner.name, candidate));
+        }
+    }
+    for (const std::string& dir : options.dirs) {
+        std::string learner = folder_name(dir);
+        if (std::find(gathered.learners.begin(), gathered.learners.end(), learner) != gathered.learners.end())
+            throw UsageError("two folders are named " + learner + "; a learner is named by the folder");
+        gathered.learners.push_back(learner);
+        std::vector<Submission> found = read_folder(dir, learner, languages, options.dirs.size() == 1);
+        if (found.empty() && options.class_dir.empty() && options.dirs.size() == 1)
+            throw UsageError("no file in " + dir + " is a candidate for a program of the suite");
+        gathered.submissions.insert(gathered.submissions.end(), found.begin(), found.end());
+    }
+    if (folders) return gathered;
+
+    const catalog::Program* program = catalog::lookup(options.program);
+    if (options.program.empty() || options.command.empty())
+        throw UsageError("give PROGRAM FILE, PROGRAM -- COMMAND [ARG...], --dir DIR or --class DIR (--help for more)");
+    if (!program) {
+        std::string message = options.program + " is not a program of the suite; the programs are:";
+        for (const catalog::Program& p : catalog::programs) message += " " + std::string(p.name);
+        throw UsageError(message);
+    }
+    Submission single{.learner = "", .program = program, .candidate_file = options.command.front(),
+                      .words = options.command, .language = nullptr};
+    const fs::path file = options.command.front();
+    if (options.command.size() == 1 && fs::is_regular_file(file) && !executable_file(file)) {
+        single.language = languages.by_extension(file.filename().string());
+        if (!single.language) single.words = command_of(file);
+        if (!single.language && single.words.empty())
+            throw UsageError(file.string() + " is neither executable, nor a script with a #! line, nor a source "
+                             "in a language of the table");
+    }
+    gathered.submissions.push_back(std::move(single));
+    gathered.learners.push_back("");
+    return gathered;
+}
+
+int run(Options& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
+    check::LanguageTable languages =
+        check::LanguageTable::load(options.languages.empty() ? check::default_languages_file() : fs::path(options.languages));
+    Gathered gathered = gather(options, languages);
+    std::vector<Submission>& submissions = gathered.submissions;
+    if (submissions.empty()) throw UsageError("no candidate to judge");
+    // A shard judges its part of the pairs; each keeps its place in the
+    // whole run, so that merged shards come out in the same order.
+    std::vector<std::size_t> submission_order;
+    {
+        std::vector<Submission> part;
+        for (std::size_t i = 0; i < submissions.size(); ++i) {
+            if (options.shard && !check::in_shard(*options.shard, submissions[i].learner, submissions[i].program->name))
+                continue;
+            part.push_back(std::move(submissions[i]));
+            submission_order.push_back(i);
+        }
+        submissions = std::move(part);
     }
 
+    auto cases_of = [&](const catalog::Program& program) -> std::vector<check::Case> {
+        if (options.given_input || options.no_data_file)
+            return {{.id = "given", .input = options.input, .no_data_file = options.no_data_file}};
+        return check::all_cases(program, options.settings.seed, options.settings.generated);
+    };
     if (!options.write_cases.empty()) {
-        for (auto& [program, words] : wanted)
-            write_cases(options.write_cases, *program,
-                        check::all_cases(*program, options.settings.seed, options.settings.generated));
+        for (const Submission& submission : submissions)
+            write_cases(options.write_cases, *submission.program, cases_of(*submission.program));
         return 0;
     }
 
-    fs::path references = reference_directory(options, wanted.front().first->name);
-    std::vector<std::unique_ptr<check::Reference>> reference_runs;
-    std::vector<check::Judge> judges;
-    std::vector<std::vector<check::Case>> cases;
-    for (auto& [program, words] : wanted) {
+    // One reference per program, shared by every learner: each input's
+    // expected result is computed once for the whole class.
+    fs::path references = reference_directory(options, submissions.front().program->name);
+    std::map<const catalog::Program*, std::unique_ptr<check::Reference>> reference_runs;
+    std::map<const catalog::Program*, std::vector<check::Case>> program_cases;
+    for (const Submission& submission : submissions) {
+        const catalog::Program* program = submission.program;
+        if (reference_runs.contains(program)) continue;
         check::Command reference = check::resolve({(references / program->name).string()});
         if (reference.path.empty()) {
             std::cerr << "suite-check: the suite's own " << program->name << " is not in " << references.string()
                       << " (--reference DIR says where it is)\n";
             return status_unavailable;
         }
-        // Every run has a working directory of its own, so a script named
-        // by a relative path must still be found from there.
-        if (program->input == catalog::Input::data_file || check::sandboxed())
-            for (std::size_t i = 1; i < words.size(); ++i)
-                if (words[i][0] != '-' && fs::exists(words[i])) words[i] = fs::absolute(words[i]).string();
-        check::Command candidate = check::resolve(words);
-        if (candidate.path.empty()) {
-            std::cerr << "suite-check: cannot find the executable " << words.front() << "\n";
-            return status_usage;
+        reference_runs[program] = std::make_unique<check::Reference>(*program, reference, options.settings.limits);
+        program_cases[program] = cases_of(*program);
+    }
+
+    // Each source compiled (or its command made) once, in parallel.
+    BuildFolder build;
+    check::Compiler compiler(build.path(), check::compiler_limits(options.settings.limits));
+    std::vector<std::optional<check::Compiled>> compiled(submissions.size());
+    check::parallel_for(submissions.size(), options.settings.jobs, [&](std::size_t i) {
+        if (submissions[i].language) compiled[i] = compiler.compile(submissions[i].candidate_file, *submissions[i].language);
+    });
+
+    std::vector<check::ProgramResult> results(submissions.size());
+    std::vector<check::Judge> judges;
+    check::CaseLists cases;  // of each judge: its program's, shared
+    std::vector<std::size_t> judged;  // the submission of each judge
+    for (std::size_t i = 0; i < submissions.size(); ++i) {
+        Submission& submission = submissions[i];
+        check::Settings settings = options.settings;
+        check::Command candidate;
+        if (compiled[i] && !compiled[i]->ok()) {
+            results[i] = check::not_compiled(std::string(submission.program->name), compiled[i]->diagnostics);
+        } else if (compiled[i]) {
+            candidate = compiled[i]->command;
+            settings.limits.cpu_seconds *= compiled[i]->time_factor;
+            settings.limits.wall_seconds *= compiled[i]->time_factor;
+        } else {
+            std::vector<std::string>& words = submission.words;
+            // Every run has a working directory of its own, so a script named
+            // by a relative path must still be found from there.
+            if (submission.program->input == catalog::Input::data_file || check::sandboxed())
+                for (std::size_t w = 1; w < words.size(); ++w)
+                    if (words[w][0] != '-' && fs::exists(words[w])) words[w] = fs::absolute(words[w]).string();
+            candidate = check::resolve(words);
+            if (candidate.path.empty()) throw UsageError("cannot find the executable " + words.front());
         }
-        reference_runs.push_back(std::make_unique<check::Reference>(*program, reference, options.settings.limits));
-        judges.emplace_back(*reference_runs.back(), candidate, options.settings);
-        if (options.given_input || options.no_data_file)
-            cases.push_back({{.id = "given", .input = options.input, .no_data_file = options.no_data_file}});
-        else
-            cases.push_back(check::all_cases(*program, options.settings.seed, options.settings.generated));
+        if (candidate.path.empty()) continue;
+        judges.emplace_back(*reference_runs[submission.program], candidate, settings);
+        cases.push_back(&program_cases[submission.program]);
+        judged.push_back(i);
     }
 
-    std::vector<check::ProgramResult> results = check::judge_all(judges, cases, options.settings);
-    check::ReportContext context{
-        .rerun_options = rerun_options, .suite_check = suite_check, .settings = &options.settings};
-    check::Report report = check::make_report(results, context);
+    // Progress: cases done, and learners whose every candidate is done.
+    std::map<std::string, std::size_t> learner_index;
+    for (std::size_t l = 0; l < gathered.learners.size(); ++l) learner_index[gathered.learners[l]] = l;
+    std::vector<std::atomic<std::size_t>> cases_left(gathered.learners.size());
+    std::size_t all_cases = 0;
+    for (std::size_t j = 0; j < judges.size(); ++j) {
+        std::size_t count = cases[j]->size() + (cases[j]->empty() ? 0 : 1);  // an upper bound: the run at a terminal
+        if (judges[j].reference().program().input == catalog::Input::data_file ||
+            judges[j].reference().program().input == catalog::Input::nothing)
+            count = cases[j]->size();
+        cases_left[learner_index[submissions[judged[j]].learner]] += count;
+        all_cases += count;
+    }
+    check::Progress progress(all_cases, gathered.learners.size());
+    for (std::size_t l = 0; l < cases_left.size(); ++l)
+        if (cases_left[l] == 0) progress.learner_done();
+    std::size_t judged_so_far = 0;
+    std::optional<check::Points> points;
+    if (!options.points.empty()) points = check::Points::load(options.points);
+    check::ReportContext context{.rerun_options = rerun_options,
+                                 .suite_check = suite_check,
+                                 .settings = &options.settings,
+                                 .learners = gathered.learners,
+                                 .points = points ? &*points : nullptr,
+                                 .partial = options.partial};
+    // Each result in the submissions' order, as soon as it is judged.
+    auto named = [&](check::ProgramResult&& result, std::size_t i) {
+        result.learner = submissions[i].learner;
+        result.candidate_file = submissions[i].candidate_file;
+        result.order = submission_order[i];
+        // A rerun names the source, which it compiles again.
+        if (submissions[i].language) result.candidate = {.path = "", .argv = {fs::absolute(submissions[i].candidate_file).string()}};
+        return std::move(result);
+    };
+    int status = write_reports(options, context, [&](const std::function<void(check::ProgramResult&&)>& finished) {
+        std::size_t next = 0;  // the next submission to hand over
+        auto not_compiled_before = [&](std::size_t end) {
+            for (; next < end; ++next) finished(named(std::move(results[next]), next));
+        };
+        check::judge_each(
+            judges, cases, options.settings,
+            [&](check::ProgramResult&& result) {
+                std::size_t j = judged_so_far++;
+                not_compiled_before(judged[j]);
+                finished(named(std::move(result), judged[j]));
+                ++next;
+            },
+            [&](std::size_t j) {
+                progress.case_done();
+                if (--cases_left[learner_index[submissions[judged[j]].learner]] == 0) progress.learner_done();
+            });
+        not_compiled_before(submissions.size());
+        progress.finish();
+    });
+    return status;
+}
 
-    std::ofstream report_file;
-    if (!options.report.empty()) {
-        report_file.open(options.report, std::ios::binary);
-        if (!report_file) {
-            std::cerr << "suite-check: cannot write " << options.report << "\n";
-            return status_usage;
+// The options of what is reported and how, which `merge` takes too.
+void add_report_options(CLI::App& app, Options& options) {
+    std::vector<std::string> format_names;
+    for (const check::ReportFormat& format : check::report_formats()) format_names.emplace_back(format.name);
+    std::string format_list;
+    for (const std::string& name : format_names) format_list += (format_list.empty() ? "" : "|") + name;
+    app.add_option("--format", options.format, "report format; with --report the text report still goes to the terminal")
+        ->capture_default_str()->check(CLI::IsMember(format_names))->type_name(format_list);
+    app.add_option("--report", options.report, "write the report in --format to FILE")->type_name("FILE");
+    app.add_option("--keep", options.keep, "write each failing case as files (input, expected, actual, rerun) under DIR")
+        ->type_name("DIR");
+    app.add_option("--points", options.points, "each program's points, \"PROGRAM POINTS\" a line (default: 1 each)")
+        ->type_name("FILE");
+    app.add_flag("--partial", options.partial, "points in proportion to the cases passed, not all or nothing");
+}
+
+// suite-check merge FILE...: the JSON reports of a run's shards as one report.
+int merge(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> files;
+    CLI::App app{"Joins the JSON reports of the shards of one run (--shard K/N) into one report, in any format, as "
+                 "one run over all the pairs would have written it.",
+                 "suite-check merge"};
+    app.add_option("files", files, "the shards' JSON reports")->required()->check(CLI::ExistingFile);
+    add_report_options(app, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        int status = app.exit(error);
+        return status == 0 ? 0 : status_usage;
+    }
+    try {
+        check::MergedRun run;
+        for (const std::string& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            check::read_json_report(in, file, run);
         }
+        check::finish_merge(run);
+        options.settings.limits.output_bytes = run.output_limit_bytes;
+        std::optional<check::Points> points;
+        if (!options.points.empty()) points = check::Points::load(options.points);
+        check::ReportContext context{.rerun_options = run.rerun_options,
+                                     .suite_check = run.suite_check,
+                                     .settings = &options.settings,
+                                     .learners = {},
+                                     .points = points ? &*points : nullptr,
+                                     .partial = options.partial};
+        for (const check::ProgramResult& result : run.results)
+            if (std::find(context.learners.begin(), context.learners.end(), result.learner) == context.learners.end())
+                context.learners.push_back(result.learner);
+        return write_reports(options, context, [&](const std::function<void(check::ProgramResult&&)>& finished) {
+            for (check::ProgramResult& result : run.results) finished(std::move(result));
+        });
+    } catch (const check::MergeError& error) {
+        std::cerr << "suite-check merge: " << error.what() << "\n";
+        return status_usage;
+    } catch (const std::exception& error) {
+        std::cerr << "suite-check merge: " << error.what() << "\n";
+        return status_usage;
     }
-    // The text report is on the terminal also when another format goes to a file.
-    const check::ReportFormat* format = check::find_report_format(options.format);
-    if (!options.report.empty()) {
-        check::find_report_format("text")->write(std::cout, report);
-        format->write(report_file, report);
-    } else {
-        format->write(std::cout, report);
-    }
-    if (!options.keep.empty()) keep_failures(options.keep, report);
-
-    for (const check::ProgramResult& result : results)
-        if (result.failed() > 0) return status_failed;
-    return 0;
 }
 
 }  // namespace
@@ -292,6 +541,11 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
 int main(int argc, char** argv) {
     // A candidate that stops reading early must not end the checker.
     std::signal(SIGPIPE, SIG_IGN);
+    // Outputs of megabytes come and go by the thousand: mapped and unmapped
+    // each time, they cannot stay behind as fragments of the heap (glibc
+    // would otherwise raise this threshold as large blocks are freed).
+    ::mallopt(M_MMAP_THRESHOLD, 256 << 10);
+    if (argc > 1 && std::string_view(argv[1]) == "merge") return merge(argc - 1, argv + 1);
     Options options;
     options.settings.jobs = default_jobs();
 
@@ -299,18 +553,26 @@ int main(int argc, char** argv) {
                  std::string(catalog::suite_check.name)};
     app.footer(
         "Uses:\n"
+        "  suite-check PROGRAM [OPTIONS] FILE                  judge FILE as PROGRAM: an executable, a\n"
+        "      script with a #! line, or a source in a language of the table (compiled in the sandbox)\n"
         "  suite-check PROGRAM [OPTIONS] -- COMMAND [ARG...]   judge COMMAND as PROGRAM\n"
-        "  suite-check --dir DIR [OPTIONS]                     judge each file in DIR named like a "
-        "program:\n"
-        "      NAME, NAME.py, NAME.sh or NAME.ANY with a #! line; without its run bit a script runs\n"
-        "      through python3, sh or its #! line; the files skipped and the programs without a\n"
-        "      candidate are named on standard error\n\n"
-        "Exit status: 0 every case passed, 1 a case failed, 64 usage error, 69 reference program not found, or no sandbox can be made (see --no-sandbox).\n\nEach kind of failure is shown once, shrunk to a small input, with a command that reruns it.");
+        "  suite-check --dir DIR [--dir DIR...] [OPTIONS]      judge each file in DIR named like a program:\n"
+        "      NAME (executable or #!) or NAME.EXT in a language of the table; the files skipped and\n"
+        "      the programs without a candidate are named on standard error\n"
+        "  suite-check --class DIR [OPTIONS]                   each folder in DIR a learner's, one table\n\n"
+        "Exit status: 0 every candidate passed every case, 1 a case failed, 64 usage error, 69 reference program not found, or no sandbox can be made (see --no-sandbox).\n\nEach kind of failure is shown once, shrunk to a small input, with a command that reruns it.");
     app.set_version_flag("--version", std::string(catalog::suite_version));
     app.add_option("program", options.program, "the program of the suite that COMMAND implements");
     app.add_option("command", options.command, "the candidate and its arguments, after --");
-    app.add_option("--dir", options.dir, "judge each file in DIR named like a program of the suite (NAME, NAME.py, NAME.sh, a #! script)")
+    app.add_option("--dir", options.dirs,
+                   "judge each file in DIR named like a program of the suite (NAME, a #! script, or NAME.EXT "
+                   "in a language of the table); again for more folders, each a learner")
+        ->type_name("DIR")->allow_extra_args(false);
+    app.add_option("--class", options.class_dir, "judge a class: each folder in DIR is a learner's, as --dir takes it")
         ->type_name("DIR");
+    app.add_option("--languages", options.languages,
+                   "the language table to use (default: share/suite-check/languages.json beside bin/)")
+        ->type_name("FILE");
     app.add_option("--cases", options.settings.generated, "generated cases per program")
         ->capture_default_str()->check(CLI::NonNegativeNumber)->type_name("N");
     app.add_option("--seed", options.settings.seed, "seed of the generated cases")->capture_default_str()->type_name("S");
@@ -338,15 +600,12 @@ int main(int argc, char** argv) {
         ->capture_default_str()->check(CLI::PositiveNumber)->type_name("BYTES");
     app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the CPUs it may use)")
         ->check(CLI::PositiveNumber)->type_name("N");
-    std::vector<std::string> format_names;
-    for (const check::ReportFormat& format : check::report_formats()) format_names.emplace_back(format.name);
-    std::string format_list;
-    for (const std::string& name : format_names) format_list += (format_list.empty() ? "" : "|") + name;
-    app.add_option("--format", options.format, "report format; with --report the text report still goes to the terminal")
-        ->capture_default_str()->check(CLI::IsMember(format_names))->type_name(format_list);
-    app.add_option("--report", options.report, "write the report in --format to FILE")->type_name("FILE");
-    app.add_option("--keep", options.keep, "write each failing case as files (input, expected, actual, rerun) under DIR")
-        ->type_name("DIR");
+    add_report_options(app, options);
+    std::string shard;
+    app.add_option("--shard", shard,
+                   "judge only the K-th of N parts of the (learner, program) pairs, the same parts on every machine; "
+                   "`suite-check merge` joins the parts' JSON reports")
+        ->type_name("K/N");
     app.add_option("--input", options.input, "judge only this input (for grade-report: the contents of ucenici.txt)")
         ->type_name("BYTES")->allow_extra_args(false);
     app.add_flag("--strict", options.settings.strict,
@@ -367,6 +626,14 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : status_usage;
     }
     options.given_input = app.count("--input") > 0;
+    if (!shard.empty()) {
+        try {
+            options.shard = check::parse_shard(shard);
+        } catch (const check::ShardError& error) {
+            std::cerr << "suite-check: " << error.what() << "\n";
+            return status_usage;
+        }
+    }
     // A given input is judged as it is: what is shown is what was asked.
     if (options.given_input || options.no_data_file) options.settings.shrink_budget = 0;
     apply_limit_options(options);
@@ -375,7 +642,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> rerun_options;
     for (const char* name : {"--time-limit", "--wall-time-limit", "--memory-limit", "--stack-limit",
                              "--file-size-limit", "--process-limit", "--open-file-limit", "--output-limit",
-                             "--reference"}) {
+                             "--reference", "--languages"}) {
         if (app.count(name) == 0) continue;
         rerun_options.push_back(name);
         rerun_options.push_back(app.get_option(name)->as<std::string>());
@@ -397,6 +664,9 @@ int main(int argc, char** argv) {
 
     try {
         return run(options, rerun_options, argv[0]);
+    } catch (const UsageError& error) {
+        std::cerr << "suite-check: " << error.what() << "\n";
+        return status_usage;
     } catch (const std::exception& error) {
         std::cerr << "suite-check: " << error.what() << "\n";
         return status_usage;

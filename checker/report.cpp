@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <iomanip>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "class_reports.hpp"
 #include "difference.hpp"
 
 namespace check {
@@ -17,6 +19,7 @@ constexpr std::size_t partial_output_shown = 400;  // bytes of a stopped run's o
 constexpr std::size_t shrunk_from_shown = 300;     // bytes of the input a shown case was shrunk from
 constexpr std::size_t error_lines_shown = 10;      // lines of standard error, when that is all
 constexpr std::size_t error_line_width = 200;      // bytes of one line of standard error
+constexpr std::size_t open_differences_shown = 3;  // named in the text report; the rest counted
 
 bool data_file(const CaseResult& result) {
     const catalog::Program* program = catalog::lookup(result.program);
@@ -122,7 +125,9 @@ std::string shell_quote(const std::string& word) {
 std::string rerun_command(const CaseResult& result, const Command& candidate, const ReportContext& context) {
     std::string command = shell_quote(context.suite_check) + " " + result.program;
     for (const std::string& option : context.rerun_options) command += " " + shell_quote(option);
-    if (result.input.no_data_file) command += " --no-data-file";
+    if (result.judgement.verdict == Verdict::compile_error) {
+        // Not a case: the source again, which is compiled again.
+    } else if (result.input.no_data_file) command += " --no-data-file";
     else command += " --input " + shell_quote(result.input.input);
     command += " --";
     for (const std::string& word : candidate.argv) command += " " + shell_quote(word);
@@ -194,10 +199,17 @@ std::string error_lines(const std::string& bytes, bool cut_at_capture, const std
     return text;
 }
 
-std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context) {
+std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context,
+                        const std::string& learner) {
     const std::string indent = "    ";
     std::ostringstream out;
-    out << "FAIL " << result.program << " " << result.input.id << ": " << title(result) << "\n";
+    out << "FAIL " << (learner.empty() ? "" : learner + " ") << result.program << " " << result.input.id << ": "
+        << title(result) << "\n";
+    if (result.judgement.verdict == Verdict::compile_error) {
+        out << "  the compiler's first lines:\n" << error_lines(result.actual.error_output, false, indent)
+            << "  rerun: " << rerun_command(result, candidate, context) << "\n";
+        return out.str();
+    }
     std::string label = result.at_terminal ? "typed at a terminal, a line at a time"
                         : data_file(result) ? "ucenici.txt"
                                             : "input";
@@ -275,69 +287,221 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
     return out.str();
 }
 
-Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context) {
-    Report report;
-    report.settings = context.settings;
-    for (const ProgramResult& program : results) {
-        ProgramRecord& record = report.programs.emplace_back();
-        record.result = &program;
-        record.failed = program.failed();
-        auto add = [&](const CaseResult& c) {
-            CaseRecord& added = record.cases.emplace_back();
-            added.result = &c;
-            added.name = case_name(c);
-            added.title = title(c);
-            added.data_file = data_file(c);
-            if (!c.passed()) {
-                added.rerun = rerun_command(c, program.candidate, context);
-                added.text = case_report(c, program.candidate, context);
-            }
-        };
-        for (const CaseResult& c : program.cases) {
-            add(c);
-            record.max_seconds = std::max(record.max_seconds, c.actual.seconds);
-            record.max_cpu_seconds = std::max(record.max_cpu_seconds, c.actual.cpu_seconds);
-            record.max_peak_memory_bytes = std::max(record.max_peak_memory_bytes, c.actual.peak_memory_bytes);
+ProgramRecord make_program_record(const ProgramResult& program, const ReportContext& context) {
+    ProgramRecord record;
+    record.result = &program;
+    record.context = &context;
+    record.failed = program.failed();
+    record.judged = program.cases.size();
+    if (record.failed) record.verdicts = verdict_counts(program);
+    auto add = [&](const CaseResult& c) {
+        CaseRecord& added = record.cases.emplace_back();
+        added.result = &c;
+        added.name = case_name(c);
+        added.title = title(c);
+        added.data_file = data_file(c);
+        if (!c.passed()) {
+            added.rerun = rerun_command(c, program.candidate, context);
+            // A learner is named where there are several to tell apart.
+            added.text =
+                case_report(c, program.candidate, context, context.learners.size() > 1 ? program.learner : "");
         }
-        std::size_t judged = record.cases.size();
-        for (const CaseResult& c : program.shown) {
-            if (!c.shrunk_from.empty()) {
-                add(c);
-                record.shown.push_back(record.cases.size() - 1);
-                continue;
-            }
-            for (std::size_t i = 0; i < judged; ++i)
-                if (record.cases[i].result->input.id == c.input.id) {
-                    record.shown.push_back(i);
-                    break;
-                }
-        }
+    };
+    for (const CaseResult& c : program.cases) {
+        add(c);
+        if (!c.passed() && record.first_failure == Verdict::pass) record.first_failure = c.judgement.verdict;
+        record.total_seconds += c.actual.seconds;
+        record.max_seconds = std::max(record.max_seconds, c.actual.seconds);
+        record.max_cpu_seconds = std::max(record.max_cpu_seconds, c.actual.cpu_seconds);
+        record.max_peak_memory_bytes = std::max(record.max_peak_memory_bytes, c.actual.peak_memory_bytes);
+        if (c.open_difference.verdict == Verdict::pass) continue;
+        if (record.open_count++ < open_differences_shown)
+            record.open_first.push_back({.case_id = c.input.id, .strict = c.open_difference});
     }
-    return report;
+    std::size_t judged = record.cases.size();
+    for (const CaseResult& c : program.shown) {
+        if (!c.shrunk_from.empty()) {
+            add(c);
+            record.shown.push_back(record.cases.size() - 1);
+            continue;
+        }
+        for (std::size_t i = 0; i < judged; ++i)
+            if (record.cases[i].result->input.id == c.input.id) {
+                record.shown.push_back(i);
+                break;
+            }
+    }
+    return record;
 }
 
 namespace {
+
+// The learners and the programs of the report, from the context and the
+// programs it holds.
+void name_learners_and_programs(Report& report, const ReportContext& context) {
+    report.learners = context.learners;
+    report.points = context.points;
+    report.partial = context.partial;
+    for (const ProgramRecord& program : report.programs)
+        if (std::find(report.learners.begin(), report.learners.end(), program.result->learner) ==
+            report.learners.end())
+            report.learners.push_back(program.result->learner);
+    for (const catalog::Program& program : catalog::programs)
+        if (std::any_of(report.programs.begin(), report.programs.end(),
+                        [&](const ProgramRecord& r) { return r.result->program == program.name; }))
+            report.program_names.emplace_back(program.name);
+}
+
+}  // namespace
+
+Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context) {
+    Report report;
+    report.settings = context.settings;
+    for (const ProgramResult& program : results) report.programs.push_back(make_program_record(program, context));
+    name_learners_and_programs(report, context);
+    return report;
+}
+
+ProgramResult kept_result(ProgramResult result) {
+    result.cases.clear();
+    result.cases.shrink_to_fit();
+    return result;
+}
+
+ProgramRecord kept_record(const ProgramRecord& record, const ProgramResult& kept) {
+    ProgramRecord shown = record;
+    shown.result = &kept;
+    shown.cases.clear();
+    shown.shown.clear();
+    for (std::size_t i = 0; i < record.shown.size(); ++i) {
+        CaseRecord& added = shown.cases.emplace_back(record.cases[record.shown[i]]);
+        added.result = &kept.shown[i];
+        shown.shown.push_back(i);
+    }
+    return shown;
+}
+
+const ProgramRecord* Report::find(const std::string& learner, const std::string& program) const {
+    for (const ProgramRecord& record : programs)
+        if (record.result->learner == learner && record.result->program == program) return &record;
+    return nullptr;
+}
+
+std::string verdict_short_name(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::pass: return "pass";
+        case Verdict::compile_error: return "compile";
+        case Verdict::time_limit: return "time";
+        case Verdict::memory_limit: return "memory";
+        case Verdict::output_limit: return "outlimit";
+        case Verdict::runtime_error: return "crash";
+        case Verdict::output_differs: return "output";
+        case Verdict::status_differs: return "status";
+        case Verdict::prompt_late: return "prompt";
+        case Verdict::answer_late: return "late";
+    }
+    return "?";
+}
+
+namespace {
+
+std::string learner_prefix(const ProgramResult& result) { return result.learner.empty() ? "" : result.learner + " "; }
+
+// A candidate's cell in the class table: pass, its first failure's short
+// verdict, or - for none handed in.
+std::string class_cell(const Report& report, const std::string& learner, const std::string& program) {
+    const ProgramRecord* record = report.find(learner, program);
+    if (!record) return "-";
+    return verdict_short_name(record->first_failure);
+}
+
+std::string number_text(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// One learner's totals: programs passed, cases passed, points.
+std::string learner_totals(const Report& report, const std::string& learner) {
+    std::size_t handed_in = 0, programs_passed = 0, cases = 0, cases_passed = 0;
+    double points = 0, max_points = 0;
+    for (const std::string& program : report.program_names) {
+        double worth = report.points ? report.points->of(program) : 1;
+        max_points += worth;
+        const ProgramRecord* record = report.find(learner, program);
+        if (!record) continue;
+        std::size_t total = record->judged, passed = total - record->failed;
+        ++handed_in;
+        programs_passed += record->failed == 0;
+        cases += total;
+        cases_passed += passed;
+        points += score(worth, passed, total, report.partial);
+    }
+    return std::to_string(programs_passed) + " of " + std::to_string(report.program_names.size()) + " programs pass (" +
+           std::to_string(handed_in) + " handed in), " + std::to_string(cases_passed) + " of " +
+           std::to_string(cases) + " cases, " + number_text(points) + " of " + number_text(max_points) + " points";
+}
+
+constexpr std::size_t table_width = 100;
+
+// A row per learner and a column per program; where that is wider than the
+// terminal, a row per program and a column per learner.
+void write_class_table(std::ostream& out, const Report& report) {
+    auto width_of = [](const std::vector<std::string>& names, std::size_t least) {
+        std::size_t width = least;
+        for (const std::string& name : names) width = std::max(width, name.size());
+        return width;
+    };
+    constexpr std::size_t cell = 8;  // the longest short verdict
+    auto row_width = [&](const std::vector<std::string>& rows, const std::vector<std::string>& columns) {
+        std::size_t width = width_of(rows, 7);
+        for (const std::string& column : columns) width += 2 + std::max(cell, column.size());
+        return width;
+    };
+    bool by_learner = row_width(report.learners, report.program_names) <= table_width;
+    const std::vector<std::string>& rows = by_learner ? report.learners : report.program_names;
+    const std::vector<std::string>& columns = by_learner ? report.program_names : report.learners;
+    std::size_t first = width_of(rows, 7);
+    auto write_row = [&](const std::string& head, const std::function<std::string(const std::string&)>& cell_of) {
+        std::ostringstream line;
+        line << std::left << std::setw(static_cast<int>(first)) << head;
+        for (const std::string& column : columns)
+            line << "  " << std::setw(static_cast<int>(std::max(cell, column.size()))) << cell_of(column);
+        std::string text = line.str();
+        out << text.substr(0, text.find_last_not_of(' ') + 1) << "\n";
+    };
+    write_row(by_learner ? "learner" : "program", [](const std::string& column) { return column; });
+    for (const std::string& row : rows)
+        write_row(row, [&](const std::string& column) {
+            return by_learner ? class_cell(report, row, column) : class_cell(report, column, row);
+        });
+    out << "\n";
+    for (const std::string& learner : report.learners) out << learner << ": " << learner_totals(report, learner) << "\n";
+}
 
 void write_text(std::ostream& out, const Report& report) {
     for (const ProgramRecord& program : report.programs) {
         for (std::size_t shown : program.shown) out << program.cases[shown].text << "\n";
         std::size_t left = program.failed - std::min(program.failed, program.shown.size());
         if (left > 0)
-            out << program.result->program << ": " << left << " more failing case" << (left == 1 ? "" : "s")
+            out << learner_prefix(*program.result) << program.result->program << ": " << left << " more failing case" << (left == 1 ? "" : "s")
                 << " of the same kinds (--format json lists every case)\n\n";
-        std::vector<const CaseResult*> open;
-        for (const CaseResult& c : program.result->cases)
-            if (c.open_difference.verdict != Verdict::pass) open.push_back(&c);
-        if (!open.empty()) {
-            out << program.result->program << ": " << open.size() << " case" << (open.size() == 1 ? "" : "s")
-                << (open.size() == 1 ? " differs" : " differ") << " where the choice is open (information, not failures; --strict judges them):";
-            for (std::size_t i = 0; i < open.size() && i < 3; ++i) {
-                std::string cause = open[i]->open_difference.cause;
-                out << (i ? "," : "") << " " << open[i]->input.id << " ("
-                    << verdict_name(open[i]->open_difference.verdict) << (cause.empty() ? "" : ": " + cause) << ")";
+        std::size_t open = program.open_count;
+        if (open > 0) {
+            out << learner_prefix(*program.result) << program.result->program << ": " << open << " case" << (open == 1 ? "" : "s")
+                << (open == 1 ? " differs" : " differ") << " where the choice is open (information, not failures; --strict judges them):";
+            for (std::size_t i = 0; i < program.open_first.size(); ++i) {
+                const OpenDifference& difference = program.open_first[i];
+                std::string cause = difference.strict.cause;
+                out << (i ? "," : "") << " " << difference.case_id << " (" << verdict_name(difference.strict.verdict)
+                    << (cause.empty() ? "" : ": " + cause) << ")";
             }
-            out << (open.size() > 3 ? ", ..." : "") << "\n\n";
+            out << (open > program.open_first.size() ? ", ..." : "") << "\n\n";
         }
+    }
+    if (report.learners.size() > 1) {
+        write_class_table(out, report);
+        return;
     }
     std::size_t width = 7;
     for (const ProgramRecord& program : report.programs) width = std::max(width, program.result->program.size());
@@ -346,7 +510,7 @@ void write_text(std::ostream& out, const Report& report) {
     std::size_t cases = 0, failed = 0, failing_programs = 0;
     for (const ProgramRecord& program : report.programs) {
         std::size_t f = program.failed;
-        std::size_t count = program.result->cases.size();
+        std::size_t count = program.judged;
         cases += count;
         failed += f;
         failing_programs += f ? 1 : 0;
@@ -354,7 +518,7 @@ void write_text(std::ostream& out, const Report& report) {
             << std::setw(7) << count << std::setw(8) << count - f << std::setw(8) << f << std::setw(7)
             << seconds_text(program.max_seconds) << std::setw(11) << seconds_text(program.max_cpu_seconds)
             << std::setw(12) << memory_text(program.max_peak_memory_bytes) << "  "
-            << (f ? verdict_counts(*program.result) : "pass") << "\n";
+            << (f ? program.verdicts : "pass") << "\n";
     }
     std::size_t programs = report.programs.size();
     out << programs << " program" << (programs == 1 ? "" : "s") << ", " << cases << " case"
@@ -363,104 +527,131 @@ void write_text(std::ostream& out, const Report& report) {
     else out << failed << " failed, in " << failing_programs << " program" << (failing_programs == 1 ? "" : "s") << "\n";
 }
 
-void write_json(std::ostream& out, const Report& report) {
-    using nlohmann::json;
-    json records = json::array();
-    auto side = [](const Outcome& outcome) {
-        return json{{"output", outcome.output},
-                    {"error_output", outcome.error_output},
-                    {"error_output_cut", outcome.error_output_cut},
-                    {"status", outcome.exit_code},
-                    {"signal", outcome.signal ? json(signal_name(outcome.signal)) : json(nullptr)},
-                    {"timed_out", outcome.timed_out},
-                    {"output_limited", outcome.output_limited},
-                    {"seconds", outcome.seconds},
-                    {"cpu_seconds", outcome.cpu_seconds},
-                    {"peak_memory_bytes", outcome.peak_memory_bytes}};
-    };
-    for (const ProgramRecord& program : report.programs) {
-        for (const CaseRecord& record : program.cases) {
-            const CaseResult& c = *record.result;
-            json entry{{"program", c.program},
-                       {"case", record.name},
-                       {"input", c.input.no_data_file ? json(nullptr) : json(c.input.input)},
-                       {"input_is_data_file", record.data_file},
-                       {"expected", side(c.expected)},
-                       {"actual", side(c.actual)},
-                       {"verdict", verdict_name(c.judgement.verdict)},
-                       {"cause", c.judgement.cause}};
-            if (!c.shrunk_from.empty()) entry["shrunk_from"] = c.shrunk_from;
-            // A passing case with large outputs keeps only their first 64 KiB.
-            if (c.outputs_cut) entry["outputs_cut"] = true;
-            // Typed at a terminal: the outputs are the two screens.
-            if (c.at_terminal) entry["at_terminal"] = true;
-            if (c.prompt.checked) entry["screen_when_waiting"] = c.prompt.screen.text;
-            if (!c.passed()) entry["rerun"] = record.rerun;
-            records.push_back(std::move(entry));
-        }
-    }
-    // Outputs are bytes, not always UTF-8: a byte that is not is replaced.
-    out << records.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+using nlohmann::json;
+
+json outcome_json(const Outcome& outcome) {
+    return json{{"output", outcome.output},
+                {"error_output", outcome.error_output},
+                {"error_output_cut", outcome.error_output_cut},
+                {"status", outcome.exit_code},
+                {"signal", outcome.signal ? json(signal_name(outcome.signal)) : json(nullptr)},
+                {"signal_number", outcome.signal},
+                {"timed_out", outcome.timed_out},
+                {"cpu_time_limited", outcome.cpu_time_limited},
+                {"waiting_for_input", outcome.waiting_for_input},
+                {"output_limited", outcome.output_limited},
+                {"memory_limited", outcome.memory_limited},
+                {"file_size_limited", outcome.file_size_limited},
+                {"process_limited", outcome.process_limited},
+                {"seconds", outcome.seconds},
+                {"cpu_seconds", outcome.cpu_seconds},
+                {"peak_memory_bytes", outcome.peak_memory_bytes}};
 }
 
-void write_junit(std::ostream& out, const Report& report) {
+json prompt_json(const Prompt& prompt) {
+    return json{{"checked", prompt.checked},
+                {"expected", prompt.expected},
+                {"screen", {{"text", prompt.screen.text}, {"waited", prompt.screen.waited},
+                            {"timed_out", prompt.screen.timed_out}}},
+                {"answer_checked", prompt.answer_checked},
+                {"typing", {{"screen", prompt.typing.screen}, {"lines_typed", prompt.typing.lines_typed},
+                            {"ended", prompt.typing.ended},
+                            {"waited_after_last_line", prompt.typing.waited_after_last_line},
+                            {"timed_out", prompt.typing.timed_out}}}};
+}
+
+// The JSON report is one array, a record per case, written as each program
+// is judged.
+void json_begin(std::ostream& out) { out << "["; }
+
+void json_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
+    for (const CaseRecord& record : program.cases) {
+        // Outputs are bytes, not always UTF-8: a byte that is not is replaced.
+        out << (stream.cases++ ? ",\n" : "\n")
+            << case_json(record, program).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    ++stream.programs;
+}
+
+void json_end(std::ostream& out, const ProgramStream&) { out << "\n]\n"; }
+
+void junit_begin(std::ostream& out) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"suite-check\">\n";
+}
+
+void junit_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
     auto property = [&](const char* name, const std::string& value, const char* indent) {
         out << indent << "<property name=\"" << name << "\" value=\"" << value << "\"/>\n";
     };
-    for (const ProgramRecord& program : report.programs) {
-        double time = 0;
-        std::size_t failures = 0;
-        for (const CaseRecord& record : program.cases) {
-            time += record.result->actual.seconds;
-            failures += record.result->passed() ? 0 : 1;
-        }
-        std::string name = xml_escape(program.result->program);
-        out << "  <testsuite name=\"" << name << "\" tests=\"" << program.cases.size() << "\" failures=\""
-            << failures << "\" errors=\"0\" time=\"" << seconds_text(time) << "\">\n    <properties>\n";
-        property("max_seconds", seconds_text(program.max_seconds), "      ");
-        property("max_cpu_seconds", seconds_text(program.max_cpu_seconds), "      ");
-        property("max_peak_memory_bytes", std::to_string(program.max_peak_memory_bytes), "      ");
-        out << "    </properties>\n";
-        for (const CaseRecord& record : program.cases) {
-            const Outcome& actual = record.result->actual;
-            out << "    <testcase classname=\"" << name << "\" name=\"" << xml_escape(record.name) << "\" time=\""
-                << seconds_text(actual.seconds) << "\">\n      <properties>\n";
-            property("cpu_seconds", seconds_text(actual.cpu_seconds), "        ");
-            property("peak_memory_bytes", std::to_string(actual.peak_memory_bytes), "        ");
-            out << "      </properties>\n";
-            if (!record.result->passed())
-                out << "      <failure type=\"" << xml_escape(verdict_name(record.result->judgement.verdict))
-                    << "\" message=\"" << xml_escape(record.title) << "\">" << xml_escape(record.text)
-                    << "</failure>\n";
-            out << "    </testcase>\n";
-        }
-        out << "  </testsuite>\n";
+    double time = 0;
+    std::size_t failures = 0;
+    for (const CaseRecord& record : program.cases) {
+        time += record.result->actual.seconds;
+        failures += record.result->passed() ? 0 : 1;
     }
-    out << "</testsuites>\n";
+    std::string name = xml_escape(learner_prefix(*program.result) + program.result->program);
+    out << "  <testsuite name=\"" << name << "\" tests=\"" << program.cases.size() << "\" failures=\"" << failures
+        << "\" errors=\"0\" time=\"" << seconds_text(time) << "\">\n    <properties>\n";
+    property("learner", xml_escape(program.result->learner), "      ");
+    property("candidate_file", xml_escape(program.result->candidate_file), "      ");
+    property("max_seconds", seconds_text(program.max_seconds), "      ");
+    property("max_cpu_seconds", seconds_text(program.max_cpu_seconds), "      ");
+    property("max_peak_memory_bytes", std::to_string(program.max_peak_memory_bytes), "      ");
+    out << "    </properties>\n";
+    for (const CaseRecord& record : program.cases) {
+        const Outcome& actual = record.result->actual;
+        out << "    <testcase classname=\"" << name << "\" name=\"" << xml_escape(record.name) << "\" time=\""
+            << seconds_text(actual.seconds) << "\">\n      <properties>\n";
+        property("cpu_seconds", seconds_text(actual.cpu_seconds), "        ");
+        property("peak_memory_bytes", std::to_string(actual.peak_memory_bytes), "        ");
+        out << "      </properties>\n";
+        if (!record.result->passed())
+            out << "      <failure type=\"" << xml_escape(verdict_name(record.result->judgement.verdict))
+                << "\" message=\"" << xml_escape(record.title) << "\">" << xml_escape(record.text) << "</failure>\n";
+        out << "    </testcase>\n";
+    }
+    out << "  </testsuite>\n";
+    ++stream.programs;
+    stream.cases += program.cases.size();
 }
 
-void write_tap(std::ostream& out, const Report& report) {
-    std::size_t total = 0;
-    for (const ProgramRecord& program : report.programs) total += program.cases.size();
-    out << "TAP version 13\n1.." << total << "\n";
-    std::size_t number = 0;
-    for (const ProgramRecord& program : report.programs) {
-        for (const CaseRecord& record : program.cases) {
-            const CaseResult& c = *record.result;
-            ++number;
-            out << (c.passed() ? "ok " : "not ok ") << number << " - " << tap_escape(c.program + " " + record.name);
-            if (!c.passed()) out << " # " << tap_escape(record.title);
-            out << "\n  ---\n  seconds: " << seconds_text(c.actual.seconds)
-                << "\n  cpu_seconds: " << seconds_text(c.actual.cpu_seconds)
-                << "\n  peak_memory_bytes: " << c.actual.peak_memory_bytes << "\n";
-            if (!c.passed()) {
-                out << "  message: " << nlohmann::json(record.title).dump() << "\n  report: |\n";
-                for (const std::string& line : lines_of(record.text)) out << "    " << line << "\n";
-            }
-            out << "  ...\n";
+void junit_end(std::ostream& out, const ProgramStream&) { out << "</testsuites>\n"; }
+
+// The plan comes last, as TAP allows, since the count is known only then.
+void tap_begin(std::ostream& out) { out << "TAP version 13\n"; }
+
+void tap_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
+    for (const CaseRecord& record : program.cases) {
+        const CaseResult& c = *record.result;
+        out << (c.passed() ? "ok " : "not ok ") << ++stream.cases << " - "
+            << tap_escape(learner_prefix(*program.result) + c.program + " " + record.name);
+        if (!c.passed()) out << " # " << tap_escape(record.title);
+        out << "\n  ---\n  learner: " << nlohmann::json(program.result->learner).dump()
+            << "\n  candidate_file: " << nlohmann::json(program.result->candidate_file).dump()
+            << "\n  seconds: " << seconds_text(c.actual.seconds)
+            << "\n  cpu_seconds: " << seconds_text(c.actual.cpu_seconds)
+            << "\n  peak_memory_bytes: " << c.actual.peak_memory_bytes << "\n";
+        if (!c.passed()) {
+            out << "  message: " << nlohmann::json(record.title).dump() << "\n  report: |\n";
+            for (const std::string& line : lines_of(record.text)) out << "    " << line << "\n";
         }
+        out << "  ...\n";
     }
+    ++stream.programs;
+}
+
+void tap_end(std::ostream& out, const ProgramStream& stream) { out << "1.." << stream.cases << "\n"; }
+
+constexpr StreamingWriter json_writer{json_begin, json_program, json_end};
+constexpr StreamingWriter junit_writer{junit_begin, junit_program, junit_end};
+constexpr StreamingWriter tap_writer{tap_begin, tap_program, tap_end};
+
+template <const StreamingWriter& writer>
+void write_streamed(std::ostream& out, const Report& report) {
+    ProgramStream stream;
+    writer.begin(out);
+    for (const ProgramRecord& program : report.programs) writer.program(out, program, stream);
+    writer.end(out, stream);
 }
 
 }  // namespace
@@ -468,9 +659,12 @@ void write_tap(std::ostream& out, const Report& report) {
 const std::vector<ReportFormat>& report_formats() {
     static const std::vector<ReportFormat> formats = {
         {"text", write_text},
-        {"json", write_json},
-        {"junit", write_junit},
-        {"tap", write_tap},
+        {"json", write_streamed<json_writer>, nullptr, &json_writer},
+        {"junit", write_streamed<junit_writer>, nullptr, &junit_writer},
+        {"tap", write_streamed<tap_writer>, nullptr, &tap_writer},
+        {"html", write_html_report},
+        {"gradescope", write_gradescope_report, write_gradescope_learner},
+        {"classroom", write_classroom_report, write_classroom_learner},
     };
     return formats;
 }
@@ -479,6 +673,81 @@ const ReportFormat* find_report_format(std::string_view name) {
     for (const ReportFormat& format : report_formats())
         if (format.name == name) return &format;
     return nullptr;
+}
+
+json case_json(const CaseRecord& record, const ProgramRecord& program) {
+    const CaseResult& c = *record.result;
+    json entry{{"learner", program.result->learner},
+               {"candidate_file", program.result->candidate_file},
+               {"pair", program.result->order},
+               {"program", c.program},
+               {"case", record.name},
+               {"id", c.input.id},
+               {"input", c.input.no_data_file ? json(nullptr) : json(c.input.input)},
+               {"input_is_data_file", record.data_file},
+               {"generated", c.input.generated},
+               {"suite_choice", c.input.kind == CaseClass::suite_choice},
+               {"status_fixed", c.input.status_fixed},
+               {"expected", outcome_json(c.expected)},
+               {"actual", outcome_json(c.actual)},
+               {"verdict", verdict_name(c.judgement.verdict)},
+               {"cause", c.judgement.cause},
+               {"candidate", {{"path", program.result->candidate.path}, {"argv", program.result->candidate.argv}}}};
+    if (c.open_difference.verdict != Verdict::pass)
+        entry["open_difference"] = {{"verdict", verdict_name(c.open_difference.verdict)},
+                                    {"cause", c.open_difference.cause}};
+    if (!c.shrunk_from.empty()) entry["shrunk_from"] = c.shrunk_from;
+    // A case not shown, with large outputs, keeps only their first 64 KiB.
+    if (c.outputs_cut) entry["outputs_cut"] = true;
+    // Typed at a terminal: the outputs are the two screens.
+    if (c.at_terminal) entry["at_terminal"] = true;
+    if (c.prompt.checked) entry["screen_when_waiting"] = c.prompt.screen.text;
+    if (c.prompt.checked || c.prompt.answer_checked) entry["prompt"] = prompt_json(c.prompt);
+    std::size_t index = static_cast<std::size_t>(&record - program.cases.data());
+    auto shown = std::find(program.shown.begin(), program.shown.end(), index);
+    if (shown != program.shown.end()) entry["shown"] = shown - program.shown.begin();
+    if (!c.passed()) {
+        // What the report of this case is made from besides the case itself,
+        // so that merged shards show it the same.
+        const ReportContext& context = *program.context;
+        entry["rerun"] = record.rerun;
+        entry["suite_check"] = context.suite_check;
+        entry["rerun_options"] = context.rerun_options;
+        if (context.settings) entry["output_limit_bytes"] = context.settings->limits.output_bytes;
+    }
+    return entry;
+}
+
+ReportStream::ReportStream(const ReportContext& context, std::vector<Output> outputs)
+    : context_(context), outputs_(std::move(outputs)), streams_(outputs_.size()) {
+    report_.settings = context.settings;
+    for (const Output& output : outputs_)
+        if (output.format->streaming) output.format->streaming->begin(*output.out);
+}
+
+void ReportStream::add(ProgramResult&& result, const std::function<void(const ProgramRecord&)>& full) {
+    ProgramRecord record = make_program_record(result, context_);
+    for (std::size_t i = 0; i < outputs_.size(); ++i)
+        if (outputs_[i].format->streaming) outputs_[i].format->streaming->program(*outputs_[i].out, record, streams_[i]);
+    if (full) full(record);
+    const ProgramResult& kept = kept_.emplace_back(kept_result(std::move(result)));
+    report_.programs.push_back(kept_record(record, kept));
+}
+
+void ReportStream::finish() {
+    name_learners_and_programs(report_, context_);
+    for (std::size_t i = 0; i < outputs_.size(); ++i) {
+        const Output& output = outputs_[i];
+        if (output.format->streaming) output.format->streaming->end(*output.out, streams_[i]);
+        else output.format->write(*output.out, report_);
+        output.out->flush();
+    }
+}
+
+bool ReportStream::failed() const {
+    for (const ProgramRecord& program : report_.programs)
+        if (program.failed > 0) return true;
+    return false;
 }
 
 }  // namespace check

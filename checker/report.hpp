@@ -6,12 +6,16 @@
 // writer is chosen by its format's name.
 
 #include <cstddef>
+#include <deque>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "judge.hpp"
+#include "points.hpp"
 
 namespace check {
 
@@ -21,6 +25,11 @@ struct ReportContext {
     // suite-check as it was started, so that a rerun finds it again.
     std::string suite_check = "suite-check";
     const Settings* settings = nullptr;
+    // Every learner of the run, those without any candidate too; empty for
+    // a run without learners.
+    std::vector<std::string> learners;
+    const Points* points = nullptr;  // none: 1 point each
+    bool partial = false;            // points in proportion to the cases passed
 };
 
 // A word as a POSIX shell reads it back unchanged: bare, '...' or $'...'.
@@ -37,7 +46,8 @@ std::string tap_escape(const std::string& text);
 std::string error_lines(const std::string& bytes, bool cut_at_capture, const std::string& indent);
 
 // One failing case in full.
-std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context);
+std::string case_report(const CaseResult& result, const Command& candidate, const ReportContext& context,
+                        const std::string& learner = "");
 
 // One case as every writer shows it.
 struct CaseRecord {
@@ -49,31 +59,108 @@ struct CaseRecord {
     std::string text;                    // failing cases only: case_report()
 };
 
+// What a case of the suite's choice showed where the candidate chose otherwise.
+struct OpenDifference {
+    std::string case_id;
+    Judgement strict;  // what a strict judgement would have said
+};
+
 struct ProgramRecord {
     const ProgramResult* result = nullptr;
-    std::vector<CaseRecord> cases;   // every case, then the shrunk ones
+    const ReportContext* context = nullptr;
+    // Every case, then the shrunk ones; once kept (kept_record()), only the
+    // shown ones.
+    std::vector<CaseRecord> cases;
     std::vector<std::size_t> shown;  // in cases: one for each kind of failure
-    std::size_t failed = 0;          // of the cases judged, shrunk ones not counted
+    std::size_t judged = 0;          // cases judged, shrunk ones not counted
+    std::size_t failed = 0;          // of those
+    std::string verdicts;            // "output differs x3, time limit x1"
+    std::size_t open_count = 0;      // cases that differ where the choice is open
+    std::vector<OpenDifference> open_first;  // the first few of them
+    Verdict first_failure = Verdict::pass;  // the first failing case's, in the cases' order
+    double total_seconds = 0;               // all the cases judged together
     double max_seconds = 0;
     double max_cpu_seconds = 0;
     std::size_t max_peak_memory_bytes = 0;
 };
 
 struct Report {
-    std::vector<ProgramRecord> programs;
+    std::vector<ProgramRecord> programs;  // learner by learner
     const Settings* settings = nullptr;
+    std::vector<std::string> learners;      // as the context gives them, else those of the results
+    std::vector<std::string> program_names; // every program judged for someone, in the suite's order
+    const Points* points = nullptr;
+    bool partial = false;
+    // The record of `learner`'s candidate for `program`, or nullptr.
+    const ProgramRecord* find(const std::string& learner, const std::string& program) const;
 };
+
+ProgramRecord make_program_record(const ProgramResult& result, const ReportContext& context);
+// "pass", or a verdict's short name ("output", "crash", "compile"), as a
+// class table's cell shows it.
+std::string verdict_short_name(Verdict verdict);
 
 Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context);
 
-struct ReportFormat {
-    std::string_view name;  // as --format takes it
-    void (*write)(std::ostream& out, const Report& report);
+// The part of a program's result a report still needs once its every case
+// has been written: the shown cases, the counts and the maxima.
+ProgramResult kept_result(ProgramResult result);
+// `record` over kept_result() of its result, its cases the shown ones.
+ProgramRecord kept_record(const ProgramRecord& record, const ProgramResult& kept);
+
+// A format that lists every case, written a program at a time as each is
+// judged, so that no case waits in memory for the end of the run.
+struct ProgramStream {
+    std::size_t programs = 0;  // written so far
+    std::size_t cases = 0;
+};
+struct StreamingWriter {
+    void (*begin)(std::ostream& out);
+    void (*program)(std::ostream& out, const ProgramRecord& record, ProgramStream& stream);
+    void (*end)(std::ostream& out, const ProgramStream& stream);
 };
 
-// text, json, junit, tap.
+struct ReportFormat {
+    std::string_view name;  // as --format takes it
+    // The whole report at once; for a streaming format, each program's every
+    // case must still be in it.
+    void (*write)(std::ostream& out, const Report& report);
+    // For a format that describes one learner's submission: that learner's
+    // part of the report. A class writes one such file per learner.
+    void (*write_learner)(std::ostream& out, const Report& report, const std::string& learner) = nullptr;
+    const StreamingWriter* streaming = nullptr;  // for a format that lists every case
+};
+
+// text, json, junit, tap, html, gradescope, classroom.
 const std::vector<ReportFormat>& report_formats();
 // nullptr for a name that is none of them.
 const ReportFormat* find_report_format(std::string_view name);
+
+// A case as the JSON report holds it: everything any writer needs to show it
+// again (see read_case()).
+nlohmann::json case_json(const CaseRecord& record, const ProgramRecord& program);
+
+// The reports of one run written as its programs are judged: the streaming
+// formats case by case, the others at the end from what each program kept.
+class ReportStream {
+public:
+    struct Output {
+        const ReportFormat* format;
+        std::ostream* out;
+    };
+    ReportStream(const ReportContext& context, std::vector<Output> outputs);
+    // `full` sees the record while it still holds every case.
+    void add(ProgramResult&& result, const std::function<void(const ProgramRecord&)>& full = {});
+    void finish();
+    const Report& report() const { return report_; }
+    bool failed() const;
+
+private:
+    const ReportContext& context_;
+    std::vector<Output> outputs_;
+    std::vector<ProgramStream> streams_;
+    std::deque<ProgramResult> kept_;
+    Report report_;
+};
 
 }  // namespace check

@@ -359,7 +359,9 @@ TEST(SuiteCheck, MachineReportsReadBack) {
               std::string::npos);
 
     std::string tap = report("tap");
-    EXPECT_TRUE(tap.starts_with("TAP version 13\n1.." + std::to_string(records.size()) + "\n")) << tap;
+    // The plan comes last: the cases are written as they are judged.
+    EXPECT_TRUE(tap.starts_with("TAP version 13\nok 1 - ") || tap.starts_with("TAP version 13\nnot ok 1 - ")) << tap;
+    EXPECT_TRUE(tap.ends_with("\n1.." + std::to_string(records.size()) + "\n")) << tap;
     std::size_t not_ok = 0, at = 0;
     while ((at = tap.find("\nnot ok ", at)) != std::string::npos) ++not_ok, ++at;
     EXPECT_EQ(not_ok, failing);
@@ -468,7 +470,7 @@ TEST(SuiteCheck, DirJudgesScriptsByTheirInterpreterAndNamesWhatItSkipped) {
     EXPECT_NE(run.output.find("\neven-digits-a "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\neven-digits-f "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("2 programs, "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("skipped " + dir + "/even-digits-b.txt: neither .py nor .sh, and no #! line\n"),
+    EXPECT_NE(run.output.find("skipped " + dir + "/even-digits-b.txt: no language of the table has the extension .txt, and no #! line\n"),
               std::string::npos)
         << run.output;
     std::size_t missing = run.output.find("no candidate in " + dir + " for 55 programs:");

@@ -247,9 +247,13 @@ TEST(Writers, EscapeForXmlTapAndTheShell) {
 TEST(Writers, OneForEachFormatByName) {
     std::vector<std::string> names;
     for (const ReportFormat& format : report_formats()) names.emplace_back(format.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"text", "json", "junit", "tap"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"text", "json", "junit", "tap", "html", "gradescope", "classroom"}));
     EXPECT_EQ(find_report_format("tap"), &report_formats()[3]);
-    EXPECT_EQ(find_report_format("html"), nullptr);
+    EXPECT_EQ(find_report_format("pdf"), nullptr);
+    // The platforms' formats describe one learner; a class writes one file each.
+    for (const ReportFormat& format : report_formats())
+        EXPECT_EQ(format.write_learner != nullptr, format.name == "gradescope" || format.name == "classroom")
+            << format.name;
 }
 
 CaseResult failing_case(Verdict verdict, const std::string& expected, const std::string& actual) {

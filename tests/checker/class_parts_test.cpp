@@ -333,7 +333,7 @@ TEST(ClassFolder, FindsEachLearnersCandidatesAndSaysWhyTheRestAreNot) {
                               "grid-a grid-a as it is",
                           }));
     EXPECT_EQ(names_of(ana.skipped), (std::vector<std::string>{
-                                         "diamond-a.txt: no language of the table has the extension .txt",
+                                         "diamond-a.txt: no language of the table has the extension .txt, and no #! line",
                                          "even-digits-a.py: a second candidate for even-digits-a; even-digits-a.c "
                                          "is judged",
                                          "notes.md: not named like a program of the suite",

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "headless_chromium.hpp"
 #include "html_report.hpp"
 
 namespace {
@@ -20,8 +21,6 @@ namespace fs = std::filesystem;
 using check::HtmlCase;
 using check::HtmlCellState;
 using check::HtmlClass;
-
-constexpr const char* browser = "/usr/bin/chromium";
 
 // One learner passes everything; the other has a wrong answer, a crash and
 // no candidate for the third program.
@@ -61,8 +60,8 @@ struct Browser : ::testing::Test {
     fs::path directory;
 
     void SetUp() override {
-        if (access(browser, X_OK) != 0)
-            GTEST_SKIP() << browser << " is not installed (tools/require-packages test installs chromium)";
+        if (!test_browser::installed())
+            GTEST_SKIP() << test_browser::chromium << " is not installed (tools/require-packages test installs chromium)";
         char name[] = "/tmp/html-report-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         directory = name;
@@ -71,28 +70,13 @@ struct Browser : ::testing::Test {
         if (!directory.empty()) fs::remove_all(directory);
     }
 
-    // Runs the browser on `url` with `what` (--dump-dom, --screenshot=...),
-    // a fresh profile each time; returns its standard output.
     std::string run(const std::string& what, const std::string& url) {
-        fs::path profile = directory / ("profile-" + std::to_string(++runs));
-        fs::path output = directory / "stdout";
-        std::string command = std::string("timeout 120 ") + browser +
-                              " --headless --disable-gpu --disable-quic --no-first-run"
-                              " --disable-background-networking --disable-component-update --disable-sync"
-                              " --user-data-dir='" + profile.string() + "'" +
-                              (geteuid() == 0 ? " --no-sandbox" : "") + " " + what + " '" + url + "' >'" +
-                              output.string() + "' 2>'" + (directory / "stderr").string() + "'";
-        int status = std::system(command.c_str());
-        EXPECT_EQ(status, 0) << command << "\n" << read(directory / "stderr");
-        return read(output);
+        std::string output, errors;
+        EXPECT_EQ(test_browser::run(what, url, directory, output, errors), 0) << errors;
+        return output;
     }
 
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string read(const fs::path& path) { return test_browser::read(path); }
 
     fs::path write_page() {
         fs::path page = directory / "class.html";
@@ -100,15 +84,9 @@ struct Browser : ::testing::Test {
         check::write_html(out, fixture_class());
         return page;
     }
-
-    int runs = 0;
 };
 
-std::size_t matches(const std::string& text, const std::string& piece) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-    return count;
-}
+using test_browser::matches;
 
 TEST_F(Browser, BuildsTheTableAndOpensTheLinkedFailure) {
     fs::path page = write_page();

@@ -1,0 +1,93 @@
+#include "class_reports.hpp"
+
+#include <stdexcept>
+
+namespace check {
+
+namespace {
+
+HtmlCase html_case(const CaseRecord& record) {
+    const CaseResult& c = *record.result;
+    return {.case_id = c.shrunk_from.empty() ? "case " + c.input.id : "shrunk from case " + c.input.id,
+            .verdict = verdict_name(c.judgement.verdict),
+            .cause = c.judgement.cause,
+            .input = c.input.no_data_file ? "(no ucenici.txt)" : c.input.input,
+            .expected = c.expected.output,
+            .actual = c.actual.output,
+            .first_difference = std::nullopt,
+            .standard_error = c.actual.error_output,
+            .rerun = record.rerun,
+            .seconds = c.actual.seconds,
+            .peak_memory_bytes = c.actual.peak_memory_bytes,
+            .ran = c.judgement.verdict != Verdict::compile_error};
+}
+
+std::size_t passed_cases(const ProgramRecord& record) { return record.judged - record.failed; }
+
+const std::string& only_learner(const Report& report) {
+    if (report.learners.size() != 1)
+        throw std::runtime_error("this format describes one learner's submission; with --class, --report names a "
+                                 "folder that gets one file per learner");
+    return report.learners.front();
+}
+
+}  // namespace
+
+HtmlClass html_class(const Report& report) {
+    HtmlClass page{.title = "suite-check", .programs = report.program_names, .learners = {}};
+    for (const std::string& learner : report.learners) {
+        HtmlLearner& row = page.learners.emplace_back();
+        row.name = learner.empty() ? "candidate" : learner;
+        for (const std::string& program : report.program_names) {
+            HtmlCell& cell = row.cells.emplace_back();
+            const ProgramRecord* record = report.find(learner, program);
+            if (!record) continue;  // missing
+            cell.cases_total = record->judged;
+            cell.cases_passed = passed_cases(*record);
+            bool failed = record->first_failure != Verdict::pass;
+            cell.state = failed ? HtmlCellState::failed : HtmlCellState::pass;
+            if (failed) cell.verdict = verdict_short_name(record->first_failure);
+            for (std::size_t shown : record->shown) cell.shown.push_back(html_case(record->cases[shown]));
+        }
+    }
+    return page;
+}
+
+LearnerSummary learner_summary(const Report& report, const std::string& learner) {
+    LearnerSummary summary{.learner = learner, .programs = {}};
+    for (const std::string& program : report.program_names) {
+        ProgramSummary& entry = summary.programs.emplace_back();
+        entry.program = program;
+        entry.max_points = report.points ? report.points->of(program) : 1;
+        const ProgramRecord* record = report.find(learner, program);
+        if (!record) continue;
+        entry.candidate_file = record->result->candidate_file;
+        entry.cases_total = record->judged;
+        entry.cases_passed = passed_cases(*record);
+        entry.verdict = record->first_failure;
+        if (!record->shown.empty()) entry.message = record->cases[record->shown.front()].text;
+        entry.seconds = record->total_seconds;
+        entry.points = score(entry.max_points, entry.cases_passed, entry.cases_total, report.partial);
+    }
+    return summary;
+}
+
+void write_html_report(std::ostream& out, const Report& report) { write_html(out, html_class(report)); }
+
+void write_gradescope_learner(std::ostream& out, const Report& report, const std::string& learner) {
+    write_gradescope(out, learner_summary(report, learner));
+}
+
+void write_classroom_learner(std::ostream& out, const Report& report, const std::string& learner) {
+    write_classroom(out, learner_summary(report, learner));
+}
+
+void write_gradescope_report(std::ostream& out, const Report& report) {
+    write_gradescope_learner(out, report, only_learner(report));
+}
+
+void write_classroom_report(std::ostream& out, const Report& report) {
+    write_classroom_learner(out, report, only_learner(report));
+}
+
+}  // namespace check

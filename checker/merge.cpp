@@ -1,0 +1,132 @@
+#include "merge.hpp"
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+
+namespace check {
+
+namespace {
+
+using nlohmann::json;
+
+Verdict verdict_named(const std::string& name) {
+    for (Verdict verdict : {Verdict::pass, Verdict::compile_error, Verdict::time_limit, Verdict::memory_limit,
+                            Verdict::output_limit, Verdict::runtime_error, Verdict::output_differs,
+                            Verdict::status_differs, Verdict::prompt_late, Verdict::answer_late})
+        if (verdict_name(verdict) == name) return verdict;
+    throw MergeError("no verdict is named \"" + name + "\"");
+}
+
+Outcome outcome_of(const json& side) {
+    return {.output = side.at("output"),
+            .error_output = side.at("error_output"),
+            .error_output_cut = side.at("error_output_cut"),
+            .exit_code = side.at("status"),
+            .signal = side.at("signal_number"),
+            .timed_out = side.at("timed_out"),
+            .cpu_time_limited = side.at("cpu_time_limited"),
+            .waiting_for_input = side.at("waiting_for_input"),
+            .output_limited = side.at("output_limited"),
+            .memory_limited = side.at("memory_limited"),
+            .file_size_limited = side.at("file_size_limited"),
+            .process_limited = side.at("process_limited"),
+            .seconds = side.at("seconds"),
+            .cpu_seconds = side.at("cpu_seconds"),
+            .peak_memory_bytes = side.at("peak_memory_bytes")};
+}
+
+Prompt prompt_of(const json& prompt) {
+    const json& screen = prompt.at("screen");
+    const json& typing = prompt.at("typing");
+    return {.checked = prompt.at("checked"),
+            .expected = prompt.at("expected"),
+            .screen = {.text = screen.at("text"), .waited = screen.at("waited"), .timed_out = screen.at("timed_out")},
+            .answer_checked = prompt.at("answer_checked"),
+            .typing = {.screen = typing.at("screen"),
+                       .lines_typed = typing.at("lines_typed"),
+                       .ended = typing.at("ended"),
+                       .waited_after_last_line = typing.at("waited_after_last_line"),
+                       .timed_out = typing.at("timed_out")}};
+}
+
+CaseResult case_of(const json& record) {
+    CaseResult c;
+    c.program = record.at("program");
+    c.input.id = record.at("id");
+    c.input.no_data_file = record.at("input").is_null();
+    if (!c.input.no_data_file) c.input.input = record.at("input");
+    c.input.generated = record.at("generated");
+    c.input.kind = record.at("suite_choice") ? CaseClass::suite_choice : CaseClass::specified;
+    c.input.status_fixed = record.at("status_fixed");
+    c.expected = outcome_of(record.at("expected"));
+    c.actual = outcome_of(record.at("actual"));
+    c.judgement = {.verdict = verdict_named(record.at("verdict")), .cause = record.at("cause")};
+    if (record.contains("open_difference")) {
+        const json& open = record.at("open_difference");
+        c.open_difference = {.verdict = verdict_named(open.at("verdict")), .cause = open.at("cause")};
+    }
+    c.shrunk_from = record.value("shrunk_from", "");
+    c.outputs_cut = record.value("outputs_cut", false);
+    c.at_terminal = record.value("at_terminal", false);
+    if (record.contains("prompt")) c.prompt = prompt_of(record.at("prompt"));
+    return c;
+}
+
+struct Pair {
+    ProgramResult result;
+    std::vector<std::pair<std::size_t, CaseResult>> shown;  // by place among the shown
+};
+
+}  // namespace
+
+void read_json_report(std::istream& in, const std::string& name, MergedRun& run) {
+    json records;
+    try {
+        records = json::parse(in);
+    } catch (const json::exception& error) {
+        throw MergeError(name + ": not JSON: " + error.what());
+    }
+    if (!records.is_array()) throw MergeError(name + ": not a JSON report of suite-check (an array of cases)");
+    std::map<std::size_t, Pair> pairs;
+    try {
+        for (const json& record : records) {
+            std::size_t order = record.at("pair");
+            Pair& pair = pairs[order];
+            ProgramResult& result = pair.result;
+            if (result.program.empty()) {
+                result.program = record.at("program");
+                result.learner = record.at("learner");
+                result.candidate_file = record.at("candidate_file");
+                result.order = order;
+                result.candidate.path = record.at("candidate").at("path");
+                result.candidate.argv = record.at("candidate").at("argv").get<std::vector<std::string>>();
+            }
+            CaseResult c = case_of(record);
+            if (record.contains("rerun_options")) {
+                run.rerun_options = record.at("rerun_options").get<std::vector<std::string>>();
+                run.suite_check = record.at("suite_check");
+                run.output_limit_bytes = record.value("output_limit_bytes", run.output_limit_bytes);
+            }
+            if (record.contains("shown")) pair.shown.emplace_back(record.at("shown"), c);
+            if (c.shrunk_from.empty()) result.cases.push_back(std::move(c));
+        }
+    } catch (const json::exception& error) {
+        throw MergeError(name + ": a case is not as suite-check writes it: " + error.what());
+    }
+    for (auto& [order, pair] : pairs) {
+        if (std::any_of(run.results.begin(), run.results.end(), [&](const ProgramResult& r) { return r.order == order; }))
+            throw MergeError(name + ": " + pair.result.learner + (pair.result.learner.empty() ? "" : " ") +
+                             pair.result.program + " is in another report too: are these shards of one run?");
+        std::sort(pair.shown.begin(), pair.shown.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& shown : pair.shown) pair.result.shown.push_back(std::move(shown.second));
+        run.results.push_back(std::move(pair.result));
+    }
+}
+
+void finish_merge(MergedRun& run) {
+    std::sort(run.results.begin(), run.results.end(),
+              [](const ProgramResult& a, const ProgramResult& b) { return a.order < b.order; });
+}
+
+}  // namespace check

@@ -1,0 +1,330 @@
+// suite-check on a whole class, made here: ana hands in correct sources in
+// C, C++, Python and shell; ben one that does not compile, a wrong answer, a
+// crash and nothing for the fourth program; suite the suite's own programs.
+// One run per format; the table, the totals, every format's fields and the
+// exit status are read back.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless_chromium.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test_browser::matches;
+using test_browser::read;
+
+// In the suite's order, as the table's columns are.
+const std::vector<std::string> programs = {"even-digits-a", "star-tree-c", "grid-b", "sequence-a"};
+
+struct Finished {
+    int status = -1;
+    std::string output, errors;
+};
+
+std::string quoted(const std::string& word) { return "'" + word + "'"; }
+
+void write(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+// `text` with `from` replaced once; fails the test when it is not there.
+std::string with(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The line of `text` that starts with `start`, or "".
+std::string line_starting(const std::string& text, const std::string& start) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(start)) return line;
+    return "";
+}
+
+class Class : public ::testing::Test {
+protected:
+    static fs::path folder, scratch;
+
+    static Finished suite_check(const std::vector<std::string>& arguments) {
+        std::string command = quoted(SUITE_CHECK);
+        for (const std::string& argument : arguments) command += " " + quoted(argument);
+        command += " >" + quoted((scratch / "stdout").string()) + " 2>" + quoted((scratch / "stderr").string());
+        Finished run;
+        int status = std::system(command.c_str());
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.output = read(scratch / "stdout");
+        run.errors = read(scratch / "stderr");
+        return run;
+    }
+
+    static void SetUpTestSuite() {
+        // In the build tree, away from /tmp, which a sandboxed run has for its own.
+        fs::path base = fs::current_path() / ("class-" + std::to_string(::getpid()));
+        folder = base / "class";
+        scratch = base / "scratch";
+        fs::create_directories(scratch);
+        fs::path ana = folder / "ana", ben = folder / "ben", suite = folder / "suite";
+        for (const fs::path& learner : {ana, ben, suite}) fs::create_directories(learner);
+        auto candidate = [](const std::string& name) { return read(fs::path(CANDIDATES) / name); };
+        fs::copy_file(fs::path(CANDIDATES) / "even-digits-a.c", ana / "even-digits-a.c");
+        fs::copy_file(fs::path(CANDIDATES) / "grid-b.cpp", ana / "grid-b.cpp");
+        fs::copy_file(fs::path(CANDIDATES) / "sequence-a.py", ana / "sequence-a.py");
+        fs::copy_file(fs::path(CANDIDATES) / "star-tree-c.sh", ana / "star-tree-c.sh");
+        write(ben / "even-digits-a.c", with(candidate("even-digits-a.c"), "int lowered = 0;", "int lowered = ;"));
+        write(ben / "sequence-a.py", with(candidate("sequence-a.py"), "(first + i * k)", "(first + i * k + 1)"));
+        write(ben / "star-tree-c.sh", with(candidate("star-tree-c.sh"), "}'\nexit 3", "}'\nkill -s SEGV $$"));
+        for (const std::string& program : programs) fs::copy_file(fs::path(PROGRAM_DIR) / program, suite / program);
+        write(scratch / "points", "# worth more\nsequence-a 3\n");
+    }
+
+    // The class judged in `format`, its report in scratch/REPORT; run once
+    // per test program, when a test first asks (CTest runs each test alone).
+    static const Finished& in_format(const std::string& format) {
+        static std::map<std::string, Finished> runs;
+        auto found = runs.find(format);
+        if (found != runs.end()) return found->second;
+        static const std::map<std::string, std::string> reports = {
+            {"json", "class.json"}, {"junit", "class.xml"}, {"html", "class.html"},
+            {"gradescope", "gradescope"}, {"classroom", "classroom"}};
+        // Python's and the compiler's start on a loaded machine are no fault of a candidate's.
+        std::vector<std::string> arguments = {"--class", folder.string(), "--cases", "12", "--time-limit", "10",
+                                              "--format", format, "--report", (scratch / reports.at(format)).string()};
+        if (format == "gradescope")
+            arguments.insert(arguments.end(), {"--points", (scratch / "points").string(), "--partial"});
+        return runs[format] = suite_check(arguments);
+    }
+
+    static void TearDownTestSuite() { fs::remove_all(folder.parent_path()); }
+
+    static json json_file(const fs::path& file) {
+        std::string bytes = read(file);
+        EXPECT_FALSE(bytes.empty()) << file;
+        return json::parse(bytes.empty() ? "null" : bytes);
+    }
+};
+
+fs::path Class::folder, Class::scratch;
+
+// The class table and the totals: the end of the text report.
+std::string table_of(const std::string& report) {
+    std::size_t start = report.rfind("\nlearner ");
+    return start == std::string::npos ? "" : report.substr(start + 1);
+}
+
+TEST_F(Class, TableHasACellPerLearnerAndProgramAndTheTotals) {
+    // The text report is on standard output beside the one written.
+    const Finished& text = in_format("json");
+    EXPECT_EQ(text.status, 1) << text.output << text.errors;
+    std::string table = table_of(text.output);
+    std::vector<std::string> header = {"learner"};
+    header.insert(header.end(), programs.begin(), programs.end());
+    EXPECT_EQ(words_of(line_starting(table, "learner ")), header) << text.output;
+    EXPECT_EQ(words_of(line_starting(table, "ana ")),
+              (std::vector<std::string>{"ana", "pass", "pass", "pass", "pass"}))
+        << text.output;
+    EXPECT_EQ(words_of(line_starting(table, "ben ")),
+              (std::vector<std::string>{"ben", "compile", "crash", "-", "output"}))
+        << text.output;
+    EXPECT_EQ(words_of(line_starting(table, "suite ")),
+              (std::vector<std::string>{"suite", "pass", "pass", "pass", "pass"}))
+        << text.output;
+    EXPECT_TRUE(line_starting(table, "ana: 4 of 4 programs pass (4 handed in), ").ends_with(", 4 of 4 points"))
+        << text.output;
+    EXPECT_TRUE(line_starting(table, "ben: 0 of 4 programs pass (3 handed in), ").ends_with(", 0 of 4 points"))
+        << text.output;
+    for (const std::string& line : {"learner ", "ana ", "ben ", "suite "})
+        EXPECT_LE(line_starting(table, line).size(), 100u) << "readable in 100 columns";
+}
+
+TEST_F(Class, CompileErrorIsShownOnceWithTheCompilersLine) {
+    const Finished& text = in_format("json");
+    EXPECT_EQ(matches(text.output, "FAIL ben even-digits-a"), 1u) << text.output;
+    std::string report = text.output.substr(text.output.find("FAIL ben even-digits-a"));
+    EXPECT_TRUE(report.starts_with("FAIL ben even-digits-a compile: compile error\n")) << report;
+    EXPECT_NE(report.find("ben/even-digits-a.c:"), std::string::npos) << report;
+    EXPECT_NE(report.find("int lowered = ;"), std::string::npos) << report;
+    EXPECT_NE(report.find("error: expected expression"), std::string::npos) << report;
+}
+
+TEST_F(Class, WithoutTheFaultyLearnerEveryCandidatePasses) {
+    Finished run = suite_check({"--dir", (folder / "ana").string(), "--dir", (folder / "suite").string(), "--cases", "12",
+                           "--time-limit", "10"});
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(words_of(line_starting(table_of(run.output), "ana ")),
+              (std::vector<std::string>{"ana", "pass", "pass", "pass", "pass"}))
+        << run.output;
+}
+
+TEST_F(Class, JsonRecordsNameTheLearnerAndTheCandidateFile) {
+    EXPECT_EQ(in_format("json").status, 1);
+    json records = json_file(scratch / "class.json");
+    ASSERT_TRUE(records.is_array());
+    std::map<std::string, int> per_learner;
+    int compile_records = 0;
+    for (const json& record : records) {
+        std::string learner = record.at("learner"), file = record.at("candidate_file"), program = record.at("program");
+        ++per_learner[learner];
+        EXPECT_TRUE(file.starts_with((folder / learner / program).string())) << file;
+        if (record.at("verdict") == "compile error") {
+            ++compile_records;
+            EXPECT_EQ(learner, "ben");
+            EXPECT_NE(record.at("actual").at("error_output").get<std::string>().find("error:"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(compile_records, 1);
+    EXPECT_EQ(per_learner.size(), 3u);
+    EXPECT_GT(per_learner["ana"], per_learner["ben"]) << "ben's compile error is one case, grid-b none";
+}
+
+TEST_F(Class, JunitNamesTheLearnerOfEachSuite) {
+    EXPECT_EQ(in_format("junit").status, 1);
+    std::string xml = read(scratch / "class.xml");
+    EXPECT_EQ(matches(xml, "<testsuite name=\""), 11u) << "3 learners of 4 programs, ben without grid-b";
+    EXPECT_EQ(matches(xml, "<testsuite name=\"ben even-digits-a\" tests=\"1\" failures=\"1\""), 1u) << xml;
+    EXPECT_EQ(matches(xml, "<property name=\"learner\" value=\"ana\"/>"), 4u);
+    EXPECT_EQ(matches(xml, "<failure type=\"compile error\""), 1u);
+    EXPECT_NE(xml.find("<property name=\"candidate_file\" value=\"" + (folder / "ana" / "grid-b.cpp").string() + "\"/>"),
+              std::string::npos);
+}
+
+TEST_F(Class, GradescopeResultsPerLearnerFieldByField) {
+    EXPECT_EQ(in_format("gradescope").status, 1) << in_format("gradescope").errors;
+    EXPECT_EQ(in_format("json").status, 1);
+    // The same cases judged in the JSON report: ben's passed sequence-a cases.
+    json records = json_file(scratch / "class.json");
+    double passed = 0, total = 0;
+    for (const json& record : records)
+        if (record.at("learner") == "ben" && record.at("program") == "sequence-a" &&
+            !record.at("case").get<std::string>().ends_with("-shrunk")) {
+            ++total;
+            passed += record.at("verdict") == "pass";
+        }
+    ASSERT_GT(total, 0);
+    for (const std::string& learner : {"ana", "ben", "suite"}) {
+        json results = json_file(scratch / "gradescope" / (learner + ".json"));
+        ASSERT_TRUE(results.is_object()) << learner;
+        EXPECT_TRUE(results.at("execution_time").is_number_integer());
+        EXPECT_TRUE(results.at("output").is_string());
+        ASSERT_EQ(results.at("tests").size(), programs.size());
+        double sum = 0;
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const json& test = results.at("tests")[i];
+            EXPECT_EQ(test.at("name"), programs[i]);
+            EXPECT_EQ(test.at("max_score"), programs[i] == "sequence-a" ? 3 : 1);
+            EXPECT_EQ(test.at("visibility"), "visible");
+            EXPECT_TRUE(test.at("output").is_string());
+            sum += test.at("score").get<double>();
+            if (learner != "ben") {
+                EXPECT_EQ(test.at("status"), "passed") << learner << " " << programs[i];
+                EXPECT_EQ(test.at("score"), test.at("max_score"));
+            } else {
+                EXPECT_EQ(test.at("status"), "failed") << programs[i];
+            }
+        }
+        EXPECT_DOUBLE_EQ(results.at("score").get<double>(), sum);
+        if (learner == "ben") {
+            const json& tests = results.at("tests");
+            EXPECT_EQ(tests[0].at("score"), 0);
+            EXPECT_NE(tests[0].at("output").get<std::string>().find("error:"), std::string::npos);
+            EXPECT_NE(tests[2].at("output").get<std::string>().find("no file for grid-b"), std::string::npos);
+            EXPECT_EQ(tests[2].at("score"), 0);
+            EXPECT_NEAR(tests[3].at("score").get<double>(), 3 * passed / total, 1e-9) << "partial points";
+        }
+    }
+}
+
+TEST_F(Class, ClassroomResultsPerLearnerFieldByField) {
+    EXPECT_EQ(in_format("classroom").status, 1) << in_format("classroom").errors;
+    const std::map<std::string, std::vector<std::string>> statuses = {
+        {"ana", {"pass", "pass", "pass", "pass"}},
+        {"ben", {"error", "fail", "error", "fail"}},
+        {"suite", {"pass", "pass", "pass", "pass"}}};
+    for (const auto& [learner, expected] : statuses) {
+        json result = json_file(scratch / "classroom" / (learner + ".json"));
+        ASSERT_TRUE(result.is_object()) << learner;
+        EXPECT_EQ(result.at("version"), 1);
+        EXPECT_EQ(result.at("status"), learner == "ben" ? "fail" : "pass");
+        EXPECT_EQ(result.at("max_score"), 4);
+        ASSERT_EQ(result.at("tests").size(), programs.size());
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const json& test = result.at("tests")[i];
+            EXPECT_EQ(test.at("name"), programs[i]);
+            EXPECT_EQ(test.at("status"), expected[i]) << learner << " " << programs[i];
+            EXPECT_EQ(test.at("score"), expected[i] == "pass" ? 1 : 0);
+            EXPECT_TRUE(test.at("execution_time").is_number());
+            if (expected[i] == "pass") EXPECT_TRUE(test.at("message").is_null());
+            else EXPECT_TRUE(test.at("message").is_string());
+        }
+    }
+}
+
+TEST_F(Class, PlatformFormatsWantAFolderForAClass) {
+    Finished run = suite_check({"--class", folder.string(), "--cases", "0", "--format", "classroom"});
+    EXPECT_EQ(run.status, 64);
+    EXPECT_NE(run.errors.find("--report DIR"), std::string::npos) << run.errors;
+}
+
+TEST_F(Class, HtmlInABrowserHasTheTableAndOpensAFailingCase) {
+    if (!test_browser::installed()) GTEST_SKIP() << test_browser::chromium << " is not installed";
+    EXPECT_EQ(in_format("html").status, 1);
+    fs::path page = scratch / "class.html";
+    std::string dom, errors;
+    // ben's wrong answer in sequence-a: learner 1, program 3.
+    ASSERT_EQ(test_browser::run("--dump-dom", "file://" + page.string() + "#cell-1-3", scratch, dom, errors), 0)
+        << errors;
+    ASSERT_NE(dom.find("<tbody>"), std::string::npos) << dom;
+    std::string body = dom.substr(dom.find("<tbody>"), dom.find("</tbody>") - dom.find("<tbody>"));
+    EXPECT_EQ(matches(body, "<tr>"), 3u);
+    EXPECT_EQ(matches(body, "<td class=\"pass\">pass"), 8u);
+    EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-0\">compile</a>"), 1u) << body;
+    EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-1\">crash</a>"), 1u) << body;
+    EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-3\">output</a>"), 1u) << body;
+    EXPECT_EQ(matches(body, "<td class=\"missing\" title=\"no candidate\">-</td>"), 1u) << body;
+    // The linked failure is open, its difference marked.
+    std::size_t open = dom.find("<details class=\"failure\" id=\"cell-1-3\" open=\"\">");
+    ASSERT_NE(open, std::string::npos) << dom;
+    std::string failure = dom.substr(open, dom.find("</details>", open) - open);
+    EXPECT_NE(failure.find("output differs"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("<pre class=\"expected\">"), std::string::npos) << failure;
+    EXPECT_EQ(matches(failure, "<mark>"), 2u) << "the first difference, on both sides: " << failure;
+    std::size_t compile = dom.find("<details class=\"failure\" id=\"cell-1-0\"");
+    ASSERT_NE(compile, std::string::npos);
+    std::string not_compiled = dom.substr(compile, dom.find("</details>", compile) - compile);
+    EXPECT_NE(not_compiled.find("int lowered = ;"), std::string::npos) << "the compiler's lines: " << not_compiled;
+    EXPECT_EQ(not_compiled.find("<pre class=\"expected\">"), std::string::npos) << "nothing ran: " << not_compiled;
+
+    fs::path picture = scratch / "class.png";
+    std::string ignored;
+    EXPECT_EQ(test_browser::run("--window-size=1200,900 --screenshot=" + quoted(picture.string()),
+                                "file://" + page.string() + "#cell-1-3", scratch, ignored, errors),
+              0)
+        << errors;
+    EXPECT_EQ(read(picture).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    if (const char* keep = std::getenv("CLASS_REPORT_SCREENSHOT"))
+        fs::copy_file(picture, keep, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Shards of a run: four parts judged through GNU parallel and joined by
+// `suite-check merge` equal one run over every pair, case for case; and the
+// cases a seed draws are the same from a g++ and a clang build.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    std::string output;
+    int status = -1;
+};
+
+Result shell(const std::string& command) {
+    Result run;
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+    int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool on_path(const std::string& tool) { return shell("command -v " + tool).status == 0; }
+
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A report without what differs from run to run: times and memory.
+nlohmann::json without_measures(nlohmann::json value) {
+    if (value.is_object()) {
+        for (const char* key : {"seconds", "cpu_seconds", "peak_memory_bytes"}) value.erase(key);
+        for (auto& [key, item] : value.items()) item = without_measures(item);
+    } else if (value.is_array()) {
+        for (auto& item : value) item = without_measures(item);
+    }
+    return value;
+}
+
+std::string tap_without_measures(const std::string& tap) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < tap.size()) {
+        std::size_t end = tap.find('\n', start);
+        end = end == std::string::npos ? tap.size() : end + 1;
+        std::string line = tap.substr(start, end - start);
+        if (!line.starts_with("  seconds:") && !line.starts_with("  cpu_seconds:") &&
+            !line.starts_with("  peak_memory_bytes:") && line.find("time and memory:") == std::string::npos)
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+// Two learners: one with a program of the wrong answers (its failures are
+// shrunk and shown), a right one and one judged at a terminal; the other
+// with the suite's own programs.
+class Shards : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_ = fs::temp_directory_path() / ("shards-" + std::to_string(::getpid()));
+        fs::create_directories(work_ / "class" / "ann");
+        fs::create_directories(work_ / "class" / "bob");
+        auto link = [&](const char* learner, const char* as, const char* program) {
+            fs::create_symlink(fs::path(PROGRAM_DIR) / program, work_ / "class" / learner / as);
+        };
+        link("ann", "even-digits-a", "even-digits-h");
+        link("ann", "star-tree-b", "star-tree-c");
+        link("ann", "grid-a", "grid-a");
+        link("bob", "sequence-a", "sequence-a");
+        link("bob", "grade-report", "grade-report");
+        link("bob", "even-digits-a", "even-digits-a");
+    }
+    void TearDown() override { fs::remove_all(work_); }
+
+    std::string run_command(const std::string& options) const {
+        return std::string("'") + SUITE_CHECK + "' --class '" + (work_ / "class").string() + "' --cases 15 --seed " +
+               "18364758544493064720 " + options;
+    }
+
+    fs::path work_;
+};
+
+TEST_F(Shards, FourThroughParallelMergeToTheUnshardedRun) {
+    if (!on_path("parallel")) GTEST_SKIP() << "GNU parallel is not installed (tools/require-packages test)";
+    std::string whole = (work_ / "whole").string();
+    EXPECT_EQ(shell(run_command("--format json --report " + whole + ".json")).status, 1);
+    EXPECT_EQ(shell(run_command("--format tap --report " + whole + ".tap")).status, 1);
+
+    std::string shards = (work_ / "shard-{}.json").string();
+    Result parallel = shell("parallel --halt never '" + run_command("--shard {}/4 --format json --report " + shards) +
+                            " >/dev/null; test $? -le 1' ::: 1 2 3 4");
+    ASSERT_EQ(parallel.status, 0) << parallel.output;
+    std::string parts;
+    std::size_t cases_in_parts = 0;
+    for (int k = 1; k <= 4; ++k) {
+        fs::path part = work_ / ("shard-" + std::to_string(k) + ".json");
+        parts += " '" + part.string() + "'";
+        cases_in_parts += nlohmann::json::parse(read_file(part)).size();
+    }
+    std::string merged = (work_ / "merged").string();
+    EXPECT_EQ(shell(std::string("'") + SUITE_CHECK + "' merge" + parts + " --format json --report " + merged + ".json")
+                  .status,
+              1);
+    EXPECT_EQ(shell(std::string("'") + SUITE_CHECK + "' merge" + parts + " --format tap --report " + merged + ".tap")
+                  .status,
+              1);
+
+    nlohmann::json expected = without_measures(nlohmann::json::parse(read_file(whole + ".json")));
+    nlohmann::json actual = without_measures(nlohmann::json::parse(read_file(merged + ".json")));
+    ASSERT_EQ(actual.size(), expected.size());
+    EXPECT_EQ(cases_in_parts, expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(actual[i], expected[i]) << "case " << i << ": " << expected[i]["learner"] << " "
+                                          << expected[i]["program"] << " " << expected[i]["case"];
+    EXPECT_EQ(tap_without_measures(read_file(merged + ".tap")), tap_without_measures(read_file(whole + ".tap")));
+}
+
+TEST_F(Shards, MergeRefusesAPairInTwoReports) {
+    std::string part = (work_ / "part.json").string();
+    shell(run_command("--shard 1/2 --format json --report " + part));
+    Result twice = shell(std::string("'") + SUITE_CHECK + "' merge '" + part + "' '" + part + "' 2>&1");
+    EXPECT_EQ(twice.status, 64);
+}
+
+TEST(Cases, SameFromAGccAndAClangBuild) {
+    if (std::string(CASE_DUMP_CLANG).empty()) GTEST_SKIP() << "clang++ is not installed";
+    for (const char* seed : {"1", "18446744073709551615", "9223372036854775809"}) {
+        Result gcc = shell(std::string("'") + CASE_DUMP + "' " + seed);
+        Result clang = shell(std::string("'") + CASE_DUMP_CLANG + "' " + seed);
+        ASSERT_EQ(gcc.status, 0);
+        ASSERT_EQ(clang.status, 0);
+        EXPECT_GT(gcc.output.size(), 10000u);
+        EXPECT_TRUE(gcc.output == clang.output) << "seed " << seed << ": the two builds draw other cases";
+    }
+}
+
+}  // namespace
