@@ -155,7 +155,7 @@ TEST_F(Class, TableHasACellPerLearnerAndProgramAndTheTotals) {
         << text.output;
     EXPECT_TRUE(line_starting(table, "ben: 0 of 4 programs pass (3 handed in), ").ends_with(", 0 of 4 points"))
         << text.output;
-    for (const std::string& line : {"learner ", "ana ", "ben ", "suite "})
+    for (std::string line : {"learner ", "ana ", "ben ", "suite "})
         EXPECT_LE(line_starting(table, line).size(), 100u) << "readable in 100 columns";
 }
 
@@ -223,7 +223,7 @@ TEST_F(Class, GradescopeResultsPerLearnerFieldByField) {
             passed += record.at("verdict") == "pass";
         }
     ASSERT_GT(total, 0);
-    for (const std::string& learner : {"ana", "ben", "suite"}) {
+    for (std::string learner : {"ana", "ben", "suite"}) {
         json results = json_file(scratch / "gradescope" / (learner + ".json"));
         ASSERT_TRUE(results.is_object()) << learner;
         EXPECT_TRUE(results.at("execution_time").is_number_integer());
