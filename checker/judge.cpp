@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "parallel.hpp"
 #include "shrink.hpp"
 
 namespace check {
@@ -135,9 +136,9 @@ CaseResult Judge::run(const Case& input) {
     Rules rules{.open = result.input.kind == CaseClass::suite_choice && !settings_.strict,
                 .status_fixed = result.input.status_fixed,
                 .status_significant = settings_.strict || status_significant(program, rejected)};
-    result.judgement = judge(result.expected, result.actual, result.prompt, rules);
+    result.judgement = compare_runs(result.expected, result.actual, result.prompt, rules);
     if (rules.open) {
-        Judgement strict = judge(result.expected, result.actual, result.prompt);
+        Judgement strict = compare_runs(result.expected, result.actual, result.prompt);
         if (result.passed()) result.open_difference = strict;
     }
     if (result.passed() && std::max(result.expected.output.size(), result.actual.output.size()) > kept_output) {
@@ -195,28 +196,6 @@ CaseResult Judge::shrink(const CaseResult& failing) {
     std::string reduced = check::shrink(failing.input.input, same_failure, settings_.shrink_budget);
     if (reduced != failing.input.input) smallest.shrunk_from = failing.input.input;
     return smallest;
-}
-
-void parallel_for(std::size_t count, int jobs, const std::function<void(std::size_t)>& work) {
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> threads;
-    std::exception_ptr error;
-    std::mutex error_mutex;
-    auto worker = [&] {
-        for (std::size_t i; (i = next++) < count;) {
-            try {
-                work(i);
-            } catch (...) {
-                std::lock_guard lock(error_mutex);
-                if (!error) error = std::current_exception();
-            }
-        }
-    };
-    int threads_wanted = std::max(1, std::min<int>(jobs, static_cast<int>(count)));
-    for (int t = 1; t < threads_wanted; ++t) threads.emplace_back(worker);
-    worker();
-    for (std::thread& thread : threads) thread.join();
-    if (error) std::rethrow_exception(error);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cases.hpp"
+#include "parallel.hpp"
 #include "catalog.hpp"
 #include "run.hpp"
 #include "verdict.hpp"
@@ -99,9 +100,6 @@ private:
     Command candidate_;
     Settings settings_;
 };
-
-// Runs `work(i)` for i in [0, count) on `jobs` threads.
-void parallel_for(std::size_t count, int jobs, const std::function<void(std::size_t)>& work);
 
 // Every case of each judge, and one run at a terminal of each that reads
 // standard input (with the first case's input); then the failures shrunk.

@@ -95,7 +95,7 @@ Judgement time_limit(const Outcome& actual) {
 
 }  // namespace
 
-Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules) {
+Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules) {
     // Two runs stopped at the time limit have nothing settled to compare,
     // and where the choice is open, ending is as sound as running on.
     if (expected.timed_out)

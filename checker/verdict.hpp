@@ -49,7 +49,7 @@ struct Rules {
 // By `rules`: in an open case only a run that does not end where the
 // reference does fails (and a wrong status where that is fixed); a status
 // that is not significant is not compared, though a crash still fails.
-Judgement judge(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules = {});
+Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules = {});
 // What a run at a terminal shows: the prompt and the answer in time.
 Judgement judge_at_terminal(const Prompt& prompt);
 

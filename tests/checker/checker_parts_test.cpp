@@ -127,7 +127,7 @@ TEST(Judge, OrdersTheVerdicts) {
          {.open = true, .status_fixed = true}, Verdict::pass, ""},
     };
     for (const VerdictCase& c : cases) {
-        Judgement judgement = judge(c.expected, c.actual, {}, c.rules);
+        Judgement judgement = compare_runs(c.expected, c.actual, {}, c.rules);
         EXPECT_EQ(verdict_name(judgement.verdict), verdict_name(c.verdict)) << c.name;
         EXPECT_EQ(judgement.cause, c.cause) << c.name;
     }
@@ -135,9 +135,9 @@ TEST(Judge, OrdersTheVerdicts) {
 
 TEST(Judge, ChecksThePromptLast) {
     Prompt prompt{.checked = true, .expected = "Unesi\n", .screen = {.text = "", .waited = true}};
-    EXPECT_EQ(judge(rejected, rejected, prompt).verdict, Verdict::prompt_late);
+    EXPECT_EQ(compare_runs(rejected, rejected, prompt).verdict, Verdict::prompt_late);
     prompt.screen.text = "Unesi\n";
-    EXPECT_EQ(judge(rejected, rejected, prompt).verdict, Verdict::pass);
+    EXPECT_EQ(compare_runs(rejected, rejected, prompt).verdict, Verdict::pass);
 }
 
 struct ClassCase {
