@@ -527,7 +527,7 @@ Classification classify(const catalog::Program& program, const std::string& inpu
 }
 
 Case classified(const catalog::Program& program, Case input) {
-    Classification found = classify(program, input.input, input.no_data_file);
+    Classification found = classify(program, input.bytes, input.no_data_file);
     input.kind = found.kind;
     input.status_fixed = found.status_fixed;
     return input;
@@ -664,14 +664,14 @@ std::vector<Case> fixed_cases(const catalog::Program& program) {
             break;
     }
     std::vector<Case> cases;
-    cases.push_back(classified(program, {.id = "example", .input = std::string(program.example_input)}));
+    cases.push_back(classified(program, {.id = "example", .bytes = std::string(program.example_input)}));
     for (std::size_t i = 0; i < inputs.size(); ++i)
-        cases.push_back(classified(program, {.id = "boundary-" + std::to_string(i + 1), .input = inputs[i]}));
+        cases.push_back(classified(program, {.id = "boundary-" + std::to_string(i + 1), .bytes = inputs[i]}));
     std::vector<std::string> own = family_inputs(program);
     for (std::size_t i = 0; i < own.size(); ++i)
-        cases.push_back(classified(program, {.id = "family-" + std::to_string(i + 1), .input = own[i] + "\n"}));
+        cases.push_back(classified(program, {.id = "family-" + std::to_string(i + 1), .bytes = own[i] + "\n"}));
     if (program.input == Input::data_file)
-        cases.push_back(classified(program, {.id = "no-data-file", .input = "", .no_data_file = true}));
+        cases.push_back(classified(program, {.id = "no-data-file", .bytes = "", .no_data_file = true}));
     return cases;
 }
 
@@ -709,7 +709,7 @@ Case generated_case(const catalog::Program& program, std::uint64_t seed, int ind
         case Input::table: input = table_input(random, true, false); break;
         case Input::data_file: input = grades_file(random); break;
     }
-    return classified(program, {.id = "generated-" + std::to_string(index), .input = input, .generated = true});
+    return classified(program, {.id = "generated-" + std::to_string(index), .bytes = input, .generated = true});
 }
 
 std::vector<Case> all_cases(const catalog::Program& program, std::uint64_t seed, int generated) {

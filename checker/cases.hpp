@@ -20,7 +20,7 @@ enum class CaseClass {
 
 struct Case {
     std::string id;     // "example", "boundary-7", "family-3", "generated-12"
-    std::string input;  // standard input, or ucenici.txt for a data-file program
+    std::string bytes;  // standard input, or ucenici.txt for a data-file program
     bool no_data_file = false;
     bool generated = false;
     CaseClass kind = CaseClass::specified;

@@ -28,10 +28,10 @@ bool reads_standard_input(const catalog::Program& program) {
 // or nothing when the case is a missing file.
 std::vector<File> files_of(const Case& input) {
     if (input.no_data_file) return {};
-    return {{.name = "ucenici.txt", .contents = input.input}};
+    return {{.name = "ucenici.txt", .contents = input.bytes}};
 }
 
-std::string cache_key(const Case& input) { return (input.no_data_file ? "-" : "+") + input.input; }
+std::string cache_key(const Case& input) { return (input.no_data_file ? "-" : "+") + input.bytes; }
 
 // Failures told apart in the report: by verdict and cause, and by whether
 // the reference answered or rejected, since a fault in the answer and one
@@ -95,7 +95,7 @@ Outcome Reference::run(const Case& input) {
     if (data_file_program(program_)) {
         outcome = run_piped(command_, "", files_of(input), limits_);
     } else {
-        outcome = run_piped(command_, input.input, "", limits_);
+        outcome = run_piped(command_, input.bytes, "", limits_);
     }
     if (outcome.output.size() <= kept_output) {
         std::lock_guard lock(mutex_);
@@ -129,7 +129,7 @@ CaseResult Judge::run(const Case& input) {
     if (data_file_program(program)) {
         result.actual = run_piped(candidate_, "", files_of(input), settings_.limits);
     } else {
-        result.actual = run_piped(candidate_, input.input, "", settings_.limits);
+        result.actual = run_piped(candidate_, input.bytes, "", settings_.limits);
     }
     const std::string& expected = result.expected.output;
     bool rejected = expected.ends_with("-1") || expected.ends_with("-1\n") || expected.ends_with("-1 \n");
@@ -164,7 +164,7 @@ CaseResult Judge::at_terminal(const Case& input) {
     }
     // The answer is due only where the suite's own program gives it without
     // more input than the lines: one that waits for more sets no such due.
-    std::vector<std::string> lines = typed_lines(input.input);
+    std::vector<std::string> lines = typed_lines(input.bytes);
     Typing expected = reference_.typed(lines);
     if (expected.ended) {
         result.prompt.answer_checked = true;
@@ -178,7 +178,7 @@ CaseResult Judge::at_terminal(const Case& input) {
 
 CaseResult Judge::shrink(const CaseResult& failing) {
     if (failing.at_terminal || settings_.shrink_budget <= 0 || failing.input.no_data_file ||
-        failing.input.input.empty())
+        failing.input.bytes.empty())
         return failing;
     CaseResult smallest = failing;
     // Each try of a case that runs into the time limit takes that long.
@@ -187,14 +187,14 @@ CaseResult Judge::shrink(const CaseResult& failing) {
     auto same_failure = [&](const std::string& text) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         Case input = failing.input;
-        input.input = text;
+        input.bytes = text;
         CaseResult result = run(input);
         bool same = kind_of_failure(result) == kind_of_failure(failing);
         if (same) smallest = std::move(result);
         return same;
     };
-    std::string reduced = check::shrink(failing.input.input, same_failure, settings_.shrink_budget);
-    if (reduced != failing.input.input) smallest.shrunk_from = failing.input.input;
+    std::string reduced = check::shrink(failing.input.bytes, same_failure, settings_.shrink_budget);
+    if (reduced != failing.input.bytes) smallest.shrunk_from = failing.input.bytes;
     return smallest;
 }
 

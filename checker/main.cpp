@@ -89,7 +89,7 @@ void write_cases(const std::string& directory, const catalog::Program& program,
     fs::path folder = fs::path(directory) / program.name;
     fs::create_directories(folder);
     for (const check::Case& c : cases)
-        if (!c.no_data_file) std::ofstream(folder / c.id, std::ios::binary) << c.input;
+        if (!c.no_data_file) std::ofstream(folder / c.id, std::ios::binary) << c.bytes;
 }
 
 bool executable_file(const fs::path& path) {
@@ -214,7 +214,7 @@ void keep_failures(const std::string& directory, const check::ProgramRecord& pro
             auto write = [&](const std::string& file, const std::string& bytes) {
                 std::ofstream(folder / file, std::ios::binary) << bytes;
             };
-            if (!c.input.no_data_file) write(record.data_file ? "ucenici.txt" : "input", c.input.input);
+            if (!c.input.no_data_file) write(record.data_file ? "ucenici.txt" : "input", c.input.bytes);
             write("expected", c.expected.output);
             write("actual", c.actual.output);
             write("stderr", c.actual.error_output);
@@ -352,7 +352,7 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
 
     auto cases_of = [&](const catalog::Program& program) -> std::vector<check::Case> {
         if (options.given_input || options.no_data_file)
-            return {{.id = "given", .input = options.input, .no_data_file = options.no_data_file}};
+            return {{.id = "given", .bytes = options.input, .no_data_file = options.no_data_file}};
         return check::all_cases(program, options.settings.seed, options.settings.generated);
     };
     if (!options.write_cases.empty()) {

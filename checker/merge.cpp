@@ -55,7 +55,7 @@ CaseResult case_of(const json& record) {
     c.program = record.at("program");
     c.input.id = record.at("id");
     c.input.no_data_file = record.at("input").is_null();
-    if (!c.input.no_data_file) c.input.input = record.at("input");
+    if (!c.input.no_data_file) c.input.bytes = record.at("input");
     c.input.generated = record.at("generated");
     c.input.kind = record.at("suite_choice") ? CaseClass::suite_choice : CaseClass::specified;
     c.input.status_fixed = record.at("status_fixed");

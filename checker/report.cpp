@@ -128,7 +128,7 @@ std::string rerun_command(const CaseResult& result, const Command& candidate, co
     if (result.judgement.verdict == Verdict::compile_error) {
         // Not a case: the source again, which is compiled again.
     } else if (result.input.no_data_file) command += " --no-data-file";
-    else command += " --input " + shell_quote(result.input.input);
+    else command += " --input " + shell_quote(result.input.bytes);
     command += " --";
     for (const std::string& word : candidate.argv) command += " " + shell_quote(word);
     return command;
@@ -214,7 +214,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
                         : data_file(result) ? "ucenici.txt"
                                             : "input";
     if (result.input.no_data_file) out << "  " << label << ": (no such file)\n";
-    else out << "  " << label << ":\n" << indent << visible_text(result.input.input, indent) << "\n";
+    else out << "  " << label << ":\n" << indent << visible_text(result.input.bytes, indent) << "\n";
     if (!result.shrunk_from.empty())
         out << "  shrunk from " << result.shrunk_from.size() << " bytes:\n" << indent
             << shrunk_from_text(result.shrunk_from, indent) << "\n";
@@ -683,7 +683,7 @@ json case_json(const CaseRecord& record, const ProgramRecord& program) {
                {"program", c.program},
                {"case", record.name},
                {"id", c.input.id},
-               {"input", c.input.no_data_file ? json(nullptr) : json(c.input.input)},
+               {"input", c.input.no_data_file ? json(nullptr) : json(c.input.bytes)},
                {"input_is_data_file", record.data_file},
                {"generated", c.input.generated},
                {"suite_choice", c.input.kind == CaseClass::suite_choice},

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     for (const catalog::Program& program : catalog::programs) {
         for (const check::Case& c : check::all_cases(program, seed, generated)) {
             std::printf("%.*s %s %zu%s\n", static_cast<int>(program.name.size()), program.name.data(), c.id.c_str(),
-                        c.input.size(), c.no_data_file ? " no-file" : "");
-            std::fwrite(c.input.data(), 1, c.input.size(), stdout);
+                        c.bytes.size(), c.no_data_file ? " no-file" : "");
+            std::fwrite(c.bytes.data(), 1, c.bytes.size(), stdout);
             std::printf("\n");
         }
     }

@@ -259,7 +259,7 @@ TEST(Writers, OneForEachFormatByName) {
 CaseResult failing_case(Verdict verdict, const std::string& expected, const std::string& actual) {
     CaseResult result;
     result.program = "even-digits-a";
-    result.input = {.id = "generated-1", .input = "5"};
+    result.input = {.id = "generated-1", .bytes = "5"};
     result.expected.output = expected;
     result.actual.output = actual;
     result.judgement.verdict = verdict;
@@ -374,8 +374,8 @@ TEST(Cases, HoldTheBoundariesTheExampleAndRepeatableGeneratedInputs) {
     const catalog::Program& program = catalog::find("even-digits-a");
     std::vector<Case> cases = all_cases(program, 7, 50);
     EXPECT_EQ(cases.front().id, "example");
-    EXPECT_EQ(cases.front().input, "1234");
-    EXPECT_EQ(generated_case(program, 7, 3).input, cases[cases.size() - 48].input);
+    EXPECT_EQ(cases.front().bytes, "1234");
+    EXPECT_EQ(generated_case(program, 7, 3).bytes, cases[cases.size() - 48].bytes);
     EXPECT_EQ(std::count_if(cases.begin(), cases.end(), [](auto& c) { return c.generated; }), 50);
 
     std::vector<Case> report = fixed_cases(catalog::find("grade-report"));
