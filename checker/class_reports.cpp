@@ -11,7 +11,7 @@ HtmlCase html_case(const CaseRecord& record) {
     return {.case_id = c.shrunk_from.empty() ? "case " + c.input.id : "shrunk from case " + c.input.id,
             .verdict = verdict_name(c.judgement.verdict),
             .cause = c.judgement.cause,
-            .input = c.input.no_data_file ? "(no ucenici.txt)" : c.input.bytes,
+            .input = c.input.no_data_file ? "(no " + std::string(catalog::data_file_name) + ")" : c.input.bytes,
             .expected = c.expected.output,
             .actual = c.actual.output,
             .first_difference = std::nullopt,

@@ -28,7 +28,7 @@ bool reads_standard_input(const catalog::Program& program) {
 // or nothing when the case is a missing file.
 std::vector<File> files_of(const Case& input) {
     if (input.no_data_file) return {};
-    return {{.name = "ucenici.txt", .contents = input.bytes}};
+    return {{.name = std::string(catalog::data_file_name), .contents = input.bytes}};
 }
 
 std::string cache_key(const Case& input) { return (input.no_data_file ? "-" : "+") + input.bytes; }

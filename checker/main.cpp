@@ -214,7 +214,7 @@ void keep_failures(const std::string& directory, const check::ProgramRecord& pro
             auto write = [&](const std::string& file, const std::string& bytes) {
                 std::ofstream(folder / file, std::ios::binary) << bytes;
             };
-            if (!c.input.no_data_file) write(record.data_file ? "ucenici.txt" : "input", c.input.bytes);
+            if (!c.input.no_data_file) write(record.data_file ? std::string(catalog::data_file_name) : "input", c.input.bytes);
             write("expected", c.expected.output);
             write("actual", c.actual.output);
             write("stderr", c.actual.error_output);
@@ -606,12 +606,12 @@ int main(int argc, char** argv) {
                    "judge only the K-th of N parts of the (learner, program) pairs, the same parts on every machine; "
                    "`suite-check merge` joins the parts' JSON reports")
         ->type_name("K/N");
-    app.add_option("--input", options.input, "judge only this input (for grade-report: the contents of ucenici.txt)")
+    app.add_option("--input", options.input, "judge only this input (for the program that reads a data file: the file's contents)")
         ->type_name("BYTES")->allow_extra_args(false);
     app.add_flag("--strict", options.settings.strict,
                  "judge the suite's own choices too: inputs whose outcome is open, and statuses that are not "
                  "significant");
-    app.add_flag("--no-data-file", options.no_data_file, "judge grade-report with no ucenici.txt at all");
+    app.add_flag("--no-data-file", options.no_data_file, "judge the program that reads a data file with no such file at all");
     app.add_option("--write-cases", options.write_cases,
                    "write each case's input as DIR/PROGRAM/CASE and judge nothing")
         ->type_name("DIR");

@@ -211,7 +211,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
         return out.str();
     }
     std::string label = result.at_terminal ? "typed at a terminal, a line at a time"
-                        : data_file(result) ? "ucenici.txt"
+                        : data_file(result) ? std::string(catalog::data_file_name)
                                             : "input";
     if (result.input.no_data_file) out << "  " << label << ": (no such file)\n";
     else out << "  " << label << ":\n" << indent << visible_text(result.input.bytes, indent) << "\n";

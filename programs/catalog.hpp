@@ -22,8 +22,11 @@ enum class Input {
     three_numbers,     // three integers
     table_then_block,  // rows and columns, the table row by row, then p and q
     table,             // columns and rows, then the table row by row
-    data_file,         // the file ucenici.txt in the working directory
+    data_file,         // the file data_file_name in the working directory
 };
+
+// The file a data_file program reads from its working directory.
+inline constexpr std::string_view data_file_name = "ucenici.txt";
 
 // Statuses as the shell sees them (0 to 255), or one of these.
 inline constexpr int no_rejection = -1;     // it never rejects its input

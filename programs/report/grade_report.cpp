@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "catalog.hpp"
 #include "road.hpp"
 
 // Reads pupils and their grades from "ucenici.txt" and names each pupil who
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char* file_name = "ucenici.txt";
+constexpr const char* file_name = catalog::data_file_name.data();
 
 // The report so far stays; one line on standard error says why it ends here.
 int unreadable(int error) {
