@@ -147,9 +147,7 @@ std::string format_time(double seconds) {
 
 int main(int argc, char** argv) {
     if (argc != 5 && argc != 7) {
-        std::fprintf(stderr,
-                     "usage: %s BIN_DIR LIBC ANCHOR_DIR DATA_DIR [OTHER_BIN_DIR OTHER_LIBC]\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s BIN_DIR LIBC ANCHOR_DIR DATA_DIR [OTHER_BIN_DIR OTHER_LIBC]\n", argv[0]);
         return 64;
     }
     std::string bin = std::string(argv[1]) + "/";
@@ -165,8 +163,7 @@ int main(int argc, char** argv) {
         std::vector<Anchor> anchor;
         if (other_bin.empty()) return anchor;
         for (std::string& arg : command.argv) {
-            for (std::size_t at = 0; (at = arg.find(bin, at)) != std::string::npos;
-                 at += other_bin.size())
+            for (std::size_t at = 0; (at = arg.find(bin, at)) != std::string::npos; at += other_bin.size())
                 arg.replace(at, bin.size(), other_bin);
         }
         anchor.push_back({program + " on " + other_libc, command, target});
@@ -181,39 +178,32 @@ int main(int argc, char** argv) {
     // a C program with printf, linked statically (on glibc and, when it is
     // there, musl) and dynamically. A targeted start-up must stay near the
     // bare program and well below static glibc.
-    auto startup = [&](std::string program, std::string label, bool targeted,
-                       std::string input_file, std::string working_directory = {}) {
+    auto startup = [&](std::string program, std::string label, bool targeted, std::string input_file,
+                       std::string working_directory = {}) {
         Command command{{bin + program}, data + input_file, working_directory};
         std::string bytes = output_of(command, 4096).first;
         std::vector<Anchor> startup_anchors = {
             {"bare system calls", Command{{anchors + "bare", bytes}}, targeted ? 1.25 : 0}};
         if (access((anchors + "printf-musl").c_str(), X_OK) == 0)
-            startup_anchors.push_back(
-                {"C printf, static, musl", Command{{anchors + "printf-musl", bytes}}});
+            startup_anchors.push_back({"C printf, static, musl", Command{{anchors + "printf-musl", bytes}}});
         startup_anchors.push_back(
             {"C printf, static, glibc", Command{{anchors + "printf-static", bytes}}, targeted ? 0.5 : 0});
-        startup_anchors.push_back(
-            {"C printf, dynamic, glibc", Command{{anchors + "printf-dynamic", bytes}}});
-        return Case{program, label, command,
-                    with(startup_anchors, other_build(program, command, 0)), 2000};
+        startup_anchors.push_back({"C printf, dynamic, glibc", Command{{anchors + "printf-dynamic", bytes}}});
+        return Case{program, label, command, with(startup_anchors, other_build(program, command, 0)), 2000};
     };
     // Throughput: the same byte count from `head -c`, or a C loop doing the
     // same work with stdio; and the other build, which a large output must
     // not outrun.
     auto head = [&](std::size_t bytes) {
-        return Anchor{"head -c",
-                      Command{{"/usr/bin/head", "-c", std::to_string(bytes), "/dev/zero"}}};
+        return Anchor{"head -c", Command{{"/usr/bin/head", "-c", std::to_string(bytes), "/dev/zero"}}};
     };
     auto picture = [&](std::string program, std::string n) {
         Command command{{bin + program}, data + "n-" + n};
         std::size_t bytes = output_of(command, 0).second;
-        return Case{program, "n = " + n, command,
-                    with({head(bytes)}, other_build(program, command, 1.05)), 15};
+        return Case{program, "n = " + n, command, with({head(bytes)}, other_build(program, command, 1.05)), 15};
     };
-    auto large = [&](std::string program, std::string label, Command command, Anchor anchor,
-                     int runs) {
-        return Case{program, label, command,
-                    with({anchor}, other_build(program, command, 1.05)), runs};
+    auto large = [&](std::string program, std::string label, Command command, Anchor anchor, int runs) {
+        return Case{program, label, command, with({anchor}, other_build(program, command, 1.05)), runs};
     };
     Command piped{{"/bin/sh", "-c", bin + "star-tree-b < " + data + "n-11500 | cat"}};
     Command sequence{{bin + "sequence-b"}, data + "sequence-20m"};
@@ -236,17 +226,14 @@ int main(int argc, char** argv) {
                   other_build("star-tree-b", piped, 0)),
              7, "pipe into cat"},
         large("sequence-b", "20 million values", sequence,
-              {"C printf per value", Command{{anchors + "sequence-printf"}, data + "sequence-20m"}},
-              11),
+              {"C printf per value", Command{{anchors + "sequence-printf"}, data + "sequence-20m"}}, 11),
         // Small enough to be mostly start-up, and must stay so.
         Case{"grid-b", "99 x 99 table", grid,
              with({{"C scanf and printf", Command{{anchors + "grid-scanf"}, data + "grid-99"}}},
                   other_build("grid-b", grid, 0)),
              1000},
         large("grade-report", "1,000,000 pupils", pupils,
-              {"C fscanf per item",
-               Command{{anchors + "grades-fscanf"}, "/dev/null", data + "pupils-1m"}},
-              11),
+              {"C fscanf per item", Command{{anchors + "grades-fscanf"}, "/dev/null", data + "pupils-1m"}}, 11),
     };
 
     struct Verdict {
@@ -274,18 +261,16 @@ int main(int argc, char** argv) {
         }
         double time = median(times);
         char throughput[32] = "";
-        if (bytes >= 1000000)
-            std::snprintf(throughput, sizeof throughput, "%.0f MB/s", bytes / time / 1e6);
+        if (bytes >= 1000000) std::snprintf(throughput, sizeof throughput, "%.0f MB/s", bytes / time / 1e6);
         for (std::size_t a = 0; a < c.anchors.size(); ++a) {
             const Anchor& anchor = c.anchors[a];
             double anchor_time = median(anchor_times[a]);
-            std::printf("| %s | %.1f KiB | %s | %s | %zu | %s | %s | %ld KiB | %s | %s | %.2f |\n",
-                        c.program.c_str(), size_kib, c.label.c_str(), c.sink.c_str(), bytes,
-                        format_time(time).c_str(), throughput, peak, anchor.label.c_str(),
-                        format_time(anchor_time).c_str(), time / anchor_time);
+            std::printf("| %s | %.1f KiB | %s | %s | %zu | %s | %s | %ld KiB | %s | %s | %.2f |\n", c.program.c_str(),
+                        size_kib, c.label.c_str(), c.sink.c_str(), bytes, format_time(time).c_str(), throughput, peak,
+                        anchor.label.c_str(), format_time(anchor_time).c_str(), time / anchor_time);
             if (anchor.target > 0)
-                verdicts.push_back({c.program + ", " + c.label + ", against " + anchor.label,
-                                    time / anchor_time, anchor.target});
+                verdicts.push_back(
+                    {c.program + ", " + c.label + ", against " + anchor.label, time / anchor_time, anchor.target});
         }
         std::fflush(stdout);
     }

@@ -16,11 +16,15 @@ constexpr long long int_min = INT_MIN;
 constexpr long long int_max = INT_MAX;
 constexpr long long two_to_32 = 1LL << 32;
 
-bool fits_int(long long value) { return value >= int_min && value <= int_max; }
+bool fits_int(long long value) {
+    return value >= int_min && value <= int_max;
+}
 
 // --- Reading an input as the programs' reads do ----------------------------
 
-bool white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool white(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 int digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -30,8 +34,8 @@ int digit_value(char c) {
 }
 
 struct Number {
-    bool found = false;   // a number was there; else nothing is stored
-    bool open = false;    // what the read stores is open: beyond 32 bits
+    bool found = false;       // a number was there; else nothing is stored
+    bool open = false;        // what the read stores is open: beyond 32 bits
     bool sign_taken = false;  // no number, but a lone sign went with the attempt
     long long value = 0;
 };
@@ -120,13 +124,17 @@ long long merged_digits(long long n) {
 
 Classification one_number_class(const catalog::Program& program, long long n) {
     switch (program.open_input) {
-        case OpenInput::later_passes: return n >= 6 ? open : specified;
+        case OpenInput::later_passes:
+            return n >= 6 ? open : specified;
         case OpenInput::one_and_negative:
             if (n == 1 || n < 0) return {.kind = CaseClass::suite_choice, .status_fixed = true};
             break;
-        case OpenInput::merged_beyond_int: return merged_digits(n) > int_max ? open : specified;
-        case OpenInput::zero: return n == 0 ? open : specified;
-        case OpenInput::none: break;
+        case OpenInput::merged_beyond_int:
+            return merged_digits(n) > int_max ? open : specified;
+        case OpenInput::zero:
+            return n == 0 ? open : specified;
+        case OpenInput::none:
+            break;
     }
     if (program.input == Input::picture_size && n >= (1LL << 30)) return open;
     return specified;
@@ -248,10 +256,9 @@ std::vector<std::string> make_boundary_numbers() {
 
 // The same number written as the reads may meet it, and what surrounds it.
 const std::vector<std::string> dressed_inputs = {
-    "",         "\n",        "   \t \n",  "0042\n",   "+42\n",       "-0\n",     "0x10\n",
-    "0X1A\n",   "08\n",      "010\n",     " \t 1234", "1234\r\n",    "12 34\n",  "abc\n",
-    "12abc\n",  "+\n",       "-\n",       "x1234\n",  "1234 5678\n", "\r\n1234", "\x01\xff",
-    "0x2710\n", "00001000\n"};
+    "",     "\n",      "   \t \n",    "0042\n",   "+42\n",    "-0\n",     "0x10\n",    "0X1A\n",
+    "08\n", "010\n",   " \t 1234",    "1234\r\n", "12 34\n",  "abc\n",    "12abc\n",   "+\n",
+    "-\n",  "x1234\n", "1234 5678\n", "\r\n1234", "\x01\xff", "0x2710\n", "00001000\n"};
 
 std::string join(const std::vector<std::string>& numbers, const std::string& separator) {
     std::string text;
@@ -259,7 +266,9 @@ std::string join(const std::vector<std::string>& numbers, const std::string& sep
     return text;
 }
 
-bool in_family(const catalog::Program& program, std::string_view family) { return program.family == family; }
+bool in_family(const catalog::Program& program, std::string_view family) {
+    return program.family == family;
+}
 
 // Digits whose neighbours stand in the relations given ('<', '>', '='),
 // the first digit nonzero; empty if the tries did not find such digits.
@@ -334,8 +343,7 @@ std::string family_number(const catalog::Program& program, Random& random) {
     if (in_family(program, family::smallest_arrangement)) return some_digits(random, 3, true);
     if (in_family(program, family::digit_walk)) {
         std::string digits = digit_runs(random);
-        if (program.read == catalog::Read::decimal && digits.size() == 10 && digits > "2147483647")
-            digits[0] = '1';
+        if (program.read == catalog::Read::decimal && digits.size() == 10 && digits > "2147483647") digits[0] = '1';
         return random.one_in(8) && program.read != catalog::Read::unsigned_decimal ? "-" + digits : digits;
     }
     return std::to_string(random.between(-1, 9999));
@@ -344,7 +352,9 @@ std::string family_number(const catalog::Program& program, Random& random) {
 // A number near the edges: a boundary, next to one, or any of a few digits.
 std::string some_number(Random& random, const std::vector<std::string>& boundaries) {
     long long kind = random.between(0, 9);
-    auto boundary = [&] { return boundaries[static_cast<std::size_t>(random.between(0, static_cast<long long>(boundaries.size()) - 1))]; };
+    auto boundary = [&] {
+        return boundaries[static_cast<std::size_t>(random.between(0, static_cast<long long>(boundaries.size()) - 1))];
+    };
     if (kind < 2) return boundary();
     if (kind == 2) {
         std::string b = boundary();
@@ -371,9 +381,12 @@ std::string dress(Random& random, const std::string& number) {
     if (random.one_in(10)) text += "00";
     text += negative ? number.substr(1) : number;
     long long after = random.between(0, 9);
-    if (after == 0) text += " junk";
-    else if (after == 1) text += "\r\n";
-    else if (after < 7) text += "\n";
+    if (after == 0)
+        text += " junk";
+    else if (after == 1)
+        text += "\r\n";
+    else if (after < 7)
+        text += "\n";
     return text;
 }
 
@@ -434,7 +447,8 @@ std::vector<long long> edge_grades(Random& random) {
     long long sum = kind == 1 ? 40 : 41;
     for (long long extra = sum - 36; extra > 0; --extra) ++grades[static_cast<std::size_t>(random.between(0, 8))];
     if (kind == 3) grades[static_cast<std::size_t>(random.between(0, 8))] = 1;
-    if (kind == 4) grades[static_cast<std::size_t>(random.between(0, 8))] = random.one_in(2) ? 0 : random.between(-9, 99);
+    if (kind == 4)
+        grades[static_cast<std::size_t>(random.between(0, 8))] = random.one_in(2) ? 0 : random.between(-9, 99);
     if (kind == 5) grades[8] = 1;
     return grades;
 }
@@ -444,15 +458,18 @@ std::string grades_file(Random& random) {
     long long count = std::max(0LL, entries - (random.one_in(4) ? random.between(0, 2) : 0));
     std::string text = std::to_string(count) + "\n";
     for (long long e = 0; e < entries; ++e) {
-        long long length = random.one_in(6) ? static_cast<long long>(longest_name) - random.between(0, 1) : random.between(1, 8);
+        long long length =
+            random.one_in(6) ? static_cast<long long>(longest_name) - random.between(0, 1) : random.between(1, 8);
         std::string name;
         for (long long i = 0; i < length; ++i) name += static_cast<char>('a' + random.between(0, 25));
         text += name;
         std::vector<long long> grades = edge_grades(random);
         for (std::size_t g = 0; g < grades.size(); ++g) {
             // A word where a grade is due, once a place is filled by an earlier entry.
-            if (e > 0 && random.one_in(30)) text += " x";
-            else text += " " + std::to_string(grades[g]);
+            if (e > 0 && random.one_in(30))
+                text += " x";
+            else
+                text += " " + std::to_string(grades[g]);
         }
         text += "\n";
     }
@@ -471,7 +488,8 @@ std::string sequence_input(const catalog::Program& program, Random& random) {
             long long b = random.between(-1, 6);
             return std::to_string(b - 1 + random.between(-1, 4)) + " " + std::to_string(b);
         }
-        default: break;
+        default:
+            break;
     }
     std::vector<std::string> values;
     for (int i = 0; i < 3; ++i) values.push_back(std::to_string(random.one_in(4) ? -1 : random.between(-20, 40)));
@@ -508,7 +526,8 @@ std::uint64_t name_hash(std::string_view name) {
 
 Classification classify(const catalog::Program& program, const std::string& input, bool no_data_file) {
     switch (program.input) {
-        case Input::nothing: return specified;
+        case Input::nothing:
+            return specified;
         case Input::one_number:
         case Input::picture_size: {
             Scanner in(input);
@@ -518,10 +537,13 @@ Classification classify(const catalog::Program& program, const std::string& inpu
             return one_number_class(program, n.value);
         }
         case Input::two_numbers:
-        case Input::three_numbers: return numbers_class(program, input);
+        case Input::three_numbers:
+            return numbers_class(program, input);
         case Input::table_then_block:
-        case Input::table: return table_class(program, input);
-        case Input::data_file: return grades_class(input, no_data_file);
+        case Input::table:
+            return table_class(program, input);
+        case Input::data_file:
+            return grades_class(input, no_data_file);
     }
     return specified;
 }
@@ -552,29 +574,39 @@ namespace {
 std::vector<std::string> family_inputs(const catalog::Program& program) {
     namespace family = catalog::family;
     if (in_family(program, family::even_digits))
-        return {"999", "1000", "1001", "9998", "9999", "10000", "0", "-5", "1999", "1357", "1020",
-                "3141", "2468", "2000", "1111", "8642"};
+        return {"999",  "1000", "1001", "9998", "9999", "10000", "0",    "-5",
+                "1999", "1357", "1020", "3141", "2468", "2000",  "1111", "8642"};
     if (in_family(program, family::run_zigzag))
         return {"9999",  "10000", "10001", "99998", "99999", "100000", "100001", "13579", "97531",
                 "54321", "12345", "13243", "31425", "21212", "12121",  "10101",  "12234", "12344",
                 "13221", "31223", "31222", "97533", "12343", "0x2710", "010"};
     if (in_family(program, family::smallest_arrangement))
         return {"99",  "100", "101", "998", "999", "1000", "321", "312", "231", "213", "132", "123", "555",
-                "900", "102", "120", "201", "210", "990", "909", "110", "211", "221", "122", "131", "113"};
+                "900", "102", "120", "201", "210", "990",  "909", "110", "211", "221", "122", "131", "113"};
     if (in_family(program, family::digit_walk))
-        return {"0",   "5",    "7",     "9",     "10",    "11",  "15",  "19",   "20",         "22",
-                "25",  "99",   "100",   "123",   "150",   "199", "200", "250",  "999",        "1001",
-                "111", "1111", "1223",  "2111",  "11223", "11222", "-1", "-7",  "2147483647", "1000000000",
-                "1999999999", "2000000000", "4294967295", "1122334455", "9988776655"};
+        return {"0",          "5",          "7",          "9",          "10",         "11",         "15",
+                "19",         "20",         "22",         "25",         "99",         "100",        "123",
+                "150",        "199",        "200",        "250",        "999",        "1001",       "111",
+                "1111",       "1223",       "2111",       "11223",      "11222",      "-1",         "-7",
+                "2147483647", "1000000000", "1999999999", "2000000000", "4294967295", "1122334455", "9988776655"};
     if (in_family(program, family::star_column)) return {"1", "3", "5", "6", "0", "-1"};
     if (program.input == Input::picture_size) return {"1", "2", "3", "4", "5", "-1", "010", "0x3", "1073741824"};
     if (in_family(program, family::grid)) {
         if (program.input == Input::table_then_block) {
             std::string tall = "100 1\n", wide = "1 100\n";
             for (int i = 0; i < 100; ++i) tall += std::to_string(i) + "\n", wide += std::to_string(i) + " ";
-            return {"2 3\n1 2 3\n4 5 6\n2 2", "2 2\n1 2\n3 4\n1 2", "2 2\n1 2\n3 4\n0 2", "2 2\n1 2\n3 4\n2 0",
-                    "2 2\n1 2\n3 4\n-1 -1",   "2 2\n1 2\n3 4\n2 2", "2 2\n1 2\n3 4\n3 1", "2 2\n1 2\n3 4\n1 3",
-                    "-1 2\n0 0",              "2 -1\n0 0",          "-1 2\n-1 0",         tall + "100 1",
+            return {"2 3\n1 2 3\n4 5 6\n2 2",
+                    "2 2\n1 2\n3 4\n1 2",
+                    "2 2\n1 2\n3 4\n0 2",
+                    "2 2\n1 2\n3 4\n2 0",
+                    "2 2\n1 2\n3 4\n-1 -1",
+                    "2 2\n1 2\n3 4\n2 2",
+                    "2 2\n1 2\n3 4\n3 1",
+                    "2 2\n1 2\n3 4\n1 3",
+                    "-1 2\n0 0",
+                    "2 -1\n0 0",
+                    "-1 2\n-1 0",
+                    tall + "100 1",
                     wide + "\n1 100"};
         }
         std::string tall = "1 99\n", wide = "99 1\n";
@@ -583,13 +615,16 @@ std::vector<std::string> family_inputs(const catalog::Program& program) {
     }
     switch (program.sums) {
         case catalog::Sums::runs:
-            return {"5 2", "4 4", "5 0", "3 5", "7 1", "7 7", "0 0", "-1 -5", "46340 46340", "46341 46340", "39 -1000000"};
-        case catalog::Sums::running_totals: return {"3 2", "2 2", "2 0", "1 2", "2 3", "5 -1", "4 1", "1 1"};
-        default: break;
+            return {"5 2", "4 4",   "5 0",         "3 5",         "7 1",        "7 7",
+                    "0 0", "-1 -5", "46340 46340", "46341 46340", "39 -1000000"};
+        case catalog::Sums::running_totals:
+            return {"3 2", "2 2", "2 0", "1 2", "2 3", "5 -1", "4 1", "1 1"};
+        default:
+            break;
     }
     if (program.input == Input::three_numbers)
-        return {"1 2 3", "0 0 0", "-1 0 0", "-1 5 7", "5 -3 1", "2147483647 0 0",
-                "-2147483648 -2147483648 -2147483648"};
+        return {
+            "1 2 3", "0 0 0", "-1 0 0", "-1 5 7", "5 -3 1", "2147483647 0 0", "-2147483648 -2147483648 -2147483648"};
     if (program.input == Input::data_file) {
         auto line = [](const std::string& name, const std::vector<long long>& grades) {
             std::string text = name;
@@ -624,8 +659,8 @@ std::vector<Case> fixed_cases(const catalog::Program& program) {
             inputs.insert(inputs.end(), dressed_inputs.begin(), dressed_inputs.end());
             break;
         case Input::picture_size:
-            for (const char* n : {"0", "1", "2", "-1", "-2147483648", "10", "40", "0x5", "08", "",
-                                  "abc", "7\r\n", " \t 3 4"})
+            for (const char* n :
+                 {"0", "1", "2", "-1", "-2147483648", "10", "40", "0x5", "08", "", "abc", "7\r\n", " \t 3 4"})
                 inputs.push_back(n);
             // Large pictures are compared up to the output limit.
             for (const char* n : {"100000", "2147483647"}) inputs.push_back(n);
@@ -633,33 +668,32 @@ std::vector<Case> fixed_cases(const catalog::Program& program) {
         case Input::two_numbers:
         case Input::three_numbers: {
             bool three = program.input == Input::three_numbers;
-            for (const char* n : {"0", "1", "-1", "2", "9", "10", "99", "100", "1000", "2147483647",
-                                  "-2147483648", "4294967296"}) {
+            for (const char* n :
+                 {"0", "1", "-1", "2", "9", "10", "99", "100", "1000", "2147483647", "-2147483648", "4294967296"}) {
                 inputs.push_back(three ? std::string(n) + " 1 1\n" : std::string(n) + " 1\n");
                 inputs.push_back(three ? "1 " + std::string(n) + " 2\n" : "1 " + std::string(n) + "\n");
             }
-            for (const char* text : {"", "5", "5\n", "5 x 2", "3\r\n2\r\n", "+3 -2 +1", "3 2 1 0 9",
-                                     "0x3 2 1", "\t3\n\n2\n1"})
+            for (const char* text :
+                 {"", "5", "5\n", "5 x 2", "3\r\n2\r\n", "+3 -2 +1", "3 2 1 0 9", "0x3 2 1", "\t3\n\n2\n1"})
                 inputs.push_back(text);
             break;
         }
         case Input::table_then_block:
         case Input::table: {
             bool block = program.input == Input::table_then_block;
-            for (const char* shape : {"0 0", "1 1\n7", "2 2\n1 2\n3 4", "100 1", "101 1", "1 100",
-                                      "-1 2", "2 -1", "", "2 2\n1 x 3 4", "2 2\r\n1 2\r\n3 4\r\n"})
+            for (const char* shape : {"0 0", "1 1\n7", "2 2\n1 2\n3 4", "100 1", "101 1", "1 100", "-1 2", "2 -1", "",
+                                      "2 2\n1 x 3 4", "2 2\r\n1 2\r\n3 4\r\n"})
                 inputs.push_back(std::string(shape) + (block ? " 1 1" : ""));
             break;
         }
         case Input::data_file:
-            for (const char* file :
-                 {"0\n", "", "1\nana 5 5 5 5 5 5 5 5 5\n", "1\nana 1 1 1 1 1 1 1 1 1\n",
-                  "2\nana 5 5 5 5 5 5 5 5 5\n", "1\nana 5 5 5 5 5 5 5 5 5\nbora 1 1 1 1 1 1 1 1 1\n",
-                  "1\nana 5 4 5 4 5 4 5 4 5\n", "1\nana 4 5 4 5 4 5 4 5 4\n", "-1\n", "x\n",
-                  "2\r\nana 5 5 5 5 5 5 5 5 5\r\nbora 1 5 5 5 5 5 5 5 5\r\n",
-                  "1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-                  " 5 5 5 5 5 5 5 5 5\n",
-                  "1\nana 5 5 x 5 5 5 5 5 5\n", "1\nana 5 5 5\n", "3\nana 0 6 9 5 5 5 5 5 5\n"})
+            for (const char* file : {"0\n", "", "1\nana 5 5 5 5 5 5 5 5 5\n", "1\nana 1 1 1 1 1 1 1 1 1\n",
+                                     "2\nana 5 5 5 5 5 5 5 5 5\n", "1\nana 5 5 5 5 5 5 5 5 5\nbora 1 1 1 1 1 1 1 1 1\n",
+                                     "1\nana 5 4 5 4 5 4 5 4 5\n", "1\nana 4 5 4 5 4 5 4 5 4\n", "-1\n", "x\n",
+                                     "2\r\nana 5 5 5 5 5 5 5 5 5\r\nbora 1 5 5 5 5 5 5 5 5\r\n",
+                                     "1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+                                     " 5 5 5 5 5 5 5 5 5\n",
+                                     "1\nana 5 5 x 5 5 5 5 5 5\n", "1\nana 5 5 5\n", "3\nana 0 6 9 5 5 5 5 5 5\n"})
                 inputs.push_back(file);
             break;
     }
@@ -681,10 +715,12 @@ Case generated_case(const catalog::Program& program, std::uint64_t seed, int ind
     const auto& numbers = boundary_numbers();
     std::string input;
     switch (program.input) {
-        case Input::nothing: input = random.one_in(2) ? "" : dress(random, some_number(random, numbers)); break;
+        case Input::nothing:
+            input = random.one_in(2) ? "" : dress(random, some_number(random, numbers));
+            break;
         case Input::one_number:
-            input = random.one_in(2) ? family_number(program, random) + "\n"
-                                     : dress(random, some_number(random, numbers));
+            input =
+                random.one_in(2) ? family_number(program, random) + "\n" : dress(random, some_number(random, numbers));
             break;
         case Input::picture_size:
             // Small enough that whole pictures are compared.
@@ -705,9 +741,15 @@ Case generated_case(const catalog::Program& program, std::uint64_t seed, int ind
             if (random.one_in(2)) input += "\n";
             break;
         }
-        case Input::table_then_block: input = table_input(random, false, true); break;
-        case Input::table: input = table_input(random, true, false); break;
-        case Input::data_file: input = grades_file(random); break;
+        case Input::table_then_block:
+            input = table_input(random, false, true);
+            break;
+        case Input::table:
+            input = table_input(random, true, false);
+            break;
+        case Input::data_file:
+            input = grades_file(random);
+            break;
     }
     return classified(program, {.id = "generated-" + std::to_string(index), .bytes = input, .generated = true});
 }

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool hidden(const fs::path& path) { return path.filename().string().starts_with("."); }
+bool hidden(const fs::path& path) {
+    return path.filename().string().starts_with(".");
+}
 
 bool has_interpreter_line(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -21,7 +23,9 @@ bool has_interpreter_line(const fs::path& file) {
     return in.read(start, 2) && start[0] == '#' && start[1] == '!';
 }
 
-bool runs_as_it_is(const fs::path& file) { return ::access(file.c_str(), X_OK) == 0 || has_interpreter_line(file); }
+bool runs_as_it_is(const fs::path& file) {
+    return ::access(file.c_str(), X_OK) == 0 || has_interpreter_line(file);
+}
 
 std::vector<fs::directory_entry> sorted_entries(const fs::path& directory) {
     std::vector<fs::directory_entry> entries;
@@ -37,7 +41,8 @@ std::size_t catalog_index(const catalog::Program* program) {
 }
 
 // The candidate `entry` is, or why it is none.
-std::variant<ClassCandidate, std::string> judge_entry(const fs::directory_entry& entry, const LanguageTable& languages) {
+std::variant<ClassCandidate, std::string> judge_entry(const fs::directory_entry& entry,
+                                                      const LanguageTable& languages) {
     std::string name = entry.path().filename().string();
     if (entry.is_directory()) return std::string("a folder, not a file");
     if (!entry.is_regular_file()) return std::string("not a regular file");
@@ -82,9 +87,8 @@ Learner read_learner(const fs::path& folder, const LanguageTable& languages) {
         }
         learner.candidates.push_back(std::move(candidate));
     }
-    std::sort(learner.candidates.begin(), learner.candidates.end(), [](const auto& a, const auto& b) {
-        return catalog_index(a.program) < catalog_index(b.program);
-    });
+    std::sort(learner.candidates.begin(), learner.candidates.end(),
+              [](const auto& a, const auto& b) { return catalog_index(a.program) < catalog_index(b.program); });
     return learner;
 }
 

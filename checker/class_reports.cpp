@@ -22,12 +22,15 @@ HtmlCase html_case(const CaseRecord& record) {
             .ran = c.judgement.verdict != Verdict::compile_error};
 }
 
-std::size_t passed_cases(const ProgramRecord& record) { return record.judged - record.failed; }
+std::size_t passed_cases(const ProgramRecord& record) {
+    return record.judged - record.failed;
+}
 
 const std::string& only_learner(const Report& report) {
     if (report.learners.size() != 1)
-        throw std::runtime_error("this format describes one learner's submission; with --class, --report names a "
-                                 "folder that gets one file per learner");
+        throw std::runtime_error(
+            "this format describes one learner's submission; with --class, --report names a "
+            "folder that gets one file per learner");
     return report.learners.front();
 }
 
@@ -72,7 +75,9 @@ LearnerSummary learner_summary(const Report& report, const std::string& learner)
     return summary;
 }
 
-void write_html_report(std::ostream& out, const Report& report) { write_html(out, html_class(report)); }
+void write_html_report(std::ostream& out, const Report& report) {
+    write_html(out, html_class(report));
+}
 
 void write_gradescope_learner(std::ostream& out, const Report& report, const std::string& learner) {
     write_gradescope(out, learner_summary(report, learner));

@@ -22,9 +22,8 @@ struct VisibleLine {
 };
 
 std::size_t display_width(std::string_view mark) {
-    return static_cast<std::size_t>(std::count_if(mark.begin(), mark.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(mark.begin(), mark.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
 }
 
 VisibleLine render(std::string_view line, bool last) {
@@ -69,9 +68,12 @@ std::string cut(const VisibleLine& line, std::size_t column, std::size_t& caret)
     for (std::size_t i = 0; i < line.text.size();) {
         std::size_t length = 1;
         unsigned char c = static_cast<unsigned char>(line.text[i]);
-        if (c >= 0xf0) length = 4;
-        else if (c >= 0xe0) length = 3;
-        else if (c >= 0xc0) length = 2;
+        if (c >= 0xf0)
+            length = 4;
+        else if (c >= 0xe0)
+            length = 3;
+        else if (c >= 0xc0)
+            length = 2;
         if (width >= from && width < to) kept.append(line.text, i, length);
         ++width;
         i += length;
@@ -98,15 +100,13 @@ void side(std::ostringstream& out, const char* label, const std::string& text, s
     for (std::size_t i = first; i <= last; ++i) {
         VisibleLine rendered = render(lines[i], i + 1 == lines.size());
         std::string number = std::to_string(i + 1);
-        std::string prefix = "    " + std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') +
-                             number + " | ";
+        std::string prefix = "    " + std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + " | ";
         std::size_t spot = i == line ? std::min(offset - start, lines[i].size()) : 0;
         std::size_t caret = 0;
         out << prefix << cut(rendered, rendered.column[spot], caret) << "\n";
         if (i == line) out << std::string(prefix.size() + caret, ' ') << "^\n";
     }
-    if (last + 1 < lines.size())
-        out << "        (" << lines.size() - last - 1 << " lines after not shown)\n";
+    if (last + 1 < lines.size()) out << "        (" << lines.size() - last - 1 << " lines after not shown)\n";
 }
 
 }  // namespace
@@ -114,22 +114,22 @@ void side(std::ostringstream& out, const char* label, const std::string& text, s
 std::string visible_text(const std::string& bytes, const std::string& indent) {
     if (bytes.empty()) return "(empty)";
     std::string text;
-    visible::write(bytes, [&](std::string_view piece) { text += piece; }, true, indent);
+    visible::write(
+        bytes, [&](std::string_view piece) { text += piece; }, true, indent);
     if (bytes.back() != '\n') text += visible::no_final_newline;
     return text;
 }
 
 std::string difference(const std::string& expected, const std::string& actual) {
     std::size_t offset = 0;
-    while (offset < expected.size() && offset < actual.size() && expected[offset] == actual[offset])
-        ++offset;
-    std::size_t line = 1 + static_cast<std::size_t>(std::count(expected.begin(),
-                                                                 expected.begin() + static_cast<long>(offset), '\n'));
+    while (offset < expected.size() && offset < actual.size() && expected[offset] == actual[offset]) ++offset;
+    std::size_t line =
+        1 + static_cast<std::size_t>(std::count(expected.begin(), expected.begin() + static_cast<long>(offset), '\n'));
     std::size_t begin = offset == 0 ? std::string::npos : expected.rfind('\n', offset - 1);
     std::size_t column = offset + 1 - (begin == std::string::npos ? 0 : begin + 1);
     std::ostringstream out;
-    out << "  first difference at byte " << offset << " (line " << line << ", column " << column
-        << "); expected " << expected.size() << " bytes, actual " << actual.size() << "\n";
+    out << "  first difference at byte " << offset << " (line " << line << ", column " << column << "); expected "
+        << expected.size() << " bytes, actual " << actual.size() << "\n";
     side(out, "expected", expected, offset);
     side(out, "actual", actual, offset);
     return out.str();

@@ -10,14 +10,18 @@ namespace check {
 
 namespace {
 
-bool continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
+bool continuation(unsigned char c) {
+    return (c & 0xc0) == 0x80;
+}
 
 // The length of the well-formed UTF-8 sequence of two to four bytes at `at`,
 // or 0; `code` gets its code point.
 std::size_t utf8_sequence(std::string_view bytes, std::size_t at, char32_t& code) {
     unsigned char lead = static_cast<unsigned char>(bytes[at]);
-    std::size_t length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
-                       : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                         : lead >= 0xe0 && lead <= 0xef ? 3
+                         : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                        : 0;
     if (length == 0 || at + length > bytes.size()) return 0;
     code = lead & (0x7f >> length);
     for (std::size_t k = 1; k < length; ++k) {
@@ -33,21 +37,31 @@ std::size_t utf8_sequence(std::string_view bytes, std::size_t at, char32_t& code
 // Characters a reader cannot tell from a blank or from nothing: shown as
 // their bytes, so that such a character in an output is seen.
 bool invisible(char32_t code) {
-    return code <= 0x9f || code == 0xa0 || code == 0xad || code == 0x034f || code == 0x061c ||
-           code == 0x1680 || code == 0x180e || (code >= 0x2000 && code <= 0x200f) ||
-           (code >= 0x2028 && code <= 0x202f) || (code >= 0x205f && code <= 0x206f) ||
-           code == 0x3000 || code == 0xfeff || (code >= 0xfff9 && code <= 0xfffb);
+    return code <= 0x9f || code == 0xa0 || code == 0xad || code == 0x034f || code == 0x061c || code == 0x1680 ||
+           code == 0x180e || (code >= 0x2000 && code <= 0x200f) || (code >= 0x2028 && code <= 0x202f) ||
+           (code >= 0x205f && code <= 0x206f) || code == 0x3000 || code == 0xfeff || (code >= 0xfff9 && code <= 0xfffb);
 }
 
 void append_escaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -81,8 +95,10 @@ std::size_t append_character(std::string& out, std::string_view bytes, std::size
         append_hex(out, bytes.substr(at, 1));
         return 1;
     }
-    if (invisible(code)) append_hex(out, bytes.substr(at, length));
-    else out.append(bytes.substr(at, length));
+    if (invisible(code))
+        append_hex(out, bytes.substr(at, length));
+    else
+        out.append(bytes.substr(at, length));
     return length;
 }
 
@@ -121,8 +137,7 @@ std::string cell_id(std::size_t learner, std::size_t program) {
 
 std::size_t difference_of(const HtmlCase& shown) {
     if (shown.first_difference) return *shown.first_difference;
-    auto [e, a] = std::mismatch(shown.expected.begin(), shown.expected.end(), shown.actual.begin(),
-                                shown.actual.end());
+    auto [e, a] = std::mismatch(shown.expected.begin(), shown.expected.end(), shown.actual.begin(), shown.actual.end());
     return static_cast<std::size_t>(e - shown.expected.begin());
 }
 
@@ -179,8 +194,7 @@ void write_run(std::string& page, const HtmlCase& shown) {
             "</pre></div></div>\n";
     page += "<p class=\"facts\">First difference at byte " + std::to_string(difference) + ". " +
             number_text("%.3f s", shown.seconds) + ", peak memory " +
-            number_text("%.1f MiB", static_cast<double>(shown.peak_memory_bytes) / (1024.0 * 1024.0)) +
-            ".</p>\n<dl>";
+            number_text("%.1f MiB", static_cast<double>(shown.peak_memory_bytes) / (1024.0 * 1024.0)) + ".</p>\n<dl>";
 }
 
 void write_case(std::string& page, const HtmlCase& shown) {
@@ -229,8 +243,8 @@ std::string html_visible(const std::string& bytes, std::optional<std::size_t> ma
         append_cut_note(out, bytes.size() - window.to, "after");
     } else {
         bool at_end = marked && *marked >= bytes.size();
-        std::string end = bytes.back() == '\n' ? std::string(at_end ? "(end)" : "")
-                                               : std::string(visible::no_final_newline);
+        std::string end =
+            bytes.back() == '\n' ? std::string(at_end ? "(end)" : "") : std::string(visible::no_final_newline);
         out += at_end ? "<mark>" + end + "</mark>" : end;
     }
     return out;
@@ -239,8 +253,9 @@ std::string html_visible(const std::string& bytes, std::optional<std::size_t> ma
 std::string html_report(const HtmlClass& report) {
     std::string page;
     page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-    page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-            "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n";
+    page +=
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+        "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n";
     page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     page += "<title>" + html_text(report.title) + "</title>\n<style>";
     page += style;
@@ -277,16 +292,17 @@ std::string html_report(const HtmlClass& report) {
         cells_passed += programs_passed;
         cells_total += learner.cells.size();
         rows += "<td class=\"total\">" + std::to_string(programs_passed) + " of " +
-                std::to_string(learner.cells.size()) + "</td><td class=\"total\">" +
-                std::to_string(cases_passed) + " of " + std::to_string(cases_total) + "</td></tr>\n";
+                std::to_string(learner.cells.size()) + "</td><td class=\"total\">" + std::to_string(cases_passed) +
+                " of " + std::to_string(cases_total) + "</td></tr>\n";
     }
 
     page += "<p class=\"facts\">" + std::to_string(report.learners.size()) + " learners, " +
             std::to_string(report.programs.size()) + " programs: " + std::to_string(cells_passed) + " of " +
             std::to_string(cells_total) + " passed.</p>\n";
-    page += "<div class=\"scroll\"><table class=\"class\">\n<caption>Each learner's result per program: "
-            "pass, the verdict of a failed program (a link to its cases), or - where no candidate was "
-            "handed in; cases passed of all under it.</caption>\n<thead><tr><th scope=\"col\">Learner</th>";
+    page +=
+        "<div class=\"scroll\"><table class=\"class\">\n<caption>Each learner's result per program: "
+        "pass, the verdict of a failed program (a link to its cases), or - where no candidate was "
+        "handed in; cases passed of all under it.</caption>\n<thead><tr><th scope=\"col\">Learner</th>";
     for (const std::string& program : report.programs) page += "<th scope=\"col\">" + html_text(program) + "</th>";
     page += "<th scope=\"col\">Programs passed</th><th scope=\"col\">Cases passed</th></tr></thead>\n<tbody>\n";
     page += rows;
@@ -299,9 +315,9 @@ std::string html_report(const HtmlClass& report) {
             const HtmlCell& cell = learner.cells[p];
             if (cell.state != HtmlCellState::failed || cell.shown.empty()) continue;
             std::string program = p < report.programs.size() ? report.programs[p] : std::to_string(p + 1);
-            failures += "<details class=\"failure\" id=\"" + cell_id(l, p) + "\"><summary>" +
-                        html_text(learner.name) + ", " + html_text(program) + ": " + html_text(cell.verdict) +
-                        " (" + std::to_string(cell.cases_passed) + " of " + std::to_string(cell.cases_total) +
+            failures += "<details class=\"failure\" id=\"" + cell_id(l, p) + "\"><summary>" + html_text(learner.name) +
+                        ", " + html_text(program) + ": " + html_text(cell.verdict) + " (" +
+                        std::to_string(cell.cases_passed) + " of " + std::to_string(cell.cases_total) +
                         " cases passed)</summary>\n";
             for (const HtmlCase& shown : cell.shown) write_case(failures, shown);
             failures += "</details>\n";
@@ -314,6 +330,8 @@ std::string html_report(const HtmlClass& report) {
     return page;
 }
 
-void write_html(std::ostream& out, const HtmlClass& report) { out << html_report(report); }
+void write_html(std::ostream& out, const HtmlClass& report) {
+    out << html_report(report);
+}
 
 }  // namespace check

@@ -31,7 +31,9 @@ std::vector<File> files_of(const Case& input) {
     return {{.name = std::string(catalog::data_file_name), .contents = input.bytes}};
 }
 
-std::string cache_key(const Case& input) { return (input.no_data_file ? "-" : "+") + input.bytes; }
+std::string cache_key(const Case& input) {
+    return (input.no_data_file ? "-" : "+") + input.bytes;
+}
 
 // Failures told apart in the report: by verdict and cause, and by whether
 // the reference answered or rejected, since a fault in the answer and one
@@ -182,8 +184,7 @@ CaseResult Judge::shrink(const CaseResult& failing) {
         return failing;
     CaseResult smallest = failing;
     // Each try of a case that runs into the time limit takes that long.
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::duration<double>(4 * settings_.limits.wall_seconds);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(4 * settings_.limits.wall_seconds);
     auto same_failure = [&](const std::string& text) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         Case input = failing.input;
@@ -208,8 +209,8 @@ std::size_t batch_end(std::size_t first, const CaseLists& cases, int jobs) {
     return end;
 }
 
-void judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
-                 std::size_t first, std::size_t end, const std::function<void(ProgramResult&&)>& finished,
+void judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings, std::size_t first,
+                 std::size_t end, const std::function<void(ProgramResult&&)>& finished,
                  const std::function<void(std::size_t)>& case_done) {
     std::vector<ProgramResult> results(end - first);
     std::vector<std::pair<std::size_t, std::size_t>> tasks;

@@ -52,10 +52,10 @@ struct CaseResult {
 
 struct ProgramResult {
     std::string program;
-    std::string learner;         // whose candidate: a class's folder name; empty for a single candidate
-    std::string candidate_file;  // the file handed in, as given
-    std::size_t order = 0;       // its place among the run's pairs, those of other shards too
-    Command candidate;           // as a rerun names it: a source, not what it was compiled to
+    std::string learner;            // whose candidate: a class's folder name; empty for a single candidate
+    std::string candidate_file;     // the file handed in, as given
+    std::size_t order = 0;          // its place among the run's pairs, those of other shards too
+    Command candidate;              // as a rerun names it: a source, not what it was compiled to
     std::vector<CaseResult> cases;  // every case, in order, then the run at a terminal
     std::vector<CaseResult> shown;  // one shrunk case for each kind of failure
     std::size_t failed() const;
@@ -114,8 +114,7 @@ void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settin
 // judge_each() with every result kept.
 // `case_done(j)` is called, from any thread, as each case of judge j ends.
 std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
-                                     const Settings& settings,
-                                     const std::function<void(std::size_t)>& case_done = {});
+                                     const Settings& settings, const std::function<void(std::size_t)>& case_done = {});
 
 // A candidate whose source did not compile: one failing case that shows the
 // compiler's diagnostics, in place of all its cases.

@@ -39,9 +39,9 @@ struct Places {
 std::vector<std::string> filled(const std::vector<std::string>& words, const Places& places) {
     std::vector<std::string> result;
     for (const std::string& word : words)
-        result.push_back(replace_all(replace_all(replace_all(word, source_mark, places.source), executable_mark,
-                                                 places.executable),
-                                     directory_mark, places.directory));
+        result.push_back(
+            replace_all(replace_all(replace_all(word, source_mark, places.source), executable_mark, places.executable),
+                        directory_mark, places.directory));
     return result;
 }
 
@@ -173,8 +173,8 @@ LanguageTable LanguageTable::parse(const std::string& json_text, const std::stri
         Language language = language_of(entries[i], origin, i);
         for (const std::string& extension : language.extensions)
             if (const Language* other = table.by_extension("x" + extension);
-                other && std::find(other->extensions.begin(), other->extensions.end(), extension) !=
-                             other->extensions.end())
+                other &&
+                std::find(other->extensions.begin(), other->extensions.end(), extension) != other->extensions.end())
                 throw LanguageTableError(origin + ": " + extension + " is both " + other->name + " and " +
                                          language.name);
         table.languages_.push_back(std::move(language));
@@ -288,8 +288,8 @@ Compiled Compiler::compile(const fs::path& source, const Language& language) {
     // A compiled file runs the same for every source with its contents; a
     // command that runs the source names the file itself.
     std::string name = language.compile.empty() ? fs::absolute(source).string() : source.filename().string();
-    std::string key = language.name + '\0' + command_line(language.compile) + '\0' + command_line(language.run) +
-                      '\0' + name + '\0' + file_contents(source);
+    std::string key = language.name + '\0' + command_line(language.compile) + '\0' + command_line(language.run) + '\0' +
+                      name + '\0' + file_contents(source);
     std::promise<Compiled> promise;
     std::shared_future<Compiled> result;
     bool first = false;
@@ -315,6 +315,8 @@ Compiled Compiler::compile(const fs::path& source, const Language& language) {
     return result.get();
 }
 
-std::size_t Compiler::builds() const { return builds_; }
+std::size_t Compiler::builds() const {
+    return builds_;
+}
 
 }  // namespace check

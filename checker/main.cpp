@@ -34,8 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int status_failed = 1;
-constexpr int status_usage = 64;       // EX_USAGE
-constexpr int status_unavailable = 69; // EX_UNAVAILABLE: no reference program
+constexpr int status_usage = 64;        // EX_USAGE
+constexpr int status_unavailable = 69;  // EX_UNAVAILABLE: no reference program
 
 // A command line that asks for something it cannot have.
 struct UsageError : std::runtime_error {
@@ -84,8 +84,7 @@ void apply_limit_options(Options& options) {
 
 // Every case's input as a file, DIR/PROGRAM/CASE (a missing data file as no
 // file), for running the same cases with other tools.
-void write_cases(const std::string& directory, const catalog::Program& program,
-                 const std::vector<check::Case>& cases) {
+void write_cases(const std::string& directory, const catalog::Program& program, const std::vector<check::Case>& cases) {
     fs::path folder = fs::path(directory) / program.name;
     fs::create_directories(folder);
     for (const check::Case& c : cases)
@@ -101,9 +100,9 @@ bool executable_file(const fs::path& path) {
 struct Submission {
     std::string learner;
     const catalog::Program* program = nullptr;
-    std::string candidate_file;                    // as the reports name it
-    std::vector<std::string> words;                // run as it is, when no language
-    const check::Language* language = nullptr;     // else compiled or run from its source
+    std::string candidate_file;                 // as the reports name it
+    std::vector<std::string> words;             // run as it is, when no language
+    const check::Language* language = nullptr;  // else compiled or run from its source
 };
 
 // The first line of a file, if it is a #! line: the interpreter and its one
@@ -214,7 +213,8 @@ void keep_failures(const std::string& directory, const check::ProgramRecord& pro
             auto write = [&](const std::string& file, const std::string& bytes) {
                 std::ofstream(folder / file, std::ios::binary) << bytes;
             };
-            if (!c.input.no_data_file) write(record.data_file ? std::string(catalog::data_file_name) : "input", c.input.bytes);
+            if (!c.input.no_data_file)
+                write(record.data_file ? std::string(catalog::data_file_name) : "input", c.input.bytes);
             write("expected", c.expected.output);
             write("actual", c.actual.output);
             write("stderr", c.actual.error_output);
@@ -240,7 +240,8 @@ int write_reports(const Options& options, const check::ReportContext& context,
     };
     bool per_learner = format->write_learner && context.learners.size() > 1;
     if (per_learner && options.report.empty())
-        throw UsageError("--format " + options.format + " describes one learner: with several, --report DIR gets a "
+        throw UsageError("--format " + options.format +
+                         " describes one learner: with several, --report DIR gets a "
                          "file for each");
     std::ofstream report_file;
     std::vector<check::ReportStream::Output> outputs;
@@ -315,14 +316,18 @@ Gathered gather(const Options& options, const check::LanguageTable& languages) {
         for (const catalog::Program& p : catalog::programs) message += " " + std::string(p.name);
         throw UsageError(message);
     }
-    Submission single{.learner = "", .program = program, .candidate_file = options.command.front(),
-                      .words = options.command, .language = nullptr};
+    Submission single{.learner = "",
+                      .program = program,
+                      .candidate_file = options.command.front(),
+                      .words = options.command,
+                      .language = nullptr};
     const fs::path file = options.command.front();
     if (options.command.size() == 1 && fs::is_regular_file(file) && !executable_file(file)) {
         single.language = languages.by_extension(file.filename().string());
         if (!single.language) single.words = command_of(file);
         if (!single.language && single.words.empty())
-            throw UsageError(file.string() + " is neither executable, nor a script with a #! line, nor a source "
+            throw UsageError(file.string() +
+                             " is neither executable, nor a script with a #! line, nor a source "
                              "in a language of the table");
     }
     gathered.submissions.push_back(std::move(single));
@@ -331,8 +336,8 @@ Gathered gather(const Options& options, const check::LanguageTable& languages) {
 }
 
 int run(Options& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
-    check::LanguageTable languages =
-        check::LanguageTable::load(options.languages.empty() ? check::default_languages_file() : fs::path(options.languages));
+    check::LanguageTable languages = check::LanguageTable::load(
+        options.languages.empty() ? check::default_languages_file() : fs::path(options.languages));
     Gathered gathered = gather(options, languages);
     std::vector<Submission>& submissions = gathered.submissions;
     if (submissions.empty()) throw UsageError("no candidate to judge");
@@ -384,12 +389,13 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
     check::Compiler compiler(build.path(), check::compiler_limits(options.settings.limits));
     std::vector<std::optional<check::Compiled>> compiled(submissions.size());
     check::parallel_for(submissions.size(), options.settings.jobs, [&](std::size_t i) {
-        if (submissions[i].language) compiled[i] = compiler.compile(submissions[i].candidate_file, *submissions[i].language);
+        if (submissions[i].language)
+            compiled[i] = compiler.compile(submissions[i].candidate_file, *submissions[i].language);
     });
 
     std::vector<check::ProgramResult> results(submissions.size());
     std::vector<check::Judge> judges;
-    check::CaseLists cases;  // of each judge: its program's, shared
+    check::CaseLists cases;           // of each judge: its program's, shared
     std::vector<std::size_t> judged;  // the submission of each judge
     for (std::size_t i = 0; i < submissions.size(); ++i) {
         Submission& submission = submissions[i];
@@ -448,10 +454,11 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
         result.candidate_file = submissions[i].candidate_file;
         result.order = submission_order[i];
         // A rerun names the source, which it compiles again.
-        if (submissions[i].language) result.candidate = {.path = "", .argv = {fs::absolute(submissions[i].candidate_file).string()}};
+        if (submissions[i].language)
+            result.candidate = {.path = "", .argv = {fs::absolute(submissions[i].candidate_file).string()}};
         return std::move(result);
     };
-    int status = write_reports(options, context, [&](const std::function<void(check::ProgramResult&&)>& finished) {
+    int status = write_reports(options, context, [&](const std::function<void(check::ProgramResult &&)>& finished) {
         std::size_t next = 0;  // the next submission to hand over
         auto not_compiled_before = [&](std::size_t end) {
             for (; next < end; ++next) finished(named(std::move(results[next]), next));
@@ -480,10 +487,14 @@ void add_report_options(CLI::App& app, Options& options) {
     for (const check::ReportFormat& format : check::report_formats()) format_names.emplace_back(format.name);
     std::string format_list;
     for (const std::string& name : format_names) format_list += (format_list.empty() ? "" : "|") + name;
-    app.add_option("--format", options.format, "report format; with --report the text report still goes to the terminal")
-        ->capture_default_str()->check(CLI::IsMember(format_names))->type_name(format_list);
+    app.add_option("--format", options.format,
+                   "report format; with --report the text report still goes to the terminal")
+        ->capture_default_str()
+        ->check(CLI::IsMember(format_names))
+        ->type_name(format_list);
     app.add_option("--report", options.report, "write the report in --format to FILE")->type_name("FILE");
-    app.add_option("--keep", options.keep, "write each failing case as files (input, expected, actual, rerun) under DIR")
+    app.add_option("--keep", options.keep,
+                   "write each failing case as files (input, expected, actual, rerun) under DIR")
         ->type_name("DIR");
     app.add_option("--points", options.points, "each program's points, \"PROGRAM POINTS\" a line (default: 1 each)")
         ->type_name("FILE");
@@ -494,9 +505,10 @@ void add_report_options(CLI::App& app, Options& options) {
 int merge(int argc, char** argv) {
     Options options;
     std::vector<std::string> files;
-    CLI::App app{"Joins the JSON reports of the shards of one run (--shard K/N) into one report, in any format, as "
-                 "one run over all the pairs would have written it.",
-                 "suite-check merge"};
+    CLI::App app{
+        "Joins the JSON reports of the shards of one run (--shard K/N) into one report, in any format, as "
+        "one run over all the pairs would have written it.",
+        "suite-check merge"};
     app.add_option("files", files, "the shards' JSON reports")->required()->check(CLI::ExistingFile);
     add_report_options(app, options);
     try {
@@ -524,7 +536,7 @@ int merge(int argc, char** argv) {
         for (const check::ProgramResult& result : run.results)
             if (std::find(context.learners.begin(), context.learners.end(), result.learner) == context.learners.end())
                 context.learners.push_back(result.learner);
-        return write_reports(options, context, [&](const std::function<void(check::ProgramResult&&)>& finished) {
+        return write_reports(options, context, [&](const std::function<void(check::ProgramResult &&)>& finished) {
             for (check::ProgramResult& result : run.results) finished(std::move(result));
         });
     } catch (const check::MergeError& error) {
@@ -560,58 +572,81 @@ int main(int argc, char** argv) {
         "      NAME (executable or #!) or NAME.EXT in a language of the table; the files skipped and\n"
         "      the programs without a candidate are named on standard error\n"
         "  suite-check --class DIR [OPTIONS]                   each folder in DIR a learner's, one table\n\n"
-        "Exit status: 0 every candidate passed every case, 1 a case failed, 64 usage error, 69 reference program not found, or no sandbox can be made (see --no-sandbox).\n\nEach kind of failure is shown once, shrunk to a small input, with a command that reruns it.");
+        "Exit status: 0 every candidate passed every case, 1 a case failed, 64 usage error, 69 reference program not "
+        "found, or no sandbox can be made (see --no-sandbox).\n\nEach kind of failure is shown once, shrunk to a small "
+        "input, with a command that reruns it.");
     app.set_version_flag("--version", std::string(catalog::suite_version));
     app.add_option("program", options.program, "the program of the suite that COMMAND implements");
     app.add_option("command", options.command, "the candidate and its arguments, after --");
     app.add_option("--dir", options.dirs,
                    "judge each file in DIR named like a program of the suite (NAME, a #! script, or NAME.EXT "
                    "in a language of the table); again for more folders, each a learner")
-        ->type_name("DIR")->allow_extra_args(false);
+        ->type_name("DIR")
+        ->allow_extra_args(false);
     app.add_option("--class", options.class_dir, "judge a class: each folder in DIR is a learner's, as --dir takes it")
         ->type_name("DIR");
     app.add_option("--languages", options.languages,
                    "the language table to use (default: share/suite-check/languages.json beside bin/)")
         ->type_name("FILE");
     app.add_option("--cases", options.settings.generated, "generated cases per program")
-        ->capture_default_str()->check(CLI::NonNegativeNumber)->type_name("N");
-    app.add_option("--seed", options.settings.seed, "seed of the generated cases")->capture_default_str()->type_name("S");
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("N");
+    app.add_option("--seed", options.settings.seed, "seed of the generated cases")
+        ->capture_default_str()
+        ->type_name("S");
     app.add_option("--time-limit", options.settings.limits.cpu_seconds,
                    "CPU seconds each run may use, all its processes together")
-        ->capture_default_str()->check(CLI::PositiveNumber)->type_name("SECONDS");
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber)
+        ->type_name("SECONDS");
     app.add_option("--wall-time-limit", options.wall_seconds,
                    "seconds of the clock each run may take (default: 4 times --time-limit)")
-        ->check(CLI::PositiveNumber)->type_name("SECONDS");
+        ->check(CLI::PositiveNumber)
+        ->type_name("SECONDS");
     app.add_option("--memory-limit", options.memory_mib, "address space of each process of a run (default: 1024)")
-        ->check(CLI::PositiveNumber)->type_name("MIB");
+        ->check(CLI::PositiveNumber)
+        ->type_name("MIB");
     app.add_option("--stack-limit", options.stack_mib, "stack of each process of a run (default: 64)")
-        ->check(CLI::PositiveNumber)->type_name("MIB");
+        ->check(CLI::PositiveNumber)
+        ->type_name("MIB");
     app.add_option("--file-size-limit", options.file_size_mib,
                    "size of each file a run writes, and of its working directory (default: 64)")
-        ->check(CLI::PositiveNumber)->type_name("MIB");
+        ->check(CLI::PositiveNumber)
+        ->type_name("MIB");
     app.add_option("--process-limit", options.settings.limits.processes, "processes and threads of a run at once")
-        ->capture_default_str()->check(CLI::PositiveNumber)->type_name("N");
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
     app.add_option("--open-file-limit", options.settings.limits.open_files, "open files of each process of a run")
-        ->capture_default_str()->check(CLI::PositiveNumber)->type_name("N");
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
     app.add_flag("--no-sandbox", options.no_sandbox,
                  "run the candidates and the suite's programs as you, with your files, network and processes");
     app.add_option("--output-limit", options.settings.limits.output_bytes,
                    "bytes of output compared; both runs are stopped there")
-        ->capture_default_str()->check(CLI::PositiveNumber)->type_name("BYTES");
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber)
+        ->type_name("BYTES");
     app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the CPUs it may use)")
-        ->check(CLI::PositiveNumber)->type_name("N");
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
     add_report_options(app, options);
     std::string shard;
     app.add_option("--shard", shard,
                    "judge only the K-th of N parts of the (learner, program) pairs, the same parts on every machine; "
                    "`suite-check merge` joins the parts' JSON reports")
         ->type_name("K/N");
-    app.add_option("--input", options.input, "judge only this input (for the program that reads a data file: the file's contents)")
-        ->type_name("BYTES")->allow_extra_args(false);
+    app.add_option("--input", options.input,
+                   "judge only this input (for the program that reads a data file: the file's contents)")
+        ->type_name("BYTES")
+        ->allow_extra_args(false);
     app.add_flag("--strict", options.settings.strict,
                  "judge the suite's own choices too: inputs whose outcome is open, and statuses that are not "
                  "significant");
-    app.add_flag("--no-data-file", options.no_data_file, "judge the program that reads a data file with no such file at all");
+    app.add_flag("--no-data-file", options.no_data_file,
+                 "judge the program that reads a data file with no such file at all");
     app.add_option("--write-cases", options.write_cases,
                    "write each case's input as DIR/PROGRAM/CASE and judge nothing")
         ->type_name("DIR");
@@ -640,9 +675,9 @@ int main(int argc, char** argv) {
 
     // What a rerun of one case must repeat of this run.
     std::vector<std::string> rerun_options;
-    for (const char* name : {"--time-limit", "--wall-time-limit", "--memory-limit", "--stack-limit",
-                             "--file-size-limit", "--process-limit", "--open-file-limit", "--output-limit",
-                             "--reference", "--languages"}) {
+    for (const char* name :
+         {"--time-limit", "--wall-time-limit", "--memory-limit", "--stack-limit", "--file-size-limit",
+          "--process-limit", "--open-file-limit", "--output-limit", "--reference", "--languages"}) {
         if (app.count(name) == 0) continue;
         rerun_options.push_back(name);
         rerun_options.push_back(app.get_option(name)->as<std::string>());

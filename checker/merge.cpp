@@ -115,7 +115,8 @@ void read_json_report(std::istream& in, const std::string& name, MergedRun& run)
         throw MergeError(name + ": a case is not as suite-check writes it: " + error.what());
     }
     for (auto& [order, pair] : pairs) {
-        if (std::any_of(run.results.begin(), run.results.end(), [&](const ProgramResult& r) { return r.order == order; }))
+        if (std::any_of(run.results.begin(), run.results.end(),
+                        [&](const ProgramResult& r) { return r.order == order; }))
             throw MergeError(name + ": " + pair.result.learner + (pair.result.learner.empty() ? "" : " ") +
                              pair.result.program + " is in another report too: are these shards of one run?");
         std::sort(pair.shown.begin(), pair.shown.end(), [](auto& a, auto& b) { return a.first < b.first; });

@@ -7,7 +7,9 @@ namespace check {
 
 namespace {
 
-bool handed_in(const ProgramSummary& program) { return !program.candidate_file.empty(); }
+bool handed_in(const ProgramSummary& program) {
+    return !program.candidate_file.empty();
+}
 
 bool passed(const ProgramSummary& program) {
     return handed_in(program) && program.verdict == Verdict::pass && program.cases_passed == program.cases_total;
@@ -96,14 +98,16 @@ nlohmann::json classroom_result(const LearnerSummary& learner) {
             {"test_code", program.candidate_file},
             {"filename", program.candidate_file},
             {"line_no", 0},
-            {"execution_time", program.seconds},                     // seconds
-            {"duration", std::lround(program.seconds * 1000)},       // milliseconds, as the graders write it
+            {"execution_time", program.seconds},                // seconds
+            {"duration", std::lround(program.seconds * 1000)},  // milliseconds, as the graders write it
             {"score", program.points},
         });
     }
     return {
         {"version", 1},
-        {"status", failed ? "fail" : errored ? "error" : "pass"},
+        {"status", failed    ? "fail"
+                   : errored ? "error"
+                             : "pass"},
         {"max_score", totals.max_points},
         {"tests", tests},
     };
@@ -122,6 +126,8 @@ void write_gradescope(std::ostream& out, const LearnerSummary& learner) {
     write_json_text(out, gradescope_results(learner));
 }
 
-void write_classroom(std::ostream& out, const LearnerSummary& learner) { write_json_text(out, classroom_result(learner)); }
+void write_classroom(std::ostream& out, const LearnerSummary& learner) {
+    write_json_text(out, classroom_result(learner));
+}
 
 }  // namespace check

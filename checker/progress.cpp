@@ -30,19 +30,26 @@ std::string progress_line(std::size_t cases_done, std::size_t cases, std::size_t
 }
 
 Progress::Progress(std::size_t cases, std::size_t learners)
-    : Progress(cases, learners, ::isatty(STDERR_FILENO) == 1,
-               [](const std::string& text) {
-                   std::fwrite(text.data(), 1, text.size(), stderr);
-                   std::fflush(stderr);
-               },
-               [] { return Clock::now(); }) {}
+    : Progress(
+          cases, learners, ::isatty(STDERR_FILENO) == 1,
+          [](const std::string& text) {
+              std::fwrite(text.data(), 1, text.size(), stderr);
+              std::fflush(stderr);
+          },
+          [] { return Clock::now(); }) {}
 
 Progress::Progress(std::size_t cases, std::size_t learners, bool shown, std::function<void(const std::string&)> write,
                    std::function<Clock::time_point()> now)
-    : cases_(cases), learners_(learners), shown_(shown), write_(std::move(write)), now_(std::move(now)),
+    : cases_(cases),
+      learners_(learners),
+      shown_(shown),
+      write_(std::move(write)),
+      now_(std::move(now)),
       start_(now_()) {}
 
-Progress::~Progress() { finish(); }
+Progress::~Progress() {
+    finish();
+}
 
 void Progress::case_done(std::size_t count) {
     cases_done_ += count;

@@ -34,8 +34,8 @@ std::string title(const CaseResult& result) {
 
 std::string shown_bytes(const std::string& bytes, const std::string& indent) {
     if (bytes.size() <= partial_output_shown) return visible_text(bytes, indent);
-    return visible_text(bytes.substr(bytes.size() - partial_output_shown), indent) + "\n" + indent +
-           "(the first " + std::to_string(bytes.size() - partial_output_shown) + " bytes not shown)";
+    return visible_text(bytes.substr(bytes.size() - partial_output_shown), indent) + "\n" + indent + "(the first " +
+           std::to_string(bytes.size() - partial_output_shown) + " bytes not shown)";
 }
 
 // `bytes` from `from` on, as much as partial_output_shown, and what is left out.
@@ -74,7 +74,9 @@ std::string verdict_counts(const ProgramResult& result) {
     return text;
 }
 
-std::string case_name(const CaseResult& c) { return c.input.id + (c.shrunk_from.empty() ? "" : "-shrunk"); }
+std::string case_name(const CaseResult& c) {
+    return c.input.id + (c.shrunk_from.empty() ? "" : "-shrunk");
+}
 
 // The input a case was shrunk from, laid out as the input itself is.
 std::string shrunk_from_text(const std::string& input, const std::string& indent) {
@@ -95,7 +97,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 std::string shell_quote(const std::string& word) {
     if (!word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("/._-+=:,@%").find(c) != std::string_view::npos;
+            return std::isalnum(static_cast<unsigned char>(c)) ||
+                   std::string_view("/._-+=:,@%").find(c) != std::string_view::npos;
         }))
         return word;
     bool printable = std::all_of(word.begin(), word.end(), [](char c) {
@@ -109,15 +112,20 @@ std::string shell_quote(const std::string& word) {
     std::string quoted = "$'";
     for (char c : word) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\n') quoted += "\\n";
-        else if (c == '\t') quoted += "\\t";
-        else if (c == '\r') quoted += "\\r";
-        else if (c == '\\' || c == '\'') quoted += std::string("\\") + c;
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\t')
+            quoted += "\\t";
+        else if (c == '\r')
+            quoted += "\\r";
+        else if (c == '\\' || c == '\'')
+            quoted += std::string("\\") + c;
         else if (u < 0x20 || u >= 0x7f) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02x", u);
             quoted += hex;
-        } else quoted += c;
+        } else
+            quoted += c;
     }
     return quoted + "'";
 }
@@ -127,8 +135,10 @@ std::string rerun_command(const CaseResult& result, const Command& candidate, co
     for (const std::string& option : context.rerun_options) command += " " + shell_quote(option);
     if (result.judgement.verdict == Verdict::compile_error) {
         // Not a case: the source again, which is compiled again.
-    } else if (result.input.no_data_file) command += " --no-data-file";
-    else command += " --input " + shell_quote(result.input.bytes);
+    } else if (result.input.no_data_file)
+        command += " --no-data-file";
+    else
+        command += " --input " + shell_quote(result.input.bytes);
     command += " --";
     for (const std::string& word : candidate.argv) command += " " + shell_quote(word);
     return command;
@@ -139,11 +149,21 @@ std::string xml_escape(const std::string& text) {
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&apos;"; break;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&apos;";
+                break;
             default:
                 // XML 1.0 has no way to write the other control characters.
                 if (u < 0x20 && c != '\n' && c != '\t' && c != '\r') {
@@ -206,46 +226,54 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
     out << "FAIL " << (learner.empty() ? "" : learner + " ") << result.program << " " << result.input.id << ": "
         << title(result) << "\n";
     if (result.judgement.verdict == Verdict::compile_error) {
-        out << "  the compiler's first lines:\n" << error_lines(result.actual.error_output, false, indent)
+        out << "  the compiler's first lines:\n"
+            << error_lines(result.actual.error_output, false, indent)
             << "  rerun: " << rerun_command(result, candidate, context) << "\n";
         return out.str();
     }
-    std::string label = result.at_terminal ? "typed at a terminal, a line at a time"
+    std::string label = result.at_terminal  ? "typed at a terminal, a line at a time"
                         : data_file(result) ? std::string(catalog::data_file_name)
                                             : "input";
-    if (result.input.no_data_file) out << "  " << label << ": (no such file)\n";
-    else out << "  " << label << ":\n" << indent << visible_text(result.input.bytes, indent) << "\n";
+    if (result.input.no_data_file)
+        out << "  " << label << ": (no such file)\n";
+    else
+        out << "  " << label << ":\n" << indent << visible_text(result.input.bytes, indent) << "\n";
     if (!result.shrunk_from.empty())
-        out << "  shrunk from " << result.shrunk_from.size() << " bytes:\n" << indent
-            << shrunk_from_text(result.shrunk_from, indent) << "\n";
+        out << "  shrunk from " << result.shrunk_from.size() << " bytes:\n"
+            << indent << shrunk_from_text(result.shrunk_from, indent) << "\n";
     const Outcome& expected = result.expected;
     const Outcome& actual = result.actual;
     Verdict verdict = result.judgement.verdict;
     // A run that was stopped has no status; the one at a terminal is judged by its screen.
     if (!result.at_terminal && verdict != Verdict::time_limit) {
         std::string expected_status = ended_text(expected), actual_status = ended_text(actual);
-        if (expected_status == actual_status) out << "  status: " << actual_status << " on both sides\n";
-        else out << "  status: expected " << expected_status << ", actual " << actual_status << "\n";
+        if (expected_status == actual_status)
+            out << "  status: " << actual_status << " on both sides\n";
+        else
+            out << "  status: expected " << expected_status << ", actual " << actual_status << "\n";
     }
     switch (verdict) {
         case Verdict::output_differs:
             out << difference(expected.output, actual.output);
-            if (expected.output_limited)
-                out << "  (both outputs went past the limit and are compared up to it)\n";
+            if (expected.output_limited) out << "  (both outputs went past the limit and are compared up to it)\n";
             break;
         case Verdict::time_limit: {
             out << "  stopped after " << seconds_text(actual.seconds) << " s (CPU " << seconds_text(actual.cpu_seconds)
                 << " s) with its whole process group, "
                 << (actual.waiting_for_input ? "waiting for input" : "still computing") << "\n";
             // Both sides from the same byte, so that equal output looks equal.
-            std::size_t from = actual.output.size() > partial_output_shown ? actual.output.size() - partial_output_shown : 0;
+            std::size_t from =
+                actual.output.size() > partial_output_shown ? actual.output.size() - partial_output_shown : 0;
             std::string at = from > 0 ? ", from byte " + std::to_string(from) : "";
-            out << "  output so far (" << actual.output.size() << " bytes)" << at << ":\n" << indent
-                << bytes_from(actual.output, from, indent) << "\n"
+            out << "  output so far (" << actual.output.size() << " bytes)" << at << ":\n"
+                << indent << bytes_from(actual.output, from, indent) << "\n"
                 << "  expected (" << expected.output.size() << " bytes in " << seconds_text(expected.seconds) << " s)"
-                << at << ":\n" << indent << bytes_from(expected.output, from, indent) << "\n";
-            if (!expected.output.starts_with(actual.output)) out << difference(expected.output, actual.output);
-            else if (!actual.output.empty()) out << "  (the output so far is the start of the expected output)\n";
+                << at << ":\n"
+                << indent << bytes_from(expected.output, from, indent) << "\n";
+            if (!expected.output.starts_with(actual.output))
+                out << difference(expected.output, actual.output);
+            else if (!actual.output.empty())
+                out << "  (the output so far is the start of the expected output)\n";
             break;
         }
         case Verdict::output_limit: {
@@ -257,29 +285,34 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
             break;
         }
         case Verdict::prompt_late:
-            out << "  at a terminal, before it first waits for input, the screen must show:\n" << indent
-                << visible_text(result.prompt.expected, indent) << "\n"
-                << "  the candidate's screen at that moment:\n" << indent
-                << visible_text(result.prompt.screen.text, indent) << "\n";
+            out << "  at a terminal, before it first waits for input, the screen must show:\n"
+                << indent << visible_text(result.prompt.expected, indent) << "\n"
+                << "  the candidate's screen at that moment:\n"
+                << indent << visible_text(result.prompt.screen.text, indent) << "\n";
             break;
         case Verdict::answer_late:
-            out << "  the suite's program answered and ended; its screen:\n" << indent
-                << visible_text(expected.output, indent) << "\n"
-                << "  the candidate's screen after the last line, when it waited for more input:\n" << indent
-                << visible_text(actual.output, indent) << "\n";
+            out << "  the suite's program answered and ended; its screen:\n"
+                << indent << visible_text(expected.output, indent) << "\n"
+                << "  the candidate's screen after the last line, when it waited for more input:\n"
+                << indent << visible_text(actual.output, indent) << "\n";
             break;
         case Verdict::status_differs:
         case Verdict::runtime_error:
         case Verdict::memory_limit:
         case Verdict::compile_error:
-            if (expected.output != actual.output) out << difference(expected.output, actual.output);
-            else out << "  output (the same on both sides):\n" << indent << shown_bytes(actual.output, indent) << "\n";
+            if (expected.output != actual.output)
+                out << difference(expected.output, actual.output);
+            else
+                out << "  output (the same on both sides):\n" << indent << shown_bytes(actual.output, indent) << "\n";
             break;
-        case Verdict::pass: break;
+        case Verdict::pass:
+            break;
     }
     if (!result.at_terminal) {
-        if (actual.error_output.empty()) out << "  standard error: (nothing)\n";
-        else out << "  standard error:\n" << error_lines(actual.error_output, actual.error_output_cut, indent);
+        if (actual.error_output.empty())
+            out << "  standard error: (nothing)\n";
+        else
+            out << "  standard error:\n" << error_lines(actual.error_output, actual.error_output_cut, indent);
         out << "  time and memory: expected " << resources_text(expected) << "; actual " << resources_text(actual)
             << "\n";
     }
@@ -303,8 +336,7 @@ ProgramRecord make_program_record(const ProgramResult& program, const ReportCont
         if (!c.passed()) {
             added.rerun = rerun_command(c, program.candidate, context);
             // A learner is named where there are several to tell apart.
-            added.text =
-                case_report(c, program.candidate, context, context.learners.size() > 1 ? program.learner : "");
+            added.text = case_report(c, program.candidate, context, context.learners.size() > 1 ? program.learner : "");
         }
     };
     for (const CaseResult& c : program.cases) {
@@ -343,8 +375,7 @@ void name_learners_and_programs(Report& report, const ReportContext& context) {
     report.points = context.points;
     report.partial = context.partial;
     for (const ProgramRecord& program : report.programs)
-        if (std::find(report.learners.begin(), report.learners.end(), program.result->learner) ==
-            report.learners.end())
+        if (std::find(report.learners.begin(), report.learners.end(), program.result->learner) == report.learners.end())
             report.learners.push_back(program.result->learner);
     for (const catalog::Program& program : catalog::programs)
         if (std::any_of(report.programs.begin(), report.programs.end(),
@@ -389,23 +420,35 @@ const ProgramRecord* Report::find(const std::string& learner, const std::string&
 
 std::string verdict_short_name(Verdict verdict) {
     switch (verdict) {
-        case Verdict::pass: return "pass";
-        case Verdict::compile_error: return "compile";
-        case Verdict::time_limit: return "time";
-        case Verdict::memory_limit: return "memory";
-        case Verdict::output_limit: return "outlimit";
-        case Verdict::runtime_error: return "crash";
-        case Verdict::output_differs: return "output";
-        case Verdict::status_differs: return "status";
-        case Verdict::prompt_late: return "prompt";
-        case Verdict::answer_late: return "late";
+        case Verdict::pass:
+            return "pass";
+        case Verdict::compile_error:
+            return "compile";
+        case Verdict::time_limit:
+            return "time";
+        case Verdict::memory_limit:
+            return "memory";
+        case Verdict::output_limit:
+            return "outlimit";
+        case Verdict::runtime_error:
+            return "crash";
+        case Verdict::output_differs:
+            return "output";
+        case Verdict::status_differs:
+            return "status";
+        case Verdict::prompt_late:
+            return "prompt";
+        case Verdict::answer_late:
+            return "late";
     }
     return "?";
 }
 
 namespace {
 
-std::string learner_prefix(const ProgramResult& result) { return result.learner.empty() ? "" : result.learner + " "; }
+std::string learner_prefix(const ProgramResult& result) {
+    return result.learner.empty() ? "" : result.learner + " ";
+}
 
 // A candidate's cell in the class table: pass, its first failure's short
 // verdict, or - for none handed in.
@@ -438,8 +481,8 @@ std::string learner_totals(const Report& report, const std::string& learner) {
         points += score(worth, passed, total, report.partial);
     }
     return std::to_string(programs_passed) + " of " + std::to_string(report.program_names.size()) + " programs pass (" +
-           std::to_string(handed_in) + " handed in), " + std::to_string(cases_passed) + " of " +
-           std::to_string(cases) + " cases, " + number_text(points) + " of " + number_text(max_points) + " points";
+           std::to_string(handed_in) + " handed in), " + std::to_string(cases_passed) + " of " + std::to_string(cases) +
+           " cases, " + number_text(points) + " of " + number_text(max_points) + " points";
 }
 
 constexpr std::size_t table_width = 100;
@@ -476,7 +519,8 @@ void write_class_table(std::ostream& out, const Report& report) {
             return by_learner ? class_cell(report, row, column) : class_cell(report, column, row);
         });
     out << "\n";
-    for (const std::string& learner : report.learners) out << learner << ": " << learner_totals(report, learner) << "\n";
+    for (const std::string& learner : report.learners)
+        out << learner << ": " << learner_totals(report, learner) << "\n";
 }
 
 void write_text(std::ostream& out, const Report& report) {
@@ -484,12 +528,13 @@ void write_text(std::ostream& out, const Report& report) {
         for (std::size_t shown : program.shown) out << program.cases[shown].text << "\n";
         std::size_t left = program.failed - std::min(program.failed, program.shown.size());
         if (left > 0)
-            out << learner_prefix(*program.result) << program.result->program << ": " << left << " more failing case" << (left == 1 ? "" : "s")
-                << " of the same kinds (--format json lists every case)\n\n";
+            out << learner_prefix(*program.result) << program.result->program << ": " << left << " more failing case"
+                << (left == 1 ? "" : "s") << " of the same kinds (--format json lists every case)\n\n";
         std::size_t open = program.open_count;
         if (open > 0) {
-            out << learner_prefix(*program.result) << program.result->program << ": " << open << " case" << (open == 1 ? "" : "s")
-                << (open == 1 ? " differs" : " differ") << " where the choice is open (information, not failures; --strict judges them):";
+            out << learner_prefix(*program.result) << program.result->program << ": " << open << " case"
+                << (open == 1 ? "" : "s") << (open == 1 ? " differs" : " differ")
+                << " where the choice is open (information, not failures; --strict judges them):";
             for (std::size_t i = 0; i < program.open_first.size(); ++i) {
                 const OpenDifference& difference = program.open_first[i];
                 std::string cause = difference.strict.cause;
@@ -514,17 +559,19 @@ void write_text(std::ostream& out, const Report& report) {
         cases += count;
         failed += f;
         failing_programs += f ? 1 : 0;
-        out << std::left << std::setw(static_cast<int>(width)) << program.result->program << std::right
-            << std::setw(7) << count << std::setw(8) << count - f << std::setw(8) << f << std::setw(7)
+        out << std::left << std::setw(static_cast<int>(width)) << program.result->program << std::right << std::setw(7)
+            << count << std::setw(8) << count - f << std::setw(8) << f << std::setw(7)
             << seconds_text(program.max_seconds) << std::setw(11) << seconds_text(program.max_cpu_seconds)
-            << std::setw(12) << memory_text(program.max_peak_memory_bytes) << "  "
-            << (f ? program.verdicts : "pass") << "\n";
+            << std::setw(12) << memory_text(program.max_peak_memory_bytes) << "  " << (f ? program.verdicts : "pass")
+            << "\n";
     }
     std::size_t programs = report.programs.size();
-    out << programs << " program" << (programs == 1 ? "" : "s") << ", " << cases << " case"
-        << (cases == 1 ? "" : "s") << ": ";
-    if (failed == 0) out << "all passed\n";
-    else out << failed << " failed, in " << failing_programs << " program" << (failing_programs == 1 ? "" : "s") << "\n";
+    out << programs << " program" << (programs == 1 ? "" : "s") << ", " << cases << " case" << (cases == 1 ? "" : "s")
+        << ": ";
+    if (failed == 0)
+        out << "all passed\n";
+    else
+        out << failed << " failed, in " << failing_programs << " program" << (failing_programs == 1 ? "" : "s") << "\n";
 }
 
 using nlohmann::json;
@@ -549,20 +596,25 @@ json outcome_json(const Outcome& outcome) {
 }
 
 json prompt_json(const Prompt& prompt) {
-    return json{{"checked", prompt.checked},
-                {"expected", prompt.expected},
-                {"screen", {{"text", prompt.screen.text}, {"waited", prompt.screen.waited},
-                            {"timed_out", prompt.screen.timed_out}}},
-                {"answer_checked", prompt.answer_checked},
-                {"typing", {{"screen", prompt.typing.screen}, {"lines_typed", prompt.typing.lines_typed},
-                            {"ended", prompt.typing.ended},
-                            {"waited_after_last_line", prompt.typing.waited_after_last_line},
-                            {"timed_out", prompt.typing.timed_out}}}};
+    return json{
+        {"checked", prompt.checked},
+        {"expected", prompt.expected},
+        {"screen",
+         {{"text", prompt.screen.text}, {"waited", prompt.screen.waited}, {"timed_out", prompt.screen.timed_out}}},
+        {"answer_checked", prompt.answer_checked},
+        {"typing",
+         {{"screen", prompt.typing.screen},
+          {"lines_typed", prompt.typing.lines_typed},
+          {"ended", prompt.typing.ended},
+          {"waited_after_last_line", prompt.typing.waited_after_last_line},
+          {"timed_out", prompt.typing.timed_out}}}};
 }
 
 // The JSON report is one array, a record per case, written as each program
 // is judged.
-void json_begin(std::ostream& out) { out << "["; }
+void json_begin(std::ostream& out) {
+    out << "[";
+}
 
 void json_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
     for (const CaseRecord& record : program.cases) {
@@ -573,7 +625,9 @@ void json_program(std::ostream& out, const ProgramRecord& program, ProgramStream
     ++stream.programs;
 }
 
-void json_end(std::ostream& out, const ProgramStream&) { out << "\n]\n"; }
+void json_end(std::ostream& out, const ProgramStream&) {
+    out << "\n]\n";
+}
 
 void junit_begin(std::ostream& out) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"suite-check\">\n";
@@ -615,10 +669,14 @@ void junit_program(std::ostream& out, const ProgramRecord& program, ProgramStrea
     stream.cases += program.cases.size();
 }
 
-void junit_end(std::ostream& out, const ProgramStream&) { out << "</testsuites>\n"; }
+void junit_end(std::ostream& out, const ProgramStream&) {
+    out << "</testsuites>\n";
+}
 
 // The plan comes last, as TAP allows, since the count is known only then.
-void tap_begin(std::ostream& out) { out << "TAP version 13\n"; }
+void tap_begin(std::ostream& out) {
+    out << "TAP version 13\n";
+}
 
 void tap_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
     for (const CaseRecord& record : program.cases) {
@@ -640,7 +698,9 @@ void tap_program(std::ostream& out, const ProgramRecord& program, ProgramStream&
     ++stream.programs;
 }
 
-void tap_end(std::ostream& out, const ProgramStream& stream) { out << "1.." << stream.cases << "\n"; }
+void tap_end(std::ostream& out, const ProgramStream& stream) {
+    out << "1.." << stream.cases << "\n";
+}
 
 constexpr StreamingWriter json_writer{json_begin, json_program, json_end};
 constexpr StreamingWriter junit_writer{junit_begin, junit_program, junit_end};
@@ -728,7 +788,8 @@ ReportStream::ReportStream(const ReportContext& context, std::vector<Output> out
 void ReportStream::add(ProgramResult&& result, const std::function<void(const ProgramRecord&)>& full) {
     ProgramRecord record = make_program_record(result, context_);
     for (std::size_t i = 0; i < outputs_.size(); ++i)
-        if (outputs_[i].format->streaming) outputs_[i].format->streaming->program(*outputs_[i].out, record, streams_[i]);
+        if (outputs_[i].format->streaming)
+            outputs_[i].format->streaming->program(*outputs_[i].out, record, streams_[i]);
     if (full) full(record);
     const ProgramResult& kept = kept_.emplace_back(kept_result(std::move(result)));
     report_.programs.push_back(kept_record(record, kept));
@@ -738,8 +799,10 @@ void ReportStream::finish() {
     name_learners_and_programs(report_, context_);
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
         const Output& output = outputs_[i];
-        if (output.format->streaming) output.format->streaming->end(*output.out, streams_[i]);
-        else output.format->write(*output.out, report_);
+        if (output.format->streaming)
+            output.format->streaming->end(*output.out, streams_[i]);
+        else
+            output.format->write(*output.out, report_);
         output.out->flush();
     }
 }

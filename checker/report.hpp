@@ -71,14 +71,14 @@ struct ProgramRecord {
     // Every case, then the shrunk ones; once kept (kept_record()), only the
     // shown ones.
     std::vector<CaseRecord> cases;
-    std::vector<std::size_t> shown;  // in cases: one for each kind of failure
-    std::size_t judged = 0;          // cases judged, shrunk ones not counted
-    std::size_t failed = 0;          // of those
-    std::string verdicts;            // "output differs x3, time limit x1"
-    std::size_t open_count = 0;      // cases that differ where the choice is open
+    std::vector<std::size_t> shown;          // in cases: one for each kind of failure
+    std::size_t judged = 0;                  // cases judged, shrunk ones not counted
+    std::size_t failed = 0;                  // of those
+    std::string verdicts;                    // "output differs x3, time limit x1"
+    std::size_t open_count = 0;              // cases that differ where the choice is open
     std::vector<OpenDifference> open_first;  // the first few of them
-    Verdict first_failure = Verdict::pass;  // the first failing case's, in the cases' order
-    double total_seconds = 0;               // all the cases judged together
+    Verdict first_failure = Verdict::pass;   // the first failing case's, in the cases' order
+    double total_seconds = 0;                // all the cases judged together
     double max_seconds = 0;
     double max_cpu_seconds = 0;
     std::size_t max_peak_memory_bytes = 0;
@@ -87,8 +87,8 @@ struct ProgramRecord {
 struct Report {
     std::vector<ProgramRecord> programs;  // learner by learner
     const Settings* settings = nullptr;
-    std::vector<std::string> learners;      // as the context gives them, else those of the results
-    std::vector<std::string> program_names; // every program judged for someone, in the suite's order
+    std::vector<std::string> learners;       // as the context gives them, else those of the results
+    std::vector<std::string> program_names;  // every program judged for someone, in the suite's order
     const Points* points = nullptr;
     bool partial = false;
     // The record of `learner`'s candidate for `program`, or nullptr.

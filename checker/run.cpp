@@ -101,7 +101,6 @@ bool uses_address_sanitizer(const std::string& path) {
     return known[path] = bytes.find("__asan_init") != std::string::npos;
 }
 
-
 // Whether the command, or a program beside it that it is given (a file, or
 // one directly in a folder), is built with AddressSanitizer.
 bool runs_address_sanitizer(const Command& command) {
@@ -152,7 +151,8 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
     try {
         started = process::start(command, setup);
     } catch (...) {
-        for (int fd : {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end, err.write_end}) ::close(fd);
+        for (int fd : {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end, err.write_end})
+            ::close(fd);
         throw;
     }
     ::close(in.read_end);
@@ -197,9 +197,15 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
 
 }  // namespace
 
-void set_sandboxed(bool sandboxed) { sandbox_on = sandboxed; }
-bool sandboxed() { return sandbox_on; }
-std::string sandbox_unavailable() { return process::sandbox_unavailable(); }
+void set_sandboxed(bool sandboxed) {
+    sandbox_on = sandboxed;
+}
+bool sandboxed() {
+    return sandbox_on;
+}
+std::string sandbox_unavailable() {
+    return process::sandbox_unavailable();
+}
 
 Command resolve(const std::vector<std::string>& words) {
     Command command{.path = "", .argv = words};
@@ -232,7 +238,9 @@ std::string signal_name(int signal) {
     return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
 }
 
-bool waiting_for_input(int pid) { return process::waiting_for_input(pid); }
+bool waiting_for_input(int pid) {
+    return process::waiting_for_input(pid);
+}
 
 Outcome run_piped(const Command& command, const std::string& input, const std::vector<File>& files,
                   const Limits& given_limits) {

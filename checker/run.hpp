@@ -12,12 +12,12 @@
 namespace check {
 
 struct Limits {
-    double cpu_seconds = 3;        // user and system time of everything it runs: "time limit"
-    double wall_seconds = 12;      // catches a run that waits rather than computes
+    double cpu_seconds = 3;    // user and system time of everything it runs: "time limit"
+    double wall_seconds = 12;  // catches a run that waits rather than computes
     std::size_t output_bytes = 4 << 20;
-    std::size_t memory_bytes = std::size_t{1} << 30;     // address space of each process; 0: none
-    int processes = 64;                                  // processes and threads at once
-    std::size_t file_size_bytes = std::size_t{64} << 20; // each file written, and the working directory
+    std::size_t memory_bytes = std::size_t{1} << 30;      // address space of each process; 0: none
+    int processes = 64;                                   // processes and threads at once
+    std::size_t file_size_bytes = std::size_t{64} << 20;  // each file written, and the working directory
     int open_files = 256;
     std::size_t stack_bytes = std::size_t{64} << 20;
 };
@@ -39,27 +39,26 @@ Command resolve(const std::vector<std::string>& words);
 
 struct Outcome {
     std::string output = {};
-    std::string error_output = {};    // standard error, its first bytes only
-    bool error_output_cut = false;    // it wrote more than was kept
+    std::string error_output = {};  // standard error, its first bytes only
+    bool error_output_cut = false;  // it wrote more than was kept
     int exit_code = 0;
-    int signal = 0;  // set when a signal ended it; exit_code then means nothing
-    bool timed_out = false;           // stopped at a time limit, CPU or wall clock
-    bool cpu_time_limited = false;    // ... and that limit was CPU time
-    bool waiting_for_input = false;   // at the moment it was stopped
-    bool output_limited = false;      // went past the limit and was stopped there
-    bool memory_limited = false;      // killed at the memory limit, or failed with its peak there
-    bool file_size_limited = false;   // a write went past the file-size limit
-    bool process_limited = false;     // a new process or thread was refused at the limit
-    double seconds = 0;               // wall clock
-    double cpu_seconds = 0;           // user and system time of everything it ran
+    int signal = 0;                  // set when a signal ended it; exit_code then means nothing
+    bool timed_out = false;          // stopped at a time limit, CPU or wall clock
+    bool cpu_time_limited = false;   // ... and that limit was CPU time
+    bool waiting_for_input = false;  // at the moment it was stopped
+    bool output_limited = false;     // went past the limit and was stopped there
+    bool memory_limited = false;     // killed at the memory limit, or failed with its peak there
+    bool file_size_limited = false;  // a write went past the file-size limit
+    bool process_limited = false;    // a new process or thread was refused at the limit
+    double seconds = 0;              // wall clock
+    double cpu_seconds = 0;          // user and system time of everything it ran
     std::size_t peak_memory_bytes = 0;
 };
 
 // `input` on standard input; for a data-file program the caller has put the
 // file into `directory`, whose files the run's working directory holds.
 // Throws if the command cannot be started at all.
-Outcome run_piped(const Command& command, const std::string& input, const std::string& directory,
-                  const Limits& limits);
+Outcome run_piped(const Command& command, const std::string& input, const std::string& directory, const Limits& limits);
 // The same, the working directory holding `files` only.
 Outcome run_piped(const Command& command, const std::string& input, const std::vector<File>& files,
                   const Limits& limits);
@@ -84,7 +83,7 @@ Screen run_at_terminal(const Command& command, const std::string& directory, con
                        const std::string& expected_prompt);
 
 struct Typing {
-    std::string screen;                   // all the terminal showed, echo included, CR LF undone
+    std::string screen;  // all the terminal showed, echo included, CR LF undone
     int lines_typed = 0;
     bool ended = false;                   // ended by itself
     bool waited_after_last_line = false;  // every line typed, then it waited for input again

@@ -70,7 +70,9 @@ std::string format(Int128 value) {
     return negative ? "-" + digits : digits;
 }
 
-Int128 magnitude(Int128 value) { return value < 0 ? -value : value; }
+Int128 magnitude(Int128 value) {
+    return value < 0 ? -value : value;
+}
 
 // How big an input is: its length first, then the size of its numbers.
 struct Size {
@@ -153,8 +155,7 @@ std::vector<std::string> candidates(const std::string& input) {
 
 }  // namespace
 
-std::string shrink(const std::string& input, const std::function<bool(const std::string&)>& still_fails,
-                   int budget) {
+std::string shrink(const std::string& input, const std::function<bool(const std::string&)>& still_fails, int budget) {
     std::string smallest = input;
     Size size = size_of(input);
     for (bool progress = true; progress && budget > 0;) {

@@ -40,16 +40,26 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 
 std::string verdict_name(Verdict verdict) {
     switch (verdict) {
-        case Verdict::pass: return "pass";
-        case Verdict::compile_error: return "compile error";
-        case Verdict::time_limit: return "time limit";
-        case Verdict::memory_limit: return "memory limit";
-        case Verdict::output_limit: return "output limit";
-        case Verdict::runtime_error: return "runtime error";
-        case Verdict::output_differs: return "output differs";
-        case Verdict::status_differs: return "status differs";
-        case Verdict::prompt_late: return "prompt late";
-        case Verdict::answer_late: return "answer late";
+        case Verdict::pass:
+            return "pass";
+        case Verdict::compile_error:
+            return "compile error";
+        case Verdict::time_limit:
+            return "time limit";
+        case Verdict::memory_limit:
+            return "memory limit";
+        case Verdict::output_limit:
+            return "output limit";
+        case Verdict::runtime_error:
+            return "runtime error";
+        case Verdict::output_differs:
+            return "output differs";
+        case Verdict::status_differs:
+            return "status differs";
+        case Verdict::prompt_late:
+            return "prompt late";
+        case Verdict::answer_late:
+            return "answer late";
     }
     return "";
 }
@@ -69,8 +79,10 @@ std::string output_cause(const std::string& expected, const std::string& actual)
 std::string memory_text(std::size_t bytes) {
     if (bytes == 0) return "-";
     char text[32];
-    if (bytes < (1u << 20)) std::snprintf(text, sizeof text, "%zu KiB", (bytes + 1023) / 1024);
-    else std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+    if (bytes < (1u << 20))
+        std::snprintf(text, sizeof text, "%zu KiB", (bytes + 1023) / 1024);
+    else
+        std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
     return text;
 }
 
@@ -104,8 +116,8 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
                    : Judgement{Verdict::time_limit, "the reference ran into it, the candidate did not"};
     // Whatever the choice, it must end where the reference ends.
     if (actual.timed_out) return time_limit(actual);
-    bool ended = actual.signal == 0 && !actual.memory_limited && !actual.output_limited &&
-                 !actual.file_size_limited && !actual.process_limited;
+    bool ended = actual.signal == 0 && !actual.memory_limited && !actual.output_limited && !actual.file_size_limited &&
+                 !actual.process_limited;
     if (rules.open) {
         if (rules.status_fixed && ended && actual.exit_code != expected.exit_code)
             return {Verdict::status_differs, status_difference(expected, actual)};
@@ -119,16 +131,15 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
     if (actual.signal != 0 && !actual.output_limited && actual.signal != expected.signal)
         return {Verdict::runtime_error, "killed by " + signal_name(actual.signal)};
     if (actual.output_limited != expected.output_limited)
-        return {Verdict::output_limit,
-                actual.output_limited ? "the candidate went past the limit"
-                                      : "the reference went past the limit, the candidate did not"};
+        return {Verdict::output_limit, actual.output_limited
+                                           ? "the candidate went past the limit"
+                                           : "the reference went past the limit, the candidate did not"};
     bool both_limited = actual.output_limited && expected.output_limited;
     bool status_differs = !both_limited && rules.status_significant &&
                           (actual.exit_code != expected.exit_code || actual.signal != expected.signal);
     if (actual.output != expected.output) {
         std::string cause = output_cause(expected.output, actual.output);
-        if (status_differs)
-            cause += (cause.empty() ? "and " : "; and ") + status_difference(expected, actual);
+        if (status_differs) cause += (cause.empty() ? "and " : "; and ") + status_difference(expected, actual);
         return {Verdict::output_differs, cause};
     }
     if (status_differs) return {Verdict::status_differs, ""};
@@ -137,10 +148,9 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
 
 Judgement judge_at_terminal(const Prompt& prompt) {
     if (prompt.checked && !prompt.screen.text.starts_with(prompt.expected))
-        return {Verdict::prompt_late, prompt.screen.timed_out
-                                          ? "no prompt within the time limit"
-                                          : prompt.screen.waited ? "not on the screen when it waited for input"
-                                                                 : "not on the screen before it ended"};
+        return {Verdict::prompt_late, prompt.screen.timed_out ? "no prompt within the time limit"
+                                      : prompt.screen.waited  ? "not on the screen when it waited for input"
+                                                              : "not on the screen before it ended"};
     if (prompt.answer_checked && !prompt.typing.ended && prompt.typing.waited_after_last_line)
         return {Verdict::answer_late,
                 "it waited for more input; likely a read that skips trailing white space, such as scanf(\"%d\\n\")"};

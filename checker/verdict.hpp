@@ -11,15 +11,15 @@ namespace check {
 
 enum class Verdict {
     pass,
-    compile_error,   // the candidate's source did not compile
+    compile_error,  // the candidate's source did not compile
     time_limit,
     memory_limit,
     output_limit,
-    runtime_error,   // a crash (a signal) or a process or file-size limit
+    runtime_error,  // a crash (a signal) or a process or file-size limit
     output_differs,
     status_differs,
-    prompt_late,     // the prompt was not on the screen when it waited for input
-    answer_late,     // at a terminal it waited for more input where the suite answers
+    prompt_late,  // the prompt was not on the screen when it waited for input
+    answer_late,  // at a terminal it waited for more input where the suite answers
 };
 
 std::string verdict_name(Verdict verdict);  // "output differs"
@@ -41,9 +41,9 @@ struct Prompt {
 
 // What a case holds the candidate to.
 struct Rules {
-    bool open = false;                // the case is one of the suite's choices
-    bool status_fixed = false;        // ... whose exit status is fixed all the same
-    bool status_significant = true;   // the exit status of the reference's path is fixed
+    bool open = false;               // the case is one of the suite's choices
+    bool status_fixed = false;       // ... whose exit status is fixed all the same
+    bool status_significant = true;  // the exit status of the reference's path is fixed
 };
 
 // By `rules`: in an open case only a run that does not end where the

@@ -121,8 +121,7 @@ void Writer::extend_run(char* run, std::size_t period, std::size_t count) {
 void Writer::fill(char c, std::int64_t count) {
     while (count > 0) {
         if (used_ == capacity) flush();
-        auto n = static_cast<std::size_t>(
-            std::min<std::int64_t>(count, static_cast<std::int64_t>(capacity - used_)));
+        auto n = static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(capacity - used_)));
         if (n >= long_run) {
             fill_long(buffer_ + used_, c, n);
         } else {

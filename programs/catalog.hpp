@@ -59,10 +59,10 @@ enum class Sums {
 // names over 23 characters, a missing data file).
 enum class OpenInput {
     none,
-    later_passes,        // n >= 6: whether passes follow the first one
-    one_and_negative,    // n = 1 after its first piece, and every negative n; the status stays 0
-    merged_beyond_int,   // an answer above 2^31 - 1
-    zero,                // the input 0, whose walk takes no digit
+    later_passes,       // n >= 6: whether passes follow the first one
+    one_and_negative,   // n = 1 after its first piece, and every negative n; the status stays 0
+    merged_beyond_int,  // an answer above 2^31 - 1
+    zero,               // the input 0, whose walk takes no digit
 };
 
 // How a program answers input outside its accepted range: the marker -1 as
@@ -886,10 +886,9 @@ constexpr const Program* lookup(std::string_view name) {
 // and one without a rejection accepts every number.
 consteval bool rows_agree() {
     for (const Program& program : programs) {
-        if ((program.rejection == Rejection::none) != (program.rejection_status == no_rejection))
-            return false;
-        if (program.rejection == Rejection::none && (program.accepted.lowest != Range{}.lowest ||
-                                                     program.accepted.highest != Range{}.highest))
+        if ((program.rejection == Rejection::none) != (program.rejection_status == no_rejection)) return false;
+        if (program.rejection == Rejection::none &&
+            (program.accepted.lowest != Range{}.lowest || program.accepted.highest != Range{}.highest))
             return false;
         for (const Program& other : programs)
             if (&other != &program && other.name == program.name) return false;

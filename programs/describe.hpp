@@ -14,12 +14,16 @@ namespace describe {
 
 constexpr std::string_view reads(catalog::Input input) {
     switch (input) {
-        case catalog::Input::nothing: return "nothing; standard input is left unread";
-        case catalog::Input::one_number: return "one integer from standard input";
+        case catalog::Input::nothing:
+            return "nothing; standard input is left unread";
+        case catalog::Input::one_number:
+            return "one integer from standard input";
         case catalog::Input::picture_size:
             return "one integer n from standard input, the size of the picture";
-        case catalog::Input::two_numbers: return "two integers from standard input";
-        case catalog::Input::three_numbers: return "three integers from standard input";
+        case catalog::Input::two_numbers:
+            return "two integers from standard input";
+        case catalog::Input::three_numbers:
+            return "three integers from standard input";
         case catalog::Input::table_then_block:
             return "from standard input: rows and columns, the table row by row, then the "
                    "block's p rows and q columns";
@@ -53,8 +57,7 @@ constexpr void answers(const catalog::Program& program, Sink sink) {
 template <typename Sink>
 constexpr void status(int value, Sink sink) {
     char digits[4];
-    sink(value == catalog::not_significant ? std::string_view("not significant")
-                                           : status_text(value, digits));
+    sink(value == catalog::not_significant ? std::string_view("not significant") : status_text(value, digits));
 }
 
 template <typename Sink>
@@ -81,8 +84,7 @@ constexpr void help(const catalog::Program& program, Sink sink) {
     answers(program, sink);
     sink("\n\nReads            ");
     sink(reads(program.input));
-    sink(program.input == catalog::Input::data_file ? "\nExample file     "
-                                                    : "\nExample input    ");
+    sink(program.input == catalog::Input::data_file ? "\nExample file     " : "\nExample input    ");
     visible::write(program.example_input, sink, true, indent);
     sink("\nOutput           ");
     visible::write(program.example_output, sink, true, indent);
@@ -96,8 +98,7 @@ constexpr void help(const catalog::Program& program, Sink sink) {
     statuses(program, sink);
     sink("\n\nUsage: ");
     sink(program.name);
-    if (program.input != catalog::Input::nothing && program.input != catalog::Input::data_file)
-        sink(" < input");
+    if (program.input != catalog::Input::nothing && program.input != catalog::Input::data_file) sink(" < input");
     sink("    (--help: this text; --version: the suite's version; man ");
     sink(program.name);
     sink(": more)\n");

@@ -33,8 +33,7 @@ inline constexpr catalog::Program self = catalog::find(SUITE_PROGRAM);
 void not_a_way_of_this_family();
 
 // The row's way, checked against the ways its family has.
-consteval std::string_view way_among(const catalog::Program& row,
-                                     std::initializer_list<std::string_view> ways) {
+consteval std::string_view way_among(const catalog::Program& row, std::initializer_list<std::string_view> ways) {
     for (std::string_view way : ways)
         if (way == row.way) return way;
     not_a_way_of_this_family();

@@ -103,54 +103,43 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{Kind::decimal, "007", 7, ""}, ReadCase{Kind::decimal, "12abc", 12, "abc"},
         ReadCase{Kind::decimal, "-47\n", -47, ""},
         // no integer: the variable keeps its value
-        ReadCase{Kind::decimal, "a1", std::nullopt, "a1"},
-        ReadCase{Kind::decimal, "", std::nullopt, ""},
+        ReadCase{Kind::decimal, "a1", std::nullopt, "a1"}, ReadCase{Kind::decimal, "", std::nullopt, ""},
         ReadCase{Kind::decimal, "   \n", std::nullopt, ""},
         // a sign without a digit is consumed
-        ReadCase{Kind::decimal, "-", std::nullopt, ""},
-        ReadCase{Kind::decimal, "-x", std::nullopt, "x"},
-        ReadCase{Kind::decimal, "--5", std::nullopt, "-5"},
-        ReadCase{Kind::decimal, "+-1", std::nullopt, "-1"},
+        ReadCase{Kind::decimal, "-", std::nullopt, ""}, ReadCase{Kind::decimal, "-x", std::nullopt, "x"},
+        ReadCase{Kind::decimal, "--5", std::nullopt, "-5"}, ReadCase{Kind::decimal, "+-1", std::nullopt, "-1"},
         // the 32-bit range saturates
-        ReadCase{Kind::decimal, "2147483647", int_max, ""},
-        ReadCase{Kind::decimal, "2147483648", int_max, ""},
-        ReadCase{Kind::decimal, "-2147483648", int_min, ""},
-        ReadCase{Kind::decimal, "-2147483649", int_min, ""},
-        ReadCase{Kind::decimal, "4294968296", int_max, ""},
-        ReadCase{Kind::decimal, "-99999999999", int_min, ""},
+        ReadCase{Kind::decimal, "2147483647", int_max, ""}, ReadCase{Kind::decimal, "2147483648", int_max, ""},
+        ReadCase{Kind::decimal, "-2147483648", int_min, ""}, ReadCase{Kind::decimal, "-2147483649", int_min, ""},
+        ReadCase{Kind::decimal, "4294968296", int_max, ""}, ReadCase{Kind::decimal, "-99999999999", int_min, ""},
         ReadCase{Kind::decimal, "123456789012345678901234567890;", int_max, ";"},
         // no prefixes in a decimal read
         ReadCase{Kind::decimal, "0x1A", 0, "x1A"}, ReadCase{Kind::decimal, "010", 10, ""}));
 
-INSTANTIATE_TEST_SUITE_P(Prefixed, Read,
-                         testing::Values(ReadCase{Kind::prefixed, "010", 8, ""},
-                                         ReadCase{Kind::prefixed, "0x1A", 26, ""},
-                                         ReadCase{Kind::prefixed, "0X1a", 26, ""},
-                                         ReadCase{Kind::prefixed, "-0x10", -16, ""},
-                                         ReadCase{Kind::prefixed, "09", 0, "9"},
-                                         ReadCase{Kind::prefixed, "0", 0, ""},
-                                         ReadCase{Kind::prefixed, "  +0x2710\n", 10000, ""},
-                                         // "0x" without a hexadecimal digit is the octal 0
-                                         ReadCase{Kind::prefixed, "0xg", 0, "xg"},
-                                         ReadCase{Kind::prefixed, "0x", 0, "x"},
-                                         ReadCase{Kind::prefixed, "x10", std::nullopt, "x10"},
-                                         ReadCase{Kind::prefixed, "0x80000000", int_max, ""},
-                                         ReadCase{Kind::prefixed, "-0x80000000", int_min, ""},
-                                         ReadCase{Kind::prefixed, "-0x80000001", int_min, ""},
-                                         ReadCase{Kind::prefixed, "0777777777777", int_max, ""},
-                                         ReadCase{Kind::prefixed, "12a", 12, "a"}));
-
 INSTANTIATE_TEST_SUITE_P(
-    Unsigned, Read,
-    testing::Values(ReadCase{Kind::unsigned_decimal, "7", 7, ""},
-                    ReadCase{Kind::unsigned_decimal, "-1", uint_max, ""},
-                    ReadCase{Kind::unsigned_decimal, "-4294967295", 1, ""},
-                    ReadCase{Kind::unsigned_decimal, "4294967295", uint_max, ""},
-                    ReadCase{Kind::unsigned_decimal, "4294967296", uint_max, ""},
-                    ReadCase{Kind::unsigned_decimal, "4294968296", uint_max, ""},
-                    ReadCase{Kind::unsigned_decimal, "-4294967296", uint_max, ""},
-                    ReadCase{Kind::unsigned_decimal, "+", std::nullopt, ""},
-                    ReadCase{Kind::unsigned_decimal, "0x5", 0, "x5"}));
+    Prefixed, Read,
+    testing::Values(ReadCase{Kind::prefixed, "010", 8, ""}, ReadCase{Kind::prefixed, "0x1A", 26, ""},
+                    ReadCase{Kind::prefixed, "0X1a", 26, ""}, ReadCase{Kind::prefixed, "-0x10", -16, ""},
+                    ReadCase{Kind::prefixed, "09", 0, "9"}, ReadCase{Kind::prefixed, "0", 0, ""},
+                    ReadCase{Kind::prefixed, "  +0x2710\n", 10000, ""},
+                    // "0x" without a hexadecimal digit is the octal 0
+                    ReadCase{Kind::prefixed, "0xg", 0, "xg"}, ReadCase{Kind::prefixed, "0x", 0, "x"},
+                    ReadCase{Kind::prefixed, "x10", std::nullopt, "x10"},
+                    ReadCase{Kind::prefixed, "0x80000000", int_max, ""},
+                    ReadCase{Kind::prefixed, "-0x80000000", int_min, ""},
+                    ReadCase{Kind::prefixed, "-0x80000001", int_min, ""},
+                    ReadCase{Kind::prefixed, "0777777777777", int_max, ""}, ReadCase{Kind::prefixed, "12a", 12, "a"}));
+
+INSTANTIATE_TEST_SUITE_P(Unsigned, Read,
+                         testing::Values(ReadCase{Kind::unsigned_decimal, "7", 7, ""},
+                                         ReadCase{Kind::unsigned_decimal, "-1", uint_max, ""},
+                                         ReadCase{Kind::unsigned_decimal, "-4294967295", 1, ""},
+                                         ReadCase{Kind::unsigned_decimal, "4294967295", uint_max, ""},
+                                         ReadCase{Kind::unsigned_decimal, "4294967296", uint_max, ""},
+                                         ReadCase{Kind::unsigned_decimal, "4294968296", uint_max, ""},
+                                         ReadCase{Kind::unsigned_decimal, "-4294967296", uint_max, ""},
+                                         ReadCase{Kind::unsigned_decimal, "+", std::nullopt, ""},
+                                         ReadCase{Kind::unsigned_decimal, "0x5", 0, "x5"}));
 
 TEST(Read, WordIsEverythingUpToWhiteSpace) {
     std::string long_name(100000, 'n');
@@ -284,8 +273,7 @@ TEST(Writer, TextsOfEveryShortLengthAreWhole) {
 TEST(Writer, RunsOfEveryLengthAreWhole) {
     int fd = memory_file("");
     Writer writer(fd, failure::output_failed, writer_buffer);
-    const std::string pieces[] = {"*", "*A", "* \n", std::string(63, 'a') + "b",
-                                  std::string(65, 'c') + "d"};
+    const std::string pieces[] = {"*", "*A", "* \n", std::string(63, 'a') + "b", std::string(65, 'c') + "d"};
     std::string expected;
     for (const std::string& piece : pieces) {
         for (int count = 0; count < 200; ++count) {

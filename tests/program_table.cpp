@@ -29,8 +29,8 @@ std::string case_name(const testing::TestParamInfo<ProgramCase>& info) {
 const catalog::Program& row_of(std::string_view program) {
     const catalog::Program* row = catalog::lookup(program);
     if (row == nullptr) {
-        std::fprintf(stderr, "%.*s: no such program in catalog.hpp\n",
-                     static_cast<int>(program.size()), program.data());
+        std::fprintf(stderr, "%.*s: no such program in catalog.hpp\n", static_cast<int>(program.size()),
+                     program.data());
         std::abort();
     }
     return *row;
@@ -65,6 +65,5 @@ ProgramCase answered(const char* program, std::string input, std::string_view an
 
 ProgramCase rejected(const char* program, std::string input) {
     const catalog::Program& row = row_of(program);
-    return {program, std::move(input), prompt_line(program) + std::string(marker(row.rejection)),
-            row.rejection_status};
+    return {program, std::move(input), prompt_line(program) + std::string(marker(row.rejection)), row.rejection_status};
 }

@@ -62,8 +62,7 @@ private:
 std::string program_path(std::string_view program);
 // Every program the build makes.
 std::vector<std::string> all_programs();
-RunResult run_program(std::string_view program, std::string_view input,
-                      const RunOptions& options = {});
+RunResult run_program(std::string_view program, std::string_view input, const RunOptions& options = {});
 
 // Pictures are written in tests with "·" for each space; this turns them back.
 std::string from_dots(std::string_view text);

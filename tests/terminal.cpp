@@ -19,6 +19,8 @@ std::string Terminal::screen_until(const std::string& wanted) {
     return session_->raw();
 }
 
-bool Terminal::type(const std::string& keys) { return session_->type(keys); }
+bool Terminal::type(const std::string& keys) {
+    return session_->type(keys);
+}
 
 }  // namespace testing_support

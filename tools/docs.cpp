@@ -90,7 +90,8 @@ public:
         if (bytes.empty()) {
             text("(nothing)");
         } else {
-            visible::write(bytes, [&](std::string_view piece) { text(piece); }, true);
+            visible::write(
+                bytes, [&](std::string_view piece) { text(piece); }, true);
         }
         return macro(".fi").macro(".RE");
     }
@@ -123,9 +124,8 @@ std::string upper(std::string_view name) {
 constexpr std::string_view conventions_page = "console-suite";
 
 void title(Roff& roff, std::string_view name, int section, std::string_view date) {
-    std::string th = ".TH " + upper(name) + " " + std::to_string(section) + " " +
-                     std::string(date) + " \"console suite " +
-                     std::string(catalog::suite_version) + "\" \"Console suite\"";
+    std::string th = ".TH " + upper(name) + " " + std::to_string(section) + " " + std::string(date) +
+                     " \"console suite " + std::string(catalog::suite_version) + "\" \"Console suite\"";
     roff.macro(th).ascii_fallbacks().macro(".SH NAME");
     roff.text(name).raw(" \\- ");
 }
@@ -135,8 +135,7 @@ std::string program_page(const catalog::Program& program, std::string_view date)
     title(roff, program.name, 1, date);
     roff.text(answers(program)).macro(".SH SYNOPSIS");
     roff.macro(".B " + std::string(program.name));
-    if (program.input != catalog::Input::nothing && program.input != catalog::Input::data_file)
-        roff.line("< input");
+    if (program.input != catalog::Input::nothing && program.input != catalog::Input::data_file) roff.line("< input");
     roff.macro(".br").macro(".B " + std::string(program.name) + " \\-\\-help");
     roff.macro(".br").macro(".B " + std::string(program.name) + " \\-\\-version");
     roff.macro(".SH DESCRIPTION");
@@ -151,8 +150,7 @@ std::string program_page(const catalog::Program& program, std::string_view date)
     roff.macro(".PP").line("Output, exactly:");
     roff.visible(program.example_output);
     roff.macro(".PP");
-    roff.text(visible::space).text(" is a space, ").text(visible::newline).text(
-        " a newline; without a ");
+    roff.text(visible::space).text(" is a space, ").text(visible::newline).text(" a newline; without a ");
     roff.text(visible::newline).text(" at its end the output has no final newline.");
     roff.macro(".SH EXIT STATUS").text(statuses(program)).text(".");
     roff.macro(".SH SEE ALSO").macro(".BR " + std::string(conventions_page) + " (7),");
@@ -186,56 +184,65 @@ std::string conventions(std::string_view date) {
     title(roff, conventions_page, 7, date);
     roff.text("the conventions every program of the console suite shares");
     roff.macro(".SH DESCRIPTION");
-    roff.line("Each program of the suite reads a few integers from standard input (" +
-              data_file_reader() +
+    roff.line("Each program of the suite reads a few integers from standard input (" + data_file_reader() +
               " reads the file ucenici.txt), answers one fixed question, "
               "writes its answer to standard output byte for byte and ends with a fixed "
               "exit status. No program keeps state, reads settings or starts another.");
     roff.macro(".SH READS");
-    roff.line("Numbers are read as scanf(3) reads them: white space skipped, an optional "
-              "sign, decimal digits. The character that ends a number stays unread.");
+    roff.line(
+        "Numbers are read as scanf(3) reads them: white space skipped, an optional "
+        "sign, decimal digits. The character that ends a number stays unread.");
     roff.macro(".TP").macro(".B decimal").line("one signed integer in decimal (\"%d\").");
     roff.macro(".TP").macro(".B prefixed");
-    roff.line("0x or 0X starts a hexadecimal number, a leading 0 an octal one, any other "
-              "digit a decimal one (\"%i\"): 010 reads as 8, 0x1A as 26, 09 as 0 with the 9 "
-              "left unread.");
+    roff.line(
+        "0x or 0X starts a hexadecimal number, a leading 0 an octal one, any other "
+        "digit a decimal one (\"%i\"): 010 reads as 8, 0x1A as 26, 09 as 0 with the 9 "
+        "left unread.");
     roff.macro(".TP").macro(".B unsigned");
     roff.line("decimal, stored as unsigned 32 bits (\"%u\"): -1 reads as 4294967295.");
     roff.macro(".TP").macro(".B trailing skip");
-    roff.line("a decimal read that goes on skipping white space (\"%d \\n\"). At a terminal "
-              "the program therefore waits after the number and its Enter key until a "
-              "further non-blank character or the end of input.");
+    roff.line(
+        "a decimal read that goes on skipping white space (\"%d \\n\"). At a terminal "
+        "the program therefore waits after the number and its Enter key until a "
+        "further non-blank character or the end of input.");
     roff.macro(".PP");
-    roff.line("A read that finds no number leaves its variable as it was (0 unless the "
-              "program set it). A number beyond the 32-bit range saturates to -2147483648 "
-              "or 2147483647 (4294967295 for an unsigned read), so it never wraps into an "
-              "accepted range.");
+    roff.line(
+        "A read that finds no number leaves its variable as it was (0 unless the "
+        "program set it). A number beyond the 32-bit range saturates to -2147483648 "
+        "or 2147483647 (4294967295 for an unsigned read), so it never wraps into an "
+        "accepted range.");
     roff.macro(".SH REJECTIONS");
-    roff.line("Input outside a program's accepted range is answered with the rejection "
-              "marker -1 in one of three forms, after which the program stops or goes on:");
+    roff.line(
+        "Input outside a program's accepted range is answered with the rejection "
+        "marker -1 in one of three forms, after which the program stops or goes on:");
     roff.macro(".TP").macro(".B line").line("-1 and a newline;");
     roff.macro(".TP").macro(".B bare").line("-1 and nothing after it;");
     roff.macro(".TP").macro(".B spaced").line("-1, a space and a newline.");
     roff.macro(".PP").line("The two grid programs instead end with status 255 and write nothing.");
     roff.macro(".SH PROMPTS");
-    roff.line("A program with a prompt writes it as one line before it reads, and the prompt "
-              "is on the screen before the program waits for input.");
+    roff.line(
+        "A program with a prompt writes it as one line before it reads, and the prompt "
+        "is on the screen before the program waits for input.");
     roff.macro(".SH EXIT STATUS");
-    roff.line("Each program ends with the status its page gives for an answer and for a "
-              "rejection: 0, 1 or 255 (an exit with -1). " +
-              data_file_reader() + " ends with 66 when ucenici.txt cannot be read.");
+    roff.line(
+        "Each program ends with the status its page gives for an answer and for a "
+        "rejection: 0, 1 or 255 (an exit with -1). " +
+        data_file_reader() + " ends with 66 when ucenici.txt cannot be read.");
     roff.macro(".SH WRITE FAILURES");
-    roff.line("Output goes through one buffer, written when it fills and when the program "
-              "ends. If standard output cannot be written (a full disk), the program says so "
-              "in one line on standard error and ends with status 74. A reader that closes "
-              "the pipe ends the program by SIGPIPE, as it ends yes | head -1.");
+    roff.line(
+        "Output goes through one buffer, written when it fills and when the program "
+        "ends. If standard output cannot be written (a full disk), the program says so "
+        "in one line on standard error and ends with status 74. A reader that closes "
+        "the pipe ends the program by SIGPIPE, as it ends yes | head -1.");
     roff.macro(".SH STANDARD INPUT");
-    roff.line("When standard input is a seekable file, the bytes a program read ahead but did "
-              "not use are given back before it ends, so whoever reads next starts where the "
-              "program's last read stopped.");
+    roff.line(
+        "When standard input is a seekable file, the bytes a program read ahead but did "
+        "not use are given back before it ends, so whoever reads next starts where the "
+        "program's last read stopped.");
     roff.macro(".SH OPTIONS");
-    roff.line("With the single argument --help a program describes itself and its example; "
-              "with --version it prints the suite's version. Any other arguments are ignored.");
+    roff.line(
+        "With the single argument --help a program describes itself and its example; "
+        "with --version it prints the suite's version. Any other arguments are ignored.");
     roff.macro(".SH SEE ALSO");
     for (std::size_t i = 0; i < std::size(catalog::programs); ++i) {
         roff.macro(".BR " + std::string(catalog::programs[i].name) + " (1),");
@@ -253,11 +260,9 @@ void write_file(const std::filesystem::path& path, const std::string& contents) 
 
 void write_man_pages(const std::filesystem::path& directory, std::string_view date) {
     for (const catalog::Program& program : catalog::programs) {
-        write_file(directory / "man1" / (std::string(program.name) + ".1"),
-                   program_page(program, date));
+        write_file(directory / "man1" / (std::string(program.name) + ".1"), program_page(program, date));
     }
-    write_file(directory / "man1" / (std::string(catalog::suite_check.name) + ".1"),
-               suite_check_page(date));
+    write_file(directory / "man1" / (std::string(catalog::suite_check.name) + ".1"), suite_check_page(date));
     write_file(directory / "man7" / (std::string(conventions_page) + ".7"), conventions(date));
 }
 
@@ -310,8 +315,7 @@ bool update_readme(const std::filesystem::path& readme) {
     std::size_t end = text.find(table_end);
     if (begin == std::string::npos || end == std::string::npos || end < begin) return false;
     end = text.find('\n', end);
-    text.replace(begin, end == std::string::npos ? std::string::npos : end + 1 - begin,
-                 readme_table());
+    text.replace(begin, end == std::string::npos ? std::string::npos : end + 1 - begin, readme_table());
     write_file(readme, text);
     return true;
 }
@@ -341,7 +345,8 @@ int main(int argc, char** argv) {
             std::cout << readme_table();
         } else if (!update_readme(readme)) {
             std::cerr << readme << " has no program table between the markers:\n"
-                      << table_begin << "\n" << table_end << "\n";
+                      << table_begin << "\n"
+                      << table_end << "\n";
             return 1;
         }
     }

@@ -16,8 +16,7 @@ namespace {
 
 void list_programs() {
     std::size_t width = 0;
-    for (const catalog::Program& program : catalog::programs)
-        width = std::max(width, program.name.size());
+    for (const catalog::Program& program : catalog::programs) width = std::max(width, program.name.size());
     for (const catalog::Program& program : catalog::programs) {
         std::string line = "  " + std::string(program.name);
         line.append(width + 2 - program.name.size(), ' ');
@@ -52,13 +51,10 @@ std::vector<std::string_view> nearest(std::string_view name, std::size_t count) 
     };
     std::vector<Candidate> candidates;
     for (const catalog::Program& program : catalog::programs) {
-        auto [mismatch, ignored] = std::mismatch(name.begin(), name.end(), program.name.begin(),
-                                                 program.name.end());
+        auto [mismatch, ignored] = std::mismatch(name.begin(), name.end(), program.name.begin(), program.name.end());
         std::size_t shared = static_cast<std::size_t>(mismatch - name.begin());
         // A name that begins the way `name` does counts as close, however long.
-        std::size_t distance = shared == name.size() && !name.empty()
-                                   ? 0
-                                   : edit_distance(name, program.name);
+        std::size_t distance = shared == name.size() && !name.empty() ? 0 : edit_distance(name, program.name);
         candidates.push_back({distance, shared, program.name});
     }
     std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {

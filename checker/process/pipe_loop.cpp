@@ -35,8 +35,8 @@ Pumped pump(Started& started, std::string_view input, int to_child, int from_chi
     std::size_t written = 0;
     if (input.empty()) close_fd(to_child);
     if (to_child >= 0) ::fcntl(to_child, F_SETFL, O_NONBLOCK);
-    auto deadline = started.at + std::chrono::duration_cast<Clock::duration>(
-                                     std::chrono::duration<double>(limits.wall_seconds));
+    auto deadline =
+        started.at + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wall_seconds));
     bool exited = false;
     char buffer[65536];
     auto stop_here = [&] {
@@ -68,13 +68,16 @@ Pumped pump(Started& started, std::string_view input, int to_child, int from_chi
         if (errors_from_child >= 0) fds[count++] = {errors_from_child, POLLIN, 0};
         if (to_child >= 0) fds[count++] = {to_child, POLLOUT, 0};
         if (!exited) {
-            if (started.exit_watch >= 0) fds[count++] = {started.exit_watch, POLLIN, 0};
-            else wait = std::min(wait, 1);  // no pidfd: look again soon
+            if (started.exit_watch >= 0)
+                fds[count++] = {started.exit_watch, POLLIN, 0};
+            else
+                wait = std::min(wait, 1);  // no pidfd: look again soon
         }
         if (::poll(fds, static_cast<nfds_t>(count), wait) < 0 && errno != EINTR) break;
         if (started.exit_watch < 0 && !exited) {
             siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(started.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+            if (::waitid(P_PID, static_cast<id_t>(started.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid != 0)
                 exited = true;
         }
         for (int i = 0; i < count; ++i) {
@@ -91,9 +94,10 @@ Pumped pump(Started& started, std::string_view input, int to_child, int from_chi
             } else if (fd == errors_from_child) {
                 ssize_t n = ::read(errors_from_child, buffer, sizeof buffer);
                 if (n > 0) {
-                    std::size_t room = limits.error_bytes == std::string::npos
-                                           ? static_cast<std::size_t>(n)
-                                           : std::min(static_cast<std::size_t>(n), limits.error_bytes - pumped.error_output.size());
+                    std::size_t room =
+                        limits.error_bytes == std::string::npos
+                            ? static_cast<std::size_t>(n)
+                            : std::min(static_cast<std::size_t>(n), limits.error_bytes - pumped.error_output.size());
                     pumped.error_output.append(buffer, room);
                     if (room < static_cast<std::size_t>(n)) pumped.error_output_cut = true;
                 }

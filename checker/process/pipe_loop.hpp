@@ -16,8 +16,8 @@ struct PipeLimits {
     bool stop_at_output_limit = true;  // else standard output is closed there, as `head -c` does
     std::size_t error_bytes = std::string::npos;
     double wall_seconds = 20;
-    double cpu_seconds = 0;            // 0: none
-    double pause_seconds = 0;          // before the first byte is written or read
+    double cpu_seconds = 0;    // 0: none
+    double pause_seconds = 0;  // before the first byte is written or read
 };
 
 struct Pumped {
@@ -28,9 +28,9 @@ struct Pumped {
     bool timed_out = false;
     bool cpu_time_limited = false;
     bool waiting_for_input = false;
-    double cpu_seconds = 0;            // as last seen, when stopped
-    std::size_t peak_memory_bytes = 0; // as last seen, when stopped
-    bool stopped = false;              // at a limit, and then stopped
+    double cpu_seconds = 0;             // as last seen, when stopped
+    std::size_t peak_memory_bytes = 0;  // as last seen, when stopped
+    bool stopped = false;               // at a limit, and then stopped
 };
 
 // `to_child` (non-blocking from here on; -1 when there is no input pipe)

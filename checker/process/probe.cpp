@@ -13,7 +13,9 @@ namespace check::process {
 
 namespace {
 
-std::string proc(int pid, const char* file) { return "/proc/" + std::to_string(pid) + "/" + file; }
+std::string proc(int pid, const char* file) {
+    return "/proc/" + std::to_string(pid) + "/" + file;
+}
 
 // The whole of a /proc file, or "" once the process has gone (a read then
 // fails, which a stream would report by throwing).
@@ -62,7 +64,8 @@ double cpu_seconds_of(int pid) {
     if (end_of_name == std::string::npos) return 0;
     std::istringstream fields(text.substr(end_of_name + 2));
     std::string field;
-    for (int i = 3; i < 14 && fields >> field; ++i) {}
+    for (int i = 3; i < 14 && fields >> field; ++i) {
+    }
     long long ticks = 0;
     for (int i = 0; i < 4; ++i) {
         long long value = 0;

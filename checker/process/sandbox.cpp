@@ -91,7 +91,8 @@ int setup_errno = 0;
     record.kind = kind;
     record.error = errno;
     snprintf(record.what, sizeof record.what, "%s", what.c_str());
-    if (write(status_fd, &record, sizeof record) < 0) {}
+    if (write(status_fd, &record, sizeof record) < 0) {
+    }
     _exit(125);
 }
 
@@ -111,19 +112,32 @@ Config parse(int argc, char** argv) {
             config.argv = argv + i + 2;
             return config;
         }
-        if (option == "--uid") config.uid = static_cast<uid_t>(amount());
-        else if (option == "--gid") config.gid = static_cast<gid_t>(amount());
-        else if (option == "--cpu") config.cpu = amount();
-        else if (option == "--memory") config.memory = amount();
-        else if (option == "--processes") config.processes = amount();
-        else if (option == "--file-size") config.file_size = amount();
-        else if (option == "--open-files") config.open_files = amount();
-        else if (option == "--stack") config.stack = amount();
-        else if (option == "--terminal") config.terminal = true;
-        else if (option == "--sanitized") config.sanitized = true;
-        else if (option == "--closed") config.closed[atoi(value()) % 3] = true;
-        else if (option == "--show") config.shown.push_back(value());
-        else if (option == "--file") config.files.push_back(value());
+        if (option == "--uid")
+            config.uid = static_cast<uid_t>(amount());
+        else if (option == "--gid")
+            config.gid = static_cast<gid_t>(amount());
+        else if (option == "--cpu")
+            config.cpu = amount();
+        else if (option == "--memory")
+            config.memory = amount();
+        else if (option == "--processes")
+            config.processes = amount();
+        else if (option == "--file-size")
+            config.file_size = amount();
+        else if (option == "--open-files")
+            config.open_files = amount();
+        else if (option == "--stack")
+            config.stack = amount();
+        else if (option == "--terminal")
+            config.terminal = true;
+        else if (option == "--sanitized")
+            config.sanitized = true;
+        else if (option == "--closed")
+            config.closed[atoi(value()) % 3] = true;
+        else if (option == "--show")
+            config.shown.push_back(value());
+        else if (option == "--file")
+            config.files.push_back(value());
         else {
             fail(SandboxRecord::setup_failed, "unknown option " + option);
         }
@@ -200,8 +214,10 @@ void build_system_root() {
         if (mount((std::string("/dev/") + device).c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
             unlink(target.c_str());
     }
-    const char* links[][2] = {{"/proc/self/fd", "fd"}, {"/proc/self/fd/0", "stdin"},
-                              {"/proc/self/fd/1", "stdout"}, {"/proc/self/fd/2", "stderr"}};
+    const char* links[][2] = {{"/proc/self/fd", "fd"},
+                              {"/proc/self/fd/0", "stdin"},
+                              {"/proc/self/fd/1", "stdout"},
+                              {"/proc/self/fd/2", "stderr"}};
     for (auto& link : links) require(symlink(link[0], (dev + "/" + link[1]).c_str()) == 0, "link /dev");
     mkdir((root + box).c_str(), 0755);
     // /tmp is the writable tmpfs's own.
@@ -223,7 +239,8 @@ public:
             struct stat info;
             if (stat(path.c_str(), &info) != 0) continue;
             std::string target = std::string(staging) + path;
-            for (std::size_t at = std::string(staging).size() + 1; (at = target.find('/', at)) != std::string::npos; ++at)
+            for (std::size_t at = std::string(staging).size() + 1; (at = target.find('/', at)) != std::string::npos;
+                 ++at)
                 hold(target.substr(0, at), true, made);
             hold(target, S_ISDIR(info.st_mode), made);
         }
@@ -245,12 +262,11 @@ private:
             made.push_back(path);
             return;
         }
-        bool created = folder ? mkdir(path.c_str(), 0755) == 0
-                              : [&] {
-                                    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-                                    if (fd >= 0) close(fd);
-                                    return fd >= 0;
-                                }();
+        bool created = folder ? mkdir(path.c_str(), 0755) == 0 : [&] {
+            int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) close(fd);
+            return fd >= 0;
+        }();
         if (!created) return;  // the system root's own
         users_[path] = 1;
         made.push_back(path);
@@ -301,14 +317,15 @@ void enter_root() {
     std::string root = staging;
     require(mount("proc", (root + "/proc").c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0, "proc");
     require(mount(nullptr, staging, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
-          "read-only root");
+            "read-only root");
     require(chdir(staging) == 0 && chroot(".") == 0 && chdir("/") == 0, "enter the root");
 }
 
 // Refuses the side doors out of a sandbox with EPERM: typing into the
 // terminal (TIOCSTI), tracing, the kernel's keyrings, io_uring.
 void filter_system_calls() {
-#define ALLOW_UNLESS(nr) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM)
+#define ALLOW_UNLESS(nr) \
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM)
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
@@ -397,7 +414,8 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
             // looks at every process of the machine, so only when one is.
             if (waitpid(-1, nullptr, WNOHANG) >= 0) {
                 kill(-1, SIGKILL);
-                while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {}
+                while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+                }
             }
             rusage usage;
             getrusage(RUSAGE_CHILDREN, &usage);
@@ -407,7 +425,8 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
             record.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
             record.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
-            if (write(status_fd, &record, sizeof record) < 0) {}
+            if (write(status_fd, &record, sizeof record) < 0) {
+            }
             _exit(0);
         }
         if (ended < 0 && errno == ECHILD) _exit(0);
@@ -429,8 +448,10 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     dup2(high[next++], status_fd);
     fcntl(status_fd, F_SETFD, FD_CLOEXEC);
     for (int fd = 0; fd < 3; ++fd) {
-        if (config.closed[fd]) close(fd);
-        else if (next < high.size()) dup2(high[next++], fd);
+        if (config.closed[fd])
+            close(fd);
+        else if (next < high.size())
+            dup2(high[next++], fd);
     }
     for (std::size_t i = 0; i < config.files.size() && next < high.size(); ++i)
         dup2(high[next++], first_file_fd + static_cast<int>(i));
@@ -510,7 +531,8 @@ void answer(pid_t pid, int pidfd) {
         header->cmsg_len = CMSG_LEN(sizeof(int));
         memcpy(CMSG_DATA(header), &pidfd, sizeof pidfd);
     }
-    if (sendmsg(requests_fd, &message, MSG_NOSIGNAL) < 0) {}
+    if (sendmsg(requests_fd, &message, MSG_NOSIGNAL) < 0) {
+    }
 }
 
 }  // namespace
@@ -537,7 +559,8 @@ int main() {
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
         Config config = parse(static_cast<int>(words.size()), argv.data());
-        std::vector<std::string> held = setup_error.empty() ? mount_points.make(config.shown) : std::vector<std::string>{};
+        std::vector<std::string> held =
+            setup_error.empty() ? mount_points.make(config.shown) : std::vector<std::string>{};
         pid_t pid = fork();
         if (pid == 0) {
             close(requests_fd);
@@ -547,8 +570,10 @@ int main() {
         int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
         answer(pid > 0 ? pid : -errno, pidfd);
         if (pidfd >= 0) close(pidfd);
-        if (pid > 0) running[pid] = std::move(held);
-        else mount_points.release(held);
+        if (pid > 0)
+            running[pid] = std::move(held);
+        else
+            mount_points.release(held);
         // The runs that have ended free what they held.
         for (pid_t ended; (ended = waitpid(-1, nullptr, WNOHANG)) > 0;) {
             auto found = running.find(ended);

@@ -108,11 +108,12 @@ SharedNamespaces::SharedNamespaces() {
     // the sandbox up; another user's run as that user.
     uid_t uid = ::geteuid();
     gid_t gid = ::getegid();
-    bool mapped = uid == 0 ? write_file(base + "uid_map", "0 0 1\n65534 65534 1\n") &&
-                                 write_file(base + "gid_map", "0 0 1\n65534 65534 1\n")
-                           : write_file(base + "setgroups", "deny") &&
-                                 write_file(base + "uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") &&
-                                 write_file(base + "gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n");
+    bool mapped = uid == 0
+                      ? write_file(base + "uid_map", "0 0 1\n65534 65534 1\n") &&
+                            write_file(base + "gid_map", "0 0 1\n65534 65534 1\n")
+                      : write_file(base + "setgroups", "deny") &&
+                            write_file(base + "uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") &&
+                            write_file(base + "gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n");
     if (!mapped) error = std::string("cannot map the user ids: ") + std::strerror(errno);
     char byte;
     if (mapped && ::write(go[1], "g", 1) == 1 && ::read(ready[0], &byte, 1) == 1) {
@@ -133,7 +134,9 @@ SharedNamespaces& shared_namespaces() {
     return namespaces;
 }
 
-std::string number(std::size_t n) { return std::to_string(n); }
+std::string number(std::size_t n) {
+    return std::to_string(n);
+}
 
 std::string sandbox_helper() {
     std::error_code error;
@@ -267,11 +270,14 @@ std::string sandbox_unavailable() {
         };
         std::string reason = error.what();
         if (setting("/proc/sys/kernel/unprivileged_userns_clone", "0"))
-            return reason + "; unprivileged user namespaces are off: sysctl kernel.unprivileged_userns_clone=1 enables them";
+            return reason +
+                   "; unprivileged user namespaces are off: sysctl kernel.unprivileged_userns_clone=1 enables them";
         if (setting("/proc/sys/user/max_user_namespaces", "0"))
             return reason + "; user namespaces are off: sysctl user.max_user_namespaces=10000 enables them";
         if (setting("/proc/sys/kernel/apparmor_restrict_unprivileged_userns", "1"))
-            return reason + "; AppArmor refuses user namespaces: sysctl kernel.apparmor_restrict_unprivileged_userns=0 allows them";
+            return reason +
+                   "; AppArmor refuses user namespaces: sysctl kernel.apparmor_restrict_unprivileged_userns=0 allows "
+                   "them";
         return reason + "; user namespaces are needed (sysctl user.max_user_namespaces)";
     }
 }
@@ -295,19 +301,29 @@ Started start_sandboxed(const Command& command, const Setup& setup) {
     };
     int streams[3] = {setup.input, setup.output, setup.error};
     std::vector<std::string> words{"suite-check-sandbox",
-                                   "--uid", std::to_string(::geteuid() == 0 ? 65534 : ::geteuid()),
-                                   "--gid", std::to_string(::geteuid() == 0 ? 65534 : ::getegid()),
-                                   "--cpu", number(static_cast<std::size_t>(limits.cpu_seconds) + 2),
-                                   "--memory", number(limits.memory_bytes),
-                                   "--processes", number(static_cast<std::size_t>(limits.processes)),
-                                   "--file-size", number(limits.file_size_bytes),
-                                   "--open-files", number(static_cast<std::size_t>(limits.open_files)),
-                                   "--stack", number(limits.stack_bytes)};
+                                   "--uid",
+                                   std::to_string(::geteuid() == 0 ? 65534 : ::geteuid()),
+                                   "--gid",
+                                   std::to_string(::geteuid() == 0 ? 65534 : ::getegid()),
+                                   "--cpu",
+                                   number(static_cast<std::size_t>(limits.cpu_seconds) + 2),
+                                   "--memory",
+                                   number(limits.memory_bytes),
+                                   "--processes",
+                                   number(static_cast<std::size_t>(limits.processes)),
+                                   "--file-size",
+                                   number(limits.file_size_bytes),
+                                   "--open-files",
+                                   number(static_cast<std::size_t>(limits.open_files)),
+                                   "--stack",
+                                   number(limits.stack_bytes)};
     if (setup.terminal) words.push_back("--terminal");
     if (setup.sanitized) words.push_back("--sanitized");
     for (int i = 0; i < 3; ++i) {
-        if (streams[i] >= 0) fds.push_back(streams[i]);
-        else words.insert(words.end(), {"--closed", std::to_string(i)});
+        if (streams[i] >= 0)
+            fds.push_back(streams[i]);
+        else
+            words.insert(words.end(), {"--closed", std::to_string(i)});
     }
     for (const std::string& path : setup.shown) words.insert(words.end(), {"--show", path});
     for (const File& file : setup.files) {
@@ -398,8 +414,10 @@ void stop(const Started& started) {
     if (started.pid <= 0) return;
     // A sandbox's init dies with the run's process, and the namespace with
     // it. That process is the server's child, so its pidfd names it.
-    if (started.sandboxed) ::syscall(SYS_pidfd_send_signal, started.process_fd, SIGKILL, nullptr, 0);
-    else ::kill(-started.pid, SIGKILL);
+    if (started.sandboxed)
+        ::syscall(SYS_pidfd_send_signal, started.process_fd, SIGKILL, nullptr, 0);
+    else
+        ::kill(-started.pid, SIGKILL);
 }
 
 Ended reap(Started& started) {
@@ -431,8 +449,9 @@ Ended reap(Started& started) {
         } else if (n == sizeof record) {
             close_fd(started.status_pipe);
             record.what[sizeof record.what - 1] = 0;
-            throw std::runtime_error(std::string(record.kind == SandboxRecord::exec_failed ? "cannot start the program: "
-                                                                                        : "cannot set the sandbox up: ") +
+            throw std::runtime_error(std::string(record.kind == SandboxRecord::exec_failed
+                                                     ? "cannot start the program: "
+                                                     : "cannot set the sandbox up: ") +
                                      record.what + ": " + std::strerror(record.error));
         }
     }

@@ -34,12 +34,12 @@ struct Setup {
     int input = -1;
     int output = -1;
     int error = -1;
-    std::string directory;          // an unsandboxed run's working directory; empty: this one's
-    std::vector<File> files;        // a sandboxed run's working directory holds these only
-    std::vector<std::string> shown; // paths a sandboxed run sees, read-only, where they are
-    bool terminal = false;          // a session whose controlling terminal is its descriptor 0
-    bool default_sigpipe = true;    // else SIGPIPE stays as this process has it
-    const Limits* limits = nullptr; // none: no limits
+    std::string directory;           // an unsandboxed run's working directory; empty: this one's
+    std::vector<File> files;         // a sandboxed run's working directory holds these only
+    std::vector<std::string> shown;  // paths a sandboxed run sees, read-only, where they are
+    bool terminal = false;           // a session whose controlling terminal is its descriptor 0
+    bool default_sigpipe = true;     // else SIGPIPE stays as this process has it
+    const Limits* limits = nullptr;  // none: no limits
     bool sandboxed = false;
     // Built with AddressSanitizer: in a sandbox its leak check, which
     // stops the process's threads with ptrace, is off, as the filter
@@ -48,11 +48,11 @@ struct Setup {
 };
 
 struct Started {
-    pid_t pid = -1;         // the program, or the sandbox process that holds it
-    int exit_watch = -1;    // readable once the run has ended: a pidfd of `pid`, or a
-                            // sandbox's report of the program's end
-    int process_fd = -1;    // a sandbox process's pidfd
-    int status_pipe = -1;   // a sandbox's report of the program's end (= exit_watch)
+    pid_t pid = -1;        // the program, or the sandbox process that holds it
+    int exit_watch = -1;   // readable once the run has ended: a pidfd of `pid`, or a
+                           // sandbox's report of the program's end
+    int process_fd = -1;   // a sandbox process's pidfd
+    int status_pipe = -1;  // a sandbox's report of the program's end (= exit_watch)
     bool sandboxed = false;
     Clock::time_point at;
 };

@@ -92,6 +92,8 @@ bool TerminalSession::waiting() {
     return waiting_for_input(started_.pid);
 }
 
-std::string TerminalSession::screen() const { return undo_terminal_line_ends(raw_); }
+std::string TerminalSession::screen() const {
+    return undo_terminal_line_ends(raw_);
+}
 
 }  // namespace check::process

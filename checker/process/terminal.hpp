@@ -22,7 +22,8 @@ public:
     // piece, until it is quiet or `enough` says so.
     template <typename Enough>
     void read(int wait_ms, Enough enough) {
-        while (!enough() && read_piece(wait_ms)) {}
+        while (!enough() && read_piece(wait_ms)) {
+        }
     }
     void read(int wait_ms) {
         read(wait_ms, [] { return false; });

@@ -29,8 +29,8 @@ std::uint32_t unsigned_walk(std::int32_t n) {
 }  // namespace
 
 int program_main() {
-    constexpr std::string_view way = road::way_among(
-        road::self, {"neighbour pair sum", "merged", "leading digit", "brojCifara"});
+    constexpr std::string_view way =
+        road::way_among(road::self, {"neighbour pair sum", "merged", "leading digit", "brojCifara"});
     if constexpr (way == "neighbour pair sum") {
         return road::run(road::self, unsigned_walk<digit_walk::neighbour_pair_sum>);
     } else if constexpr (way == "merged") {

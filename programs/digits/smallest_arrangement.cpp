@@ -15,8 +15,7 @@ bool answered(std::int32_t n) {
 }  // namespace
 
 int program_main() {
-    constexpr std::string_view way =
-        road::way_among(road::self, {"", "only some repeated digits", "digit by digit"});
+    constexpr std::string_view way = road::way_among(road::self, {"", "only some repeated digits", "digit by digit"});
     if constexpr (way == "only some repeated digits") {
         return road::run(road::self, [](std::int32_t n) {
             if (answered(n)) road::write(road::self.answer, smallest_arrangement::smallest(n));

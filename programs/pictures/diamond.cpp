@@ -32,8 +32,8 @@ void draw_figure(console::Writer& out, std::int64_t n) {
 int program_main() {
     using enum diamond::Rows;
     using enum diamond::Newline;
-    constexpr std::string_view way = road::way_among(
-        road::self, {"", "padded", "padded, newline before", "own lower half", "two smallest"});
+    constexpr std::string_view way =
+        road::way_among(road::self, {"", "padded", "padded, newline before", "own lower half", "two smallest"});
     if constexpr (way == "padded") {
         return road::run(road::self, draw_figure<padded, after_each_row>);
     } else if constexpr (way == "padded, newline before") {

@@ -34,8 +34,8 @@ void draw_pairs(console::Writer& out, std::int64_t n) {
 }  // namespace
 
 int program_main() {
-    constexpr std::string_view way = road::way_among(
-        road::self, {"", "wide indent", "padded to 2n", "bottom row again", "pairs"});
+    constexpr std::string_view way =
+        road::way_among(road::self, {"", "wide indent", "padded to 2n", "bottom row again", "pairs"});
     if constexpr (way == "wide indent") {
         return road::run(road::self, [](console::Writer& out, std::int64_t n) {
             star_tree::draw(out, n, {.indent = star_tree::Indent::wide});

@@ -27,8 +27,8 @@ void draw_single_line(console::Writer& out, std::int64_t n) {
 }  // namespace
 
 int program_main() {
-    constexpr std::string_view way = road::way_among(
-        road::self, {"", "padded to 2n - 1", "space after the last star", "one line"});
+    constexpr std::string_view way =
+        road::way_among(road::self, {"", "padded to 2n - 1", "space after the last star", "one line"});
     if constexpr (way == "padded to 2n - 1") {
         return road::run(road::self, draw_full_width);
     } else if constexpr (way == "space after the last star") {

@@ -116,8 +116,7 @@ int program_main() {
     // One pupil at a time: nothing is used once a pupil's line is written,
     // so nothing is sized by the count, which only the file vouches for.
     Name name;
-    for (std::int32_t pupil = 0; pupil < count && read_name(data_file, name); ++pupil)
-        grade(data_file, name.shown());
+    for (std::int32_t pupil = 0; pupil < count && read_name(data_file, name); ++pupil) grade(data_file, name.shown());
     if (data_file.error() != 0) return unreadable(data_file.error());
     ::close(fd);
     return road::exit_status(road::self.status);

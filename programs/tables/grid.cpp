@@ -43,8 +43,7 @@ int block_sums() {
 int read_back() {
     std::int32_t columns = 0, rows = 0;
     console::read_decimals(columns, rows);
-    if (columns < 0 || rows < 0 || !from_one.fits(rows, columns))
-        return road::exit_status(road::self.rejection_status);
+    if (columns < 0 || rows < 0 || !from_one.fits(rows, columns)) return road::exit_status(road::self.rejection_status);
 
     // 64-bit counters: with no column, rows may be as large as 2147483647.
     for (std::int64_t i = 1; i <= rows; ++i) {
@@ -52,8 +51,7 @@ int read_back() {
         console::out.character('\n');
     }
     for (std::int64_t i = 1; i <= rows; ++i) {
-        for (std::int32_t j = 1; j <= columns; ++j)
-            console::write(console::number_space, grid::table[i][j]);
+        for (std::int32_t j = 1; j <= columns; ++j) console::write(console::number_space, grid::table[i][j]);
         console::out.character('\n');
     }
     return road::exit_status(road::self.status);

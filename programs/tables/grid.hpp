@@ -27,8 +27,7 @@ struct Numbering {
 
 // The values of one row, each with a decimal read; a missing value leaves its place as it was.
 inline void read_row(Numbering numbering, std::int32_t row, std::int32_t columns) {
-    for (std::int32_t j = numbering.first; j < numbering.first + columns; ++j)
-        console::read_decimal(table[row][j]);
+    for (std::int32_t j = numbering.first; j < numbering.first + columns; ++j) console::read_decimal(table[row][j]);
 }
 
 }  // namespace grid

@@ -16,8 +16,7 @@ int sums_of_runs() {
     // In 64 bits both the count (up to 2^32) and every sum are exact.
     const std::int64_t runs = std::int64_t{n} - k + 1;
     const std::int64_t first_sum = std::int64_t{k} * (std::int64_t{k} + 1) / 2;
-    for (std::int64_t i = 0; i < runs; ++i)
-        console::write(console::number_space, first_sum + i * k);
+    for (std::int64_t i = 0; i < runs; ++i) console::write(console::number_space, first_sum + i * k);
     return road::exit_status(road::self.status);
 }
 
@@ -42,9 +41,7 @@ void write_total(UInt128 total) {
     constexpr std::uint64_t ten_to_low_digits = 10'000'000'000'000'000'000u;
     write_total(total / ten_to_low_digits);
     char low[low_digits];
-    char* end =
-        std::to_chars(low, low + low_digits, static_cast<std::uint64_t>(total % ten_to_low_digits))
-            .ptr;
+    char* end = std::to_chars(low, low + low_digits, static_cast<std::uint64_t>(total % ten_to_low_digits)).ptr;
     console::out.fill('0', low_digits - static_cast<std::uint64_t>(end - low));
     console::out.text({low, end});
 }
@@ -95,8 +92,8 @@ int nested_counts() {
 int counted_sum() {
     std::int32_t a = 0, b = 0, c = 0;
     console::read_decimals(a, b, c);
-    std::uint32_t counted = 2 * (static_cast<std::uint32_t>(a) + 1) +
-                            static_cast<std::uint32_t>(b) + static_cast<std::uint32_t>(c);
+    std::uint32_t counted =
+        2 * (static_cast<std::uint32_t>(a) + 1) + static_cast<std::uint32_t>(b) + static_cast<std::uint32_t>(c);
     console::write(console::number_bare, static_cast<std::int32_t>(counted));
     return road::exit_status(road::self.status);
 }
@@ -104,8 +101,7 @@ int counted_sum() {
 }  // namespace
 
 int program_main() {
-    constexpr std::string_view way =
-        road::way_among(road::self, {"runs", "nested counts", "counted sum"});
+    constexpr std::string_view way = road::way_among(road::self, {"runs", "nested counts", "counted sum"});
     if constexpr (way == "runs") {
         return sums_of_runs();
     } else if constexpr (way == "nested counts") {

@@ -43,8 +43,12 @@ Result suite_check(const std::vector<std::string>& arguments) {
     return run;
 }
 
-std::string program(const std::string& name) { return std::string(PROGRAM_DIR) + "/" + name; }
-std::string candidate(const std::string& name) { return std::string(CANDIDATES) + "/" + name; }
+std::string program(const std::string& name) {
+    return std::string(PROGRAM_DIR) + "/" + name;
+}
+std::string candidate(const std::string& name) {
+    return std::string(CANDIDATES) + "/" + name;
+}
 
 // A path of this test's own in /tmp.
 std::string temporary(const std::string& name) {
@@ -86,7 +90,9 @@ struct Fault {
     const char* shrunk;  // the input of the case shown
 };
 
-void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
 
 class Faulty : public ::testing::TestWithParam<Fault> {};
 
@@ -118,32 +124,76 @@ TEST_P(Faulty, IsNamedByItsVerdictAndCauseAndShrunk) {
 
 const std::string even_digits_a = program("even-digits-a");
 
-INSTANTIATE_TEST_SUITE_P(
-    Candidates, Faulty,
-    ::testing::Values(
-        Fault{"no_final_newline", {candidate("no-final-newline.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "output differs: missing final newline", "       1 | -1\u2205\n", "0"},
-        Fault{"trailing_space", {candidate("trailing-space.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "output differs: trailing space", "       1 | -1\u00b7\u23ce\n", "0"},
-        Fault{"crlf", {candidate("crlf.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "output differs: CR LF line ends", "       1 | -1\u240d\u23ce\n", "0"},
-        Fault{"wrong_status", {candidate("wrong-status.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "status differs", "expected exit status 1, actual exit status 0\n", "0"},
-        Fault{"segfault", {candidate("segfault.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "runtime error: killed by SIGSEGV", "expected exit status 1, actual signal SIGSEGV\n", "0"},
-        Fault{"endless_loop", {candidate("endless-loop.sh")}, "even-digits-a", {"--input", "5", "--time-limit", "0.5"},
-              "time limit: CPU time, still computing", "with its whole process group, still computing\n", "5"},
-        Fault{"unflushed_prompt", {RELAY_UNFLUSHED_PROMPT, program("even-digits-c")}, "even-digits-c", {"--cases", "5"},
-              "prompt late: not on the screen when it waited for input",
-              "must show:\n    Unesi\u00b7cetvorocifren\u00b7broj\u23ce\n  the candidate's screen at that moment:\n    (empty)\n",
-              "1357"},
-        Fault{"accepts_10000", {candidate("accepts-10000.sh"), even_digits_a}, "even-digits-a", {"--cases", "20"},
-              "output differs: and exit status 0, expected 1", "expected:\n       1 | -1\u23ce\n", "10000"},
-        Fault{"row_40", {RELAY_ROW_40, program("star-tree-b")}, "star-tree-b", {"--cases", "40"},
-              "output differs", "(line 40, column 2)", "40"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Candidates, Faulty,
+                         ::testing::Values(Fault{"no_final_newline",
+                                                 {candidate("no-final-newline.sh"), even_digits_a},
+                                                 "even-digits-a",
+                                                 {"--cases", "20"},
+                                                 "output differs: missing final newline",
+                                                 "       1 | -1\u2205\n",
+                                                 "0"},
+                                           Fault{"trailing_space",
+                                                 {candidate("trailing-space.sh"), even_digits_a},
+                                                 "even-digits-a",
+                                                 {"--cases", "20"},
+                                                 "output differs: trailing space",
+                                                 "       1 | -1\u00b7\u23ce\n",
+                                                 "0"},
+                                           Fault{"crlf",
+                                                 {candidate("crlf.sh"), even_digits_a},
+                                                 "even-digits-a",
+                                                 {"--cases", "20"},
+                                                 "output differs: CR LF line ends",
+                                                 "       1 | -1\u240d\u23ce\n",
+                                                 "0"},
+                                           Fault{"wrong_status",
+                                                 {candidate("wrong-status.sh"), even_digits_a},
+                                                 "even-digits-a",
+                                                 {"--cases", "20"},
+                                                 "status differs",
+                                                 "expected exit status 1, actual exit status 0\n",
+                                                 "0"},
+                                           Fault{"segfault",
+                                                 {candidate("segfault.sh"), even_digits_a},
+                                                 "even-digits-a",
+                                                 {"--cases", "20"},
+                                                 "runtime error: killed by SIGSEGV",
+                                                 "expected exit status 1, actual signal SIGSEGV\n",
+                                                 "0"},
+                                           Fault{"endless_loop",
+                                                 {candidate("endless-loop.sh")},
+                                                 "even-digits-a",
+                                                 {"--input", "5", "--time-limit", "0.5"},
+                                                 "time limit: CPU time, still computing",
+                                                 "with its whole process group, still computing\n",
+                                                 "5"},
+                                           Fault{"unflushed_prompt",
+                                                 {RELAY_UNFLUSHED_PROMPT, program("even-digits-c")},
+                                                 "even-digits-c",
+                                                 {"--cases", "5"},
+                                                 "prompt late: not on the screen when it waited for input",
+                                                 "must show:\n    Unesi\u00b7cetvorocifren\u00b7broj\u23ce\n  the "
+                                                 "candidate's screen at that moment:\n    (empty)\n",
+                                                 "1357"},
+                                           Fault{"accepts_10000",
+                                                 {candidate("accepts-10000.sh"), even_digits_a},
+                                                 "even-digits-a",
+                                                 {"--cases", "20"},
+                                                 "output differs: and exit status 0, expected 1",
+                                                 "expected:\n       1 | -1\u23ce\n",
+                                                 "10000"},
+                                           Fault{"row_40",
+                                                 {RELAY_ROW_40, program("star-tree-b")},
+                                                 "star-tree-b",
+                                                 {"--cases", "40"},
+                                                 "output differs",
+                                                 "(line 40, column 2)",
+                                                 "40"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-std::string solution(const std::string& name) { return std::string(SOLUTIONS) + "/candidate-" + name; }
+std::string solution(const std::string& name) {
+    return std::string(SOLUTIONS) + "/candidate-" + name;
+}
 
 // A solution that is right, and differs from the suite's own program only
 // where the choice is open: it passes by default, and fails with --strict
@@ -156,8 +206,9 @@ struct Correct {
     std::vector<std::string> options = {};
 };
 
-
-void PrintTo(const Correct& correct, std::ostream* out) { *out << correct.name; }
+void PrintTo(const Correct& correct, std::ostream* out) {
+    *out << correct.name;
+}
 
 class Right : public ::testing::TestWithParam<Correct> {};
 
@@ -181,25 +232,25 @@ TEST_P(Right, PassesByDefaultAndFailsWhenStrict) {
     EXPECT_EQ(strict.status, correct.differs_where_open ? 1 : 0) << strict.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Candidates, Right,
-    ::testing::Values(
-        // Its rejection ends with 1, a status nothing relies on.
-        Correct{"c_status_not_significant", "even-digits-h", {solution("even-digits-h")}, true},
-        // Plain 32-bit widths: something else for n of 2^30 and more.
-        Correct{"c_huge_picture", "diamond-c", {solution("diamond-c")}, true},
-        // The whole table, however large.
-        Correct{"cpp_table_over_99", "grid-b", {solution("grid-b")}, true},
-        // Whole numbers where the suite's wrap at 32 bits.
-        Correct{"python_beyond_32_bits", "sequence-a", {candidate("sequence-a.py")}, true},
-        // Megabytes of output from an interpreter, while the other cases run
-        // at once: the time limit is on CPU time, not on a loaded machine's clock.
-        Correct{"python_large_output", "sequence-b", {candidate("sequence-b.py")}, true},
-        // Status 1 without ucenici.txt.
-        Correct{"python_missing_file", "grade-report", {candidate("grade-report.py")}, true},
-        // Status 3 on every path, nothing relies on it.
-        Correct{"shell_status_not_significant", "star-tree-c", {candidate("star-tree-c.sh")}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Candidates, Right,
+                         ::testing::Values(
+                             // Its rejection ends with 1, a status nothing relies on.
+                             Correct{"c_status_not_significant", "even-digits-h", {solution("even-digits-h")}, true},
+                             // Plain 32-bit widths: something else for n of 2^30 and more.
+                             Correct{"c_huge_picture", "diamond-c", {solution("diamond-c")}, true},
+                             // The whole table, however large.
+                             Correct{"cpp_table_over_99", "grid-b", {solution("grid-b")}, true},
+                             // Whole numbers where the suite's wrap at 32 bits.
+                             Correct{"python_beyond_32_bits", "sequence-a", {candidate("sequence-a.py")}, true},
+                             // Megabytes of output from an interpreter, while the other cases run
+                             // at once: the time limit is on CPU time, not on a loaded machine's clock.
+                             Correct{"python_large_output", "sequence-b", {candidate("sequence-b.py")}, true},
+                             // Status 1 without ucenici.txt.
+                             Correct{"python_missing_file", "grade-report", {candidate("grade-report.py")}, true},
+                             // Status 3 on every path, nothing relies on it.
+                             Correct{
+                                 "shell_status_not_significant", "star-tree-c", {candidate("star-tree-c.sh")}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A fault the cases must find with default options, and every failing case
 // shows that fault and no other.
@@ -211,7 +262,9 @@ struct Hidden {
     std::vector<std::string> options = {};
 };
 
-void PrintTo(const Hidden& hidden, std::ostream* out) { *out << hidden.name; }
+void PrintTo(const Hidden& hidden, std::ostream* out) {
+    *out << hidden.name;
+}
 
 class Found : public ::testing::TestWithParam<Hidden> {};
 
@@ -255,13 +308,16 @@ bool grade_single_precision_rounds(const std::string& file) {
     return false;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Candidates, Found,
-    ::testing::Values(Hidden{"c_rising_run_to_a_level_end", "run-zigzag-b", {solution("run-zigzag-b-level-end")},
-                             rising_to_a_level_end},
-                      Hidden{"python_average_in_double", "grade-report",
-                             {candidate("grade-report.py"), "--average-in-double"}, grade_single_precision_rounds}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Candidates, Found,
+                         ::testing::Values(Hidden{"c_rising_run_to_a_level_end",
+                                                  "run-zigzag-b",
+                                                  {solution("run-zigzag-b-level-end")},
+                                                  rising_to_a_level_end},
+                                           Hidden{"python_average_in_double",
+                                                  "grade-report",
+                                                  {candidate("grade-report.py"), "--average-in-double"},
+                                                  grade_single_precision_rounds}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
     Result run = suite_check({"even-digits-a", "--cases", "0", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
@@ -318,8 +374,8 @@ TEST(SuiteCheck, MachineReportsReadBack) {
     std::string base = temporary("reports");
     std::vector<std::string> judged = {"--", candidate("trailing-space.sh"), even_digits_a};
     auto report = [&](const std::string& format) {
-        std::vector<std::string> arguments = {"even-digits-a", "--cases", "5", "--format", format, "--report",
-                                              base + "." + format};
+        std::vector<std::string> arguments = {"even-digits-a", "--cases",          "5", "--format", format,
+                                              "--report",      base + "." + format};
         arguments.insert(arguments.end(), judged.begin(), judged.end());
         Result run = suite_check(arguments);
         EXPECT_EQ(run.status, 1);
@@ -369,8 +425,8 @@ TEST(SuiteCheck, MachineReportsReadBack) {
 
 TEST(SuiteCheck, KeepsEachFailingCaseAsFiles) {
     std::string keep = temporary("keep");
-    Result run = suite_check({"even-digits-a", "--cases", "0", "--keep", keep, "--", candidate("no-final-newline.sh"),
-                           even_digits_a});
+    Result run = suite_check(
+        {"even-digits-a", "--cases", "0", "--keep", keep, "--", candidate("no-final-newline.sh"), even_digits_a});
     EXPECT_EQ(run.status, 1);
     std::string example = keep + "/even-digits-a/example/";
     EXPECT_EQ(read_file(example + "input"), "1234");
@@ -418,8 +474,8 @@ TEST(SuiteCheck, ShowsTheLastLineOfAPythonTraceback) {
 TEST(SuiteCheck, NamesTheSignalOfACrashAtAHugeSizeAndJudgesTheGivenInput) {
     std::string crash_above_1000 =
         "read n; if [ \"$n\" -gt 1000 ]; then kill -s SEGV $$; fi; echo \"$n\" | exec \"$0\"";
-    Result run = suite_check(
-        {"star-tree-b", "--input", "1000000", "--", "sh", "-c", crash_above_1000, program("star-tree-b")});
+    Result run =
+        suite_check({"star-tree-b", "--input", "1000000", "--", "sh", "-c", crash_above_1000, program("star-tree-b")});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("FAIL star-tree-b given: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  input:\n    1000000\u2205\n"), std::string::npos) << run.output;
@@ -430,9 +486,8 @@ TEST(SuiteCheck, NamesTheSignalOfACrashAtAHugeSizeAndJudgesTheGivenInput) {
 TEST(SuiteCheck, ShrunkInputsKeepTheirNumbersApart) {
     // The candidate reads 0-1 as 0 and -1, so a joined form would fail the same way.
     std::string json = temporary("negative-second") + ".json";
-    Result run = suite_check({"sequence-a", "--cases", "0", "--time-limit", "1", "--output-limit", "10000",
-                              "--format", "json", "--report", json, "--", candidate("negative-second.sh"),
-                              program("sequence-a")});
+    Result run = suite_check({"sequence-a", "--cases", "0", "--time-limit", "1", "--output-limit", "10000", "--format",
+                              "json", "--report", json, "--", candidate("negative-second.sh"), program("sequence-a")});
     EXPECT_EQ(run.status, 1) << run.output;
     nlohmann::json records = read_json(json);
     std::filesystem::remove(json);
@@ -442,7 +497,8 @@ TEST(SuiteCheck, ShrunkInputsKeepTheirNumbersApart) {
         ++shrunk;
         std::string input = record["input"];
         for (std::size_t i = 0; i + 1 < input.size(); ++i)
-            EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(input[i])) && (input[i + 1] == '-' || input[i + 1] == '+'))
+            EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(input[i])) &&
+                         (input[i + 1] == '-' || input[i + 1] == '+'))
                 << input;
     }
     EXPECT_GT(shrunk, 0u) << run.output;
@@ -460,7 +516,8 @@ TEST(SuiteCheck, DirJudgesScriptsByTheirInterpreterAndNamesWhatItSkipped) {
     std::ofstream(dir + "/even-digits-a.py") << even_digits;
     std::size_t status = even_digits.find("sys.exit(1)");
     ASSERT_NE(status, std::string::npos);
-    std::ofstream(dir + "/even-digits-f.cmd") << "#!/usr/bin/python3\n" << even_digits.replace(status, 11, "sys.exit(0)");
+    std::ofstream(dir + "/even-digits-f.cmd") << "#!/usr/bin/python3\n"
+                                              << even_digits.replace(status, 11, "sys.exit(0)");
     std::ofstream(dir + "/even-digits-b.txt") << "echo -1\n";
     // Python's start-up on a loaded machine is no fault of the candidate's.
     Result run = suite_check({"--dir", dir, "--cases", "3", "--time-limit", "10"});
@@ -470,7 +527,8 @@ TEST(SuiteCheck, DirJudgesScriptsByTheirInterpreterAndNamesWhatItSkipped) {
     EXPECT_NE(run.output.find("\neven-digits-a "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\neven-digits-f "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("2 programs, "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("skipped " + dir + "/even-digits-b.txt: no language of the table has the extension .txt, and no #! line\n"),
+    EXPECT_NE(run.output.find("skipped " + dir +
+                              "/even-digits-b.txt: no language of the table has the extension .txt, and no #! line\n"),
               std::string::npos)
         << run.output;
     std::size_t missing = run.output.find("no candidate in " + dir + " for 55 programs:");

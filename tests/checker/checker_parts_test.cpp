@@ -86,45 +86,104 @@ TEST(Judge, OrdersTheVerdicts) {
     const Rules open{.open = true};
     const Rules not_significant{.status_significant = false};
     const VerdictCase cases[] = {
-        {"cpu time", rejected, {.exit_code = 0, .timed_out = true, .cpu_time_limited = true}, {},
-         Verdict::time_limit, "CPU time, still computing"},
-        {"waiting", rejected, {.timed_out = true, .waiting_for_input = true}, {}, Verdict::time_limit,
+        {"cpu time",
+         rejected,
+         {.exit_code = 0, .timed_out = true, .cpu_time_limited = true},
+         {},
+         Verdict::time_limit,
+         "CPU time, still computing"},
+        {"waiting",
+         rejected,
+         {.timed_out = true, .waiting_for_input = true},
+         {},
+         Verdict::time_limit,
          "wall clock, waiting for input"},
-        {"both stopped", {.output = "-", .timed_out = true}, {.output = "partial", .timed_out = true}, {},
-         Verdict::pass, ""},
-        {"reference stopped", {.timed_out = true}, rejected, {}, Verdict::time_limit,
+        {"both stopped",
+         {.output = "-", .timed_out = true},
+         {.output = "partial", .timed_out = true},
+         {},
+         Verdict::pass,
+         ""},
+        {"reference stopped",
+         {.timed_out = true},
+         rejected,
+         {},
+         Verdict::time_limit,
          "the reference ran into it, the candidate did not"},
         {"crash", rejected, {.signal = 11}, {}, Verdict::runtime_error, "killed by SIGSEGV"},
-        {"crash before the limit", {.output = "**", .output_limited = true}, {.output = "*", .signal = 11}, {},
-         Verdict::runtime_error, "killed by SIGSEGV"},
-        {"crash, status not significant", rejected, {.output = "-1\n", .signal = 6}, not_significant,
-         Verdict::runtime_error, "killed by SIGABRT"},
-        {"memory", rejected, {.signal = 9, .memory_limited = true, .peak_memory_bytes = 3 << 29}, {}, Verdict::memory_limit,
+        {"crash before the limit",
+         {.output = "**", .output_limited = true},
+         {.output = "*", .signal = 11},
+         {},
+         Verdict::runtime_error,
+         "killed by SIGSEGV"},
+        {"crash, status not significant",
+         rejected,
+         {.output = "-1\n", .signal = 6},
+         not_significant,
+         Verdict::runtime_error,
+         "killed by SIGABRT"},
+        {"memory",
+         rejected,
+         {.signal = 9, .memory_limited = true, .peak_memory_bytes = 3 << 29},
+         {},
+         Verdict::memory_limit,
          "peak 1536.0 MiB"},
-        {"file size", rejected, {.signal = 25, .file_size_limited = true}, {}, Verdict::runtime_error,
+        {"file size",
+         rejected,
+         {.signal = 25, .file_size_limited = true},
+         {},
+         Verdict::runtime_error,
          "past the file-size limit"},
-        {"processes", rejected, {.exit_code = 1, .process_limited = true}, {}, Verdict::runtime_error,
+        {"processes",
+         rejected,
+         {.exit_code = 1, .process_limited = true},
+         {},
+         Verdict::runtime_error,
          "past the process limit"},
-        {"candidate past the output limit", rejected, {.output = "-1\n-1", .output_limited = true}, {},
-         Verdict::output_limit, "the candidate went past the limit"},
+        {"candidate past the output limit",
+         rejected,
+         {.output = "-1\n-1", .output_limited = true},
+         {},
+         Verdict::output_limit,
+         "the candidate went past the limit"},
         // A run stopped at the limit has no status to compare.
-        {"both past the output limit", {.output = "**", .output_limited = true},
-         {.output = "**", .exit_code = 9, .output_limited = true}, {}, Verdict::pass, ""},
-        {"status", rejected, {.output = "-1\n", .exit_code = 0}, {}, Verdict::status_differs, ""},
-        {"output and status", answered, {.output = "0", .exit_code = 1}, {}, Verdict::output_differs,
-         "missing final newline; and exit status 1, expected 0"},
-        {"output and status, no cause", answered, {.output = "7\n", .exit_code = 1}, {}, Verdict::output_differs,
-         "and exit status 1, expected 0"},
-        {"status not significant", rejected, {.output = "-1\n", .exit_code = 0}, not_significant, Verdict::pass,
+        {"both past the output limit",
+         {.output = "**", .output_limited = true},
+         {.output = "**", .exit_code = 9, .output_limited = true},
+         {},
+         Verdict::pass,
          ""},
+        {"status", rejected, {.output = "-1\n", .exit_code = 0}, {}, Verdict::status_differs, ""},
+        {"output and status",
+         answered,
+         {.output = "0", .exit_code = 1},
+         {},
+         Verdict::output_differs,
+         "missing final newline; and exit status 1, expected 0"},
+        {"output and status, no cause",
+         answered,
+         {.output = "7\n", .exit_code = 1},
+         {},
+         Verdict::output_differs,
+         "and exit status 1, expected 0"},
+        {"status not significant", rejected, {.output = "-1\n", .exit_code = 0}, not_significant, Verdict::pass, ""},
         {"open: other output and status", answered, {.output = "9", .exit_code = 3}, open, Verdict::pass, ""},
         {"open: a crash", answered, {.signal = 11}, open, Verdict::pass, ""},
         {"open: a hang", answered, {.timed_out = true}, open, Verdict::time_limit, "wall clock, still computing"},
         {"open: ends where the reference runs on", {.timed_out = true}, answered, open, Verdict::pass, ""},
-        {"open, status fixed", answered, {.output = "*-", .exit_code = 1}, {.open = true, .status_fixed = true},
-         Verdict::status_differs, "exit status 1, expected 0"},
-        {"open, status fixed, output other", answered, {.output = "*-", .exit_code = 0},
-         {.open = true, .status_fixed = true}, Verdict::pass, ""},
+        {"open, status fixed",
+         answered,
+         {.output = "*-", .exit_code = 1},
+         {.open = true, .status_fixed = true},
+         Verdict::status_differs,
+         "exit status 1, expected 0"},
+        {"open, status fixed, output other",
+         answered,
+         {.output = "*-", .exit_code = 0},
+         {.open = true, .status_fixed = true},
+         Verdict::pass,
+         ""},
     };
     for (const VerdictCase& c : cases) {
         Judgement judgement = compare_runs(c.expected, c.actual, {}, c.rules);
@@ -281,7 +340,8 @@ TEST(CaseReport, ShowsBothOutputsOfAStoppedRunFromTheSameByte) {
     CaseResult result = failing_case(Verdict::time_limit, expected, expected.substr(0, 450));
     std::string shown = case_report(result, resolve({"true"}), {});
     std::string window = visible_text(expected.substr(50, 400), "    ");
-    EXPECT_NE(shown.find("  output so far (450 bytes), from byte 50:\n    " + window + "\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  output so far (450 bytes), from byte 50:\n    " + window + "\n"), std::string::npos)
+        << shown;
     EXPECT_NE(shown.find("  expected (600 bytes in 0.000 s), from byte 50:\n    " + window +
                          "\n    (150 bytes after not shown)\n"),
               std::string::npos)
@@ -366,8 +426,8 @@ TEST(Shrink, KeepsAnInputNothingSmallerFails) {
 
 TEST(Cases, HoldTheBoundariesTheExampleAndRepeatableGeneratedInputs) {
     const auto& numbers = boundary_numbers();
-    for (const char* n : {"0", "-1", "9999", "10000", "-100000", "2147483647", "-2147483648",
-                          "4294967295", "4294967296"})
+    for (const char* n :
+         {"0", "-1", "9999", "10000", "-100000", "2147483647", "-2147483648", "4294967295", "4294967296"})
         EXPECT_NE(std::find(numbers.begin(), numbers.end(), n), numbers.end()) << n;
     EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(), [](auto& n) { return n.size() >= 30; }));
 
@@ -392,7 +452,8 @@ TEST(Run, StopsTheWholeProcessGroupAtTheTimeLimit) {
 }
 
 TEST(Run, StopsAtTheOutputLimitAndNamesSignals) {
-    Outcome outcome = run_piped(resolve({"yes"}), "", "", {.cpu_seconds = 20, .wall_seconds = 20, .output_bytes = 1000});
+    Outcome outcome =
+        run_piped(resolve({"yes"}), "", "", {.cpu_seconds = 20, .wall_seconds = 20, .output_bytes = 1000});
     EXPECT_TRUE(outcome.output_limited);
     EXPECT_EQ(outcome.output.size(), 1000u);
     outcome = run_piped(resolve({"sh", "-c", "cat; kill -s SEGV $$"}), "in\n", "", {});
@@ -410,8 +471,8 @@ TEST(Run, SeesWhatIsOnTheTerminalWhenItFirstWaits) {
 }
 
 TEST(Run, KeepsStandardErrorAndMeasuresTimeAndMemory) {
-    Outcome outcome = run_piped(resolve({"sh", "-c", "echo oops >&2; i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done"}),
-                                "", "", {});
+    Outcome outcome =
+        run_piped(resolve({"sh", "-c", "echo oops >&2; i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done"}), "", "", {});
     EXPECT_EQ(outcome.error_output, "oops\n");
     EXPECT_FALSE(outcome.error_output_cut);
     EXPECT_GT(outcome.cpu_seconds, 0.0);
@@ -422,7 +483,8 @@ TEST(Run, KeepsStandardErrorAndMeasuresTimeAndMemory) {
 }
 
 TEST(Run, StopsAtTheCpuLimitBeforeTheClockOne) {
-    Outcome outcome = run_piped(resolve({"sh", "-c", "while :; do :; done"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 10});
+    Outcome outcome =
+        run_piped(resolve({"sh", "-c", "while :; do :; done"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 10});
     EXPECT_TRUE(outcome.timed_out);
     EXPECT_TRUE(outcome.cpu_time_limited);
     EXPECT_LT(outcome.seconds, 5.0);

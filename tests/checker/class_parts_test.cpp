@@ -62,9 +62,15 @@ Limits compile_limits() {
 
 TEST(LanguageTable, FindsTheLanguageOfAFileByItsExtension) {
     const std::pair<const char*, const char*> files[] = {
-        {"even-digits-a.c", "C"},        {"even-digits-a.cpp", "C++"},         {"x.cc", "C++"},
-        {"star-tree-b.py", "Python 3"},  {"grid-a.sh", "POSIX shell"},         {"notes.txt", nullptr},
-        {"even-digits-a", nullptr},      {".c", nullptr},                      {"x.c.txt", nullptr},
+        {"even-digits-a.c", "C"},
+        {"even-digits-a.cpp", "C++"},
+        {"x.cc", "C++"},
+        {"star-tree-b.py", "Python 3"},
+        {"grid-a.sh", "POSIX shell"},
+        {"notes.txt", nullptr},
+        {"even-digits-a", nullptr},
+        {".c", nullptr},
+        {"x.c.txt", nullptr},
     };
     for (auto [file, name] : files) {
         const Language* language = default_table().by_extension(file);
@@ -113,8 +119,7 @@ TEST(LanguageTable, RejectsATableThatCannotWorkAndSaysWhy) {
         {with("{" + c + R"(, "compile": ["cc", "{source}"], "run": ["{executable}"]})"), "where {executable} goes"},
         {with("{" + c + R"(, "run": ["x"], "time_factor": 0})"), "time_factor is not a positive number"},
         {with("{" + c + R"(, "run": ["x"], "speed": 1})"), "unknown key \"speed\""},
-        {with("{" + c + R"(, "run": ["x"]}, {"name": "D", "extensions": [".c"], "run": ["y"]})"),
-         ".c is both C and D"},
+        {with("{" + c + R"(, "run": ["x"]}, {"name": "D", "extensions": [".c"], "run": ["y"]})"), ".c is both C and D"},
     };
     for (const auto& [text, message] : tables) {
         try {
@@ -137,8 +142,8 @@ TEST(LanguageTable, NamesTheToolThatIsNotInstalled) {
     EXPECT_EQ(table.by_extension("a.sh")->missing_tool(), "");
     TemporaryFolder folder;
     write_file(folder.path() / "a.gone", "");
-    Compiled compiled = compile(folder.path() / "a.gone", *table.by_extension("a.gone"), folder.path() / "build",
-                                compile_limits());
+    Compiled compiled =
+        compile(folder.path() / "a.gone", *table.by_extension("a.gone"), folder.path() / "build", compile_limits());
     EXPECT_FALSE(compiled.ok());
     EXPECT_NE(compiled.diagnostics.find("Gone is not installed here: no-such-compiler-here"), std::string::npos)
         << compiled.diagnostics;
@@ -170,8 +175,8 @@ TEST(Compile, EachDefaultLanguageRunsAnEvenDigitsSource) {
         const Language* language = default_table().by_extension(c.file);
         ASSERT_NE(language, nullptr) << c.file;
         write_file(folder.path() / c.file, c.source);
-        Compiled compiled = compile(folder.path() / c.file, *language, folder.path() / "build" / c.file,
-                                    compile_limits());
+        Compiled compiled =
+            compile(folder.path() / c.file, *language, folder.path() / "build" / c.file, compile_limits());
         ASSERT_TRUE(compiled.ok()) << c.file << "\n" << compiled.diagnostics;
         EXPECT_EQ(compiled.time_factor, language->time_factor);
         Outcome outcome = run_piped(compiled.command, "1234\n", folder.path().string(), Limits{});
@@ -199,7 +204,8 @@ TEST(Compile, EveryLanguageOfTheTableThatIsInstalledPrintsAGreeting) {
         tried.insert(language->name);
         if (!language->missing_tool().empty()) continue;  // only used where installed
         write_file(folder.path() / c.file, c.source);
-        Compiled compiled = compile(folder.path() / c.file, *language, folder.path() / "build" / c.file, compile_limits());
+        Compiled compiled =
+            compile(folder.path() / c.file, *language, folder.path() / "build" / c.file, compile_limits());
         ASSERT_TRUE(compiled.ok()) << c.file << "\n" << compiled.diagnostics;
         EXPECT_EQ(run_piped(compiled.command, "", folder.path().string(), Limits{}).output, "cao cao\n") << c.file;
     }
@@ -230,8 +236,7 @@ TEST(Compile, ACompilerThatWritesNothingIsAFailureToo) {
     Compiled compiled =
         compile(folder.path() / "greeting.idle", table.languages()[0], folder.path() / "build", compile_limits());
     EXPECT_FALSE(compiled.ok());
-    EXPECT_NE(compiled.diagnostics.find("ended well but wrote no greeting"), std::string::npos)
-        << compiled.diagnostics;
+    EXPECT_NE(compiled.diagnostics.find("ended well but wrote no greeting"), std::string::npos) << compiled.diagnostics;
 }
 
 TEST(FirstLines, CutsLongDiagnosticsVisibly) {
@@ -242,7 +247,8 @@ TEST(FirstLines, CutsLongDiagnosticsVisibly) {
     EXPECT_NE(shown.find("line 20\n[... 80 more bytes, 10 lines, not shown]\n"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("line 21"), std::string::npos);
     EXPECT_EQ(first_lines("a\nb\n"), "a\nb\n");
-    EXPECT_EQ(first_lines(std::string(50, 'x'), 20, 10), std::string(10, 'x') + "\n[... 40 more bytes, 1 line, not shown]\n");
+    EXPECT_EQ(first_lines(std::string(50, 'x'), 20, 10),
+              std::string(10, 'x') + "\n[... 40 more bytes, 1 line, not shown]\n");
     EXPECT_EQ(first_lines("a\nbbbbbbbbbb\n", 20, 5), "a\n[... 11 more bytes, 1 line, not shown]\n");
 }
 
@@ -257,9 +263,8 @@ TEST(Compiler, CompilesTheSameContentsOnceFromManyThreads) {
     std::vector<Compiled> results(8);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < results.size(); ++i)
-        threads.emplace_back([&, i] {
-            results[i] = compiler.compile(folder.path() / (i % 2 ? "ana" : "bora") / "greeting.c", c);
-        });
+        threads.emplace_back(
+            [&, i] { results[i] = compiler.compile(folder.path() / (i % 2 ? "ana" : "bora") / "greeting.c", c); });
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(compiler.builds(), 1u);
     for (const Compiled& result : results) {
@@ -303,7 +308,10 @@ TEST(ClassFolder, FindsEachLearnersCandidatesAndSaysWhyTheRestAreNot) {
     write_file(root / "ana" / "grid-a", "#!/bin/sh\nexit 255\n");  // a script without its run bit
     write_file(root / "ana" / "star-tree-b.py", "");
     write_file(root / "ana" / "even-digits-a.c", "");
-    write_file(root / "ana" / "greeting", "\x7f" "ELF", true);
+    write_file(root / "ana" / "greeting",
+               "\x7f"
+               "ELF",
+               true);
     write_file(root / "ana" / "even-digits-a.py", "");
     write_file(root / "ana" / "run-zigzag-a", "no run bit, no #! line");
     write_file(root / "ana" / "diamond-a.txt", "");
@@ -332,14 +340,15 @@ TEST(ClassFolder, FindsEachLearnersCandidatesAndSaysWhyTheRestAreNot) {
                               "star-tree-b star-tree-b.py Python 3",
                               "grid-a grid-a as it is",
                           }));
-    EXPECT_EQ(names_of(ana.skipped), (std::vector<std::string>{
-                                         "diamond-a.txt: no language of the table has the extension .txt, and no #! line",
-                                         "even-digits-a.py: a second candidate for even-digits-a; even-digits-a.c "
-                                         "is judged",
-                                         "notes.md: not named like a program of the suite",
-                                         "old: a folder, not a file",
-                                         "run-zigzag-a: neither executable nor a script with a #! line",
-                                     }));
+    EXPECT_EQ(names_of(ana.skipped),
+              (std::vector<std::string>{
+                  "diamond-a.txt: no language of the table has the extension .txt, and no #! line",
+                  "even-digits-a.py: a second candidate for even-digits-a; even-digits-a.c "
+                  "is judged",
+                  "notes.md: not named like a program of the suite",
+                  "old: a folder, not a file",
+                  "run-zigzag-a: neither executable nor a script with a #! line",
+              }));
     EXPECT_TRUE(found.learners[1].candidates.empty());
     ASSERT_EQ(found.learners[2].candidates.size(), 1u);
     EXPECT_EQ(found.learners[2].candidates[0].language->name, "POSIX shell");
@@ -355,7 +364,8 @@ TEST(ClassFolder, ASourceInALanguageNotInstalledIsSkippedWithTheTool) {
     ASSERT_EQ(found.learners.size(), 1u);
     EXPECT_TRUE(found.learners[0].candidates.empty());
     EXPECT_EQ(names_of(found.learners[0].skipped),
-              std::vector<std::string>{"greeting.gone: Gone is not installed here (no-such-interpreter-here is not on PATH)"});
+              std::vector<std::string>{
+                  "greeting.gone: Gone is not installed here (no-such-interpreter-here is not on PATH)"});
 }
 
 TEST(ClassFolder, AFileIsNoClassFolder) {
@@ -370,18 +380,42 @@ TEST(ClassFolder, AFileIsNoClassFolder) {
 LearnerSummary sample_learner() {
     return {.learner = "ana",
             .programs = {
-                {.program = "even-digits-a", .candidate_file = "ana/even-digits-a.c", .cases_passed = 258,
-                 .cases_total = 258, .verdict = Verdict::pass, .message = "", .seconds = 0.5, .points = 2,
+                {.program = "even-digits-a",
+                 .candidate_file = "ana/even-digits-a.c",
+                 .cases_passed = 258,
+                 .cases_total = 258,
+                 .verdict = Verdict::pass,
+                 .message = "",
+                 .seconds = 0.5,
+                 .points = 2,
                  .max_points = 2},
-                {.program = "star-tree-b", .candidate_file = "ana/star-tree-b.py", .cases_passed = 250,
-                 .cases_total = 258, .verdict = Verdict::output_differs,
-                 .message = "boundary-3: output differs: trailing space", .seconds = 1.25, .points = 0,
+                {.program = "star-tree-b",
+                 .candidate_file = "ana/star-tree-b.py",
+                 .cases_passed = 250,
+                 .cases_total = 258,
+                 .verdict = Verdict::output_differs,
+                 .message = "boundary-3: output differs: trailing space",
+                 .seconds = 1.25,
+                 .points = 0,
                  .max_points = 1},
-                {.program = "grid-a", .candidate_file = "", .cases_passed = 0, .cases_total = 0,
-                 .verdict = Verdict::pass, .message = "", .seconds = 0, .points = 0, .max_points = 1},
-                {.program = "diamond-a", .candidate_file = "ana/diamond-a.cpp", .cases_passed = 0,
-                 .cases_total = 258, .verdict = Verdict::compile_error,
-                 .message = "diamond-a.cpp:3:1: error: expected ';'", .seconds = 0, .points = 0, .max_points = 1},
+                {.program = "grid-a",
+                 .candidate_file = "",
+                 .cases_passed = 0,
+                 .cases_total = 0,
+                 .verdict = Verdict::pass,
+                 .message = "",
+                 .seconds = 0,
+                 .points = 0,
+                 .max_points = 1},
+                {.program = "diamond-a",
+                 .candidate_file = "ana/diamond-a.cpp",
+                 .cases_passed = 0,
+                 .cases_total = 258,
+                 .verdict = Verdict::compile_error,
+                 .message = "diamond-a.cpp:3:1: error: expected ';'",
+                 .seconds = 0,
+                 .points = 0,
+                 .max_points = 1},
             }};
 }
 
@@ -406,7 +440,8 @@ TEST(Gradescope, ResultsHoldTheFieldsTheAutograderReads) {
     EXPECT_TRUE(holds(results["output"], "ana: 1 of 4 programs pass, 2 of 5 points")) << results["output"];
     ASSERT_EQ(results["tests"].size(), 4u);
     for (const nlohmann::json& test : results["tests"]) {
-        EXPECT_EQ(keys_of(test), (std::set<std::string>{"name", "score", "max_score", "status", "output", "visibility"}));
+        EXPECT_EQ(keys_of(test),
+                  (std::set<std::string>{"name", "score", "max_score", "status", "output", "visibility"}));
         EXPECT_TRUE(test["score"].is_number() && test["max_score"].is_number());
         EXPECT_EQ(test["visibility"], "visible");
     }
@@ -490,10 +525,17 @@ TEST(Shard, ParsesKOfNAndRejectsTheRest) {
     EXPECT_EQ(shard.count, 4u);
     EXPECT_EQ(parse_shard("1/1").count, 1u);
     const std::pair<const char*, const char*> wrong[] = {
-        {"0/4", "K must be 1 or more"},    {"5/4", "K must not be more than N"}, {"1/0", "N must be 1 or more"},
-        {"0/0", "N must be 1 or more"},    {"4", "wants K/N"},                   {"a/4", "K is not a whole number"},
-        {"2/", "N is not a whole number"}, {"-1/4", "K is not"},                 {"+1/4", "K is not"},
-        {" 1/4", "K is not"},              {"1/4/2", "N is not"},
+        {"0/4", "K must be 1 or more"},
+        {"5/4", "K must not be more than N"},
+        {"1/0", "N must be 1 or more"},
+        {"0/0", "N must be 1 or more"},
+        {"4", "wants K/N"},
+        {"a/4", "K is not a whole number"},
+        {"2/", "N is not a whole number"},
+        {"-1/4", "K is not"},
+        {"+1/4", "K is not"},
+        {" 1/4", "K is not"},
+        {"1/4/2", "N is not"},
         {"1/99999999999999999999", "N is not"},
     };
     for (auto [text, message] : wrong) {
@@ -514,7 +556,8 @@ TEST(Shard, EveryPairFallsInExactlyOnePart) {
         for (const catalog::Program& program : catalog::programs) {
             std::string name = "learner-" + std::to_string(learner);
             int owners = 0;
-            for (std::uint64_t k = 1; k <= parts; ++k) owners += in_shard({.index = k, .count = parts}, name, program.name);
+            for (std::uint64_t k = 1; k <= parts; ++k)
+                owners += in_shard({.index = k, .count = parts}, name, program.name);
             EXPECT_EQ(owners, 1) << name << "/" << program.name;
             ++sizes[shard_of(name, program.name, parts)];
             ++pairs;

@@ -34,7 +34,9 @@ struct Finished {
     std::string output, errors;
 };
 
-std::string quoted(const std::string& word) { return "'" + word + "'"; }
+std::string quoted(const std::string& word) {
+    return "'" + word + "'";
+}
 
 void write(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
@@ -106,12 +108,15 @@ protected:
         static std::map<std::string, Finished> runs;
         auto found = runs.find(format);
         if (found != runs.end()) return found->second;
-        static const std::map<std::string, std::string> reports = {
-            {"json", "class.json"}, {"junit", "class.xml"}, {"html", "class.html"},
-            {"gradescope", "gradescope"}, {"classroom", "classroom"}};
+        static const std::map<std::string, std::string> reports = {{"json", "class.json"},
+                                                                   {"junit", "class.xml"},
+                                                                   {"html", "class.html"},
+                                                                   {"gradescope", "gradescope"},
+                                                                   {"classroom", "classroom"}};
         // Python's and the compiler's start on a loaded machine are no fault of a candidate's.
-        std::vector<std::string> arguments = {"--class", folder.string(), "--cases", "12", "--time-limit", "10",
-                                              "--format", format, "--report", (scratch / reports.at(format)).string()};
+        std::vector<std::string> arguments = {
+            "--class", folder.string(), "--cases", "12",       "--time-limit",
+            "10",      "--format",      format,    "--report", (scratch / reports.at(format)).string()};
         if (format == "gradescope")
             arguments.insert(arguments.end(), {"--points", (scratch / "points").string(), "--partial"});
         return runs[format] = suite_check(arguments);
@@ -142,8 +147,7 @@ TEST_F(Class, TableHasACellPerLearnerAndProgramAndTheTotals) {
     std::vector<std::string> header = {"learner"};
     header.insert(header.end(), programs.begin(), programs.end());
     EXPECT_EQ(words_of(line_starting(table, "learner ")), header) << text.output;
-    EXPECT_EQ(words_of(line_starting(table, "ana ")),
-              (std::vector<std::string>{"ana", "pass", "pass", "pass", "pass"}))
+    EXPECT_EQ(words_of(line_starting(table, "ana ")), (std::vector<std::string>{"ana", "pass", "pass", "pass", "pass"}))
         << text.output;
     EXPECT_EQ(words_of(line_starting(table, "ben ")),
               (std::vector<std::string>{"ben", "compile", "crash", "-", "output"}))
@@ -170,8 +174,8 @@ TEST_F(Class, CompileErrorIsShownOnceWithTheCompilersLine) {
 }
 
 TEST_F(Class, WithoutTheFaultyLearnerEveryCandidatePasses) {
-    Finished run = suite_check({"--dir", (folder / "ana").string(), "--dir", (folder / "suite").string(), "--cases", "12",
-                           "--time-limit", "10"});
+    Finished run = suite_check({"--dir", (folder / "ana").string(), "--dir", (folder / "suite").string(), "--cases",
+                                "12", "--time-limit", "10"});
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_EQ(words_of(line_starting(table_of(run.output), "ana ")),
               (std::vector<std::string>{"ana", "pass", "pass", "pass", "pass"}))
@@ -206,8 +210,9 @@ TEST_F(Class, JunitNamesTheLearnerOfEachSuite) {
     EXPECT_EQ(matches(xml, "<testsuite name=\"ben even-digits-a\" tests=\"1\" failures=\"1\""), 1u) << xml;
     EXPECT_EQ(matches(xml, "<property name=\"learner\" value=\"ana\"/>"), 4u);
     EXPECT_EQ(matches(xml, "<failure type=\"compile error\""), 1u);
-    EXPECT_NE(xml.find("<property name=\"candidate_file\" value=\"" + (folder / "ana" / "grid-b.cpp").string() + "\"/>"),
-              std::string::npos);
+    EXPECT_NE(
+        xml.find("<property name=\"candidate_file\" value=\"" + (folder / "ana" / "grid-b.cpp").string() + "\"/>"),
+        std::string::npos);
 }
 
 TEST_F(Class, GradescopeResultsPerLearnerFieldByField) {
@@ -258,10 +263,9 @@ TEST_F(Class, GradescopeResultsPerLearnerFieldByField) {
 
 TEST_F(Class, ClassroomResultsPerLearnerFieldByField) {
     EXPECT_EQ(in_format("classroom").status, 1) << in_format("classroom").errors;
-    const std::map<std::string, std::vector<std::string>> statuses = {
-        {"ana", {"pass", "pass", "pass", "pass"}},
-        {"ben", {"error", "fail", "error", "fail"}},
-        {"suite", {"pass", "pass", "pass", "pass"}}};
+    const std::map<std::string, std::vector<std::string>> statuses = {{"ana", {"pass", "pass", "pass", "pass"}},
+                                                                      {"ben", {"error", "fail", "error", "fail"}},
+                                                                      {"suite", {"pass", "pass", "pass", "pass"}}};
     for (const auto& [learner, expected] : statuses) {
         json result = json_file(scratch / "classroom" / (learner + ".json"));
         ASSERT_TRUE(result.is_object()) << learner;
@@ -275,8 +279,10 @@ TEST_F(Class, ClassroomResultsPerLearnerFieldByField) {
             EXPECT_EQ(test.at("status"), expected[i]) << learner << " " << programs[i];
             EXPECT_EQ(test.at("score"), expected[i] == "pass" ? 1 : 0);
             EXPECT_TRUE(test.at("execution_time").is_number());
-            if (expected[i] == "pass") EXPECT_TRUE(test.at("message").is_null());
-            else EXPECT_TRUE(test.at("message").is_string());
+            if (expected[i] == "pass")
+                EXPECT_TRUE(test.at("message").is_null());
+            else
+                EXPECT_TRUE(test.at("message").is_string());
         }
     }
 }

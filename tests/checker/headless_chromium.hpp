@@ -15,7 +15,9 @@ namespace test_browser {
 
 inline constexpr const char* chromium = "/usr/bin/chromium";
 
-inline bool installed() { return ::access(chromium, X_OK) == 0; }
+inline bool installed() {
+    return ::access(chromium, X_OK) == 0;
+}
 
 inline std::string read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,9 +37,9 @@ inline int run(const std::string& what, const std::string& url, const std::files
     std::string command = std::string("timeout 120 ") + chromium +
                           " --headless --disable-gpu --disable-quic --no-first-run"
                           " --disable-background-networking --disable-component-update --disable-sync"
-                          " --user-data-dir='" + profile.string() + "'" +
-                          (::geteuid() == 0 ? " --no-sandbox" : "") + " " + what + " '" + url + "' >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
+                          " --user-data-dir='" +
+                          profile.string() + "'" + (::geteuid() == 0 ? " --no-sandbox" : "") + " " + what + " '" + url +
+                          "' >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(command.c_str());
     output = read(out);
     errors = command + "\n" + read(err);

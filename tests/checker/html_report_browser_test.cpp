@@ -48,12 +48,14 @@ HtmlClass fixture_class() {
     crash.peak_memory_bytes = 9000000;
     return HtmlClass{"Class 2b: week 3",
                      {"even-digits-a", "star-tree-b", "grid-a"},
-                     {{"ana", {{HtmlCellState::pass, "", 258, 258, {}},
-                               {HtmlCellState::pass, "", 120, 120, {}},
-                               {HtmlCellState::pass, "", 40, 40, {}}}},
-                      {"ben", {{HtmlCellState::failed, "output differs", 257, 258, {wrong}},
-                               {HtmlCellState::failed, "runtime error", 0, 120, {crash}},
-                               {HtmlCellState::missing, "", 0, 0, {}}}}}};
+                     {{"ana",
+                       {{HtmlCellState::pass, "", 258, 258, {}},
+                        {HtmlCellState::pass, "", 120, 120, {}},
+                        {HtmlCellState::pass, "", 40, 40, {}}}},
+                      {"ben",
+                       {{HtmlCellState::failed, "output differs", 257, 258, {wrong}},
+                        {HtmlCellState::failed, "runtime error", 0, 120, {crash}},
+                        {HtmlCellState::missing, "", 0, 0, {}}}}}};
 }
 
 struct Browser : ::testing::Test {
@@ -61,7 +63,8 @@ struct Browser : ::testing::Test {
 
     void SetUp() override {
         if (!test_browser::installed())
-            GTEST_SKIP() << test_browser::chromium << " is not installed (tools/require-packages test installs chromium)";
+            GTEST_SKIP() << test_browser::chromium
+                         << " is not installed (tools/require-packages test installs chromium)";
         char name[] = "/tmp/html-report-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         directory = name;
@@ -126,7 +129,8 @@ TEST_F(Browser, TakesAScreenshot) {
     EXPECT_EQ(big_endian(20), 900u);
     // A blank page compresses to about a kilobyte; this one has a table and text.
     EXPECT_GT(png.size(), 20000u);
-    if (const char* keep = std::getenv("HTML_REPORT_SCREENSHOT")) fs::copy_file(picture, keep, fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("HTML_REPORT_SCREENSHOT"))
+        fs::copy_file(picture, keep, fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 
 namespace {
 
+using check::html_report;
+using check::html_text;
+using check::html_visible;
 using check::HtmlCase;
 using check::HtmlCell;
 using check::HtmlCellState;
 using check::HtmlClass;
-using check::html_report;
-using check::html_text;
-using check::html_visible;
 
 std::size_t count_of(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
@@ -53,17 +53,24 @@ TEST(HtmlReport, EscapesEveryTextItWrites) {
 
 TEST(HtmlReport, NonUtf8BytesAndInvisibleCharactersAreShownAsHex) {
     EXPECT_EQ(html_text("ok \xff\xfe end"), "ok \\xff\\xfe end");
-    EXPECT_EQ(html_text("\xc4\x8d"), "\xc4\x8d");               // a letter stays itself
-    EXPECT_EQ(html_text("a\xc2\xa0" "b"), "a\\xc2\\xa0b");      // a no-break space does not
-    EXPECT_EQ(html_text("\xe2\x80\x8b"), "\\xe2\\x80\\x8b");    // nor a zero-width space
-    EXPECT_EQ(html_text("\xc0\xaf"), "\\xc0\\xaf");             // an overlong form is no character
-    EXPECT_EQ(html_text("\xed\xa0\x80"), "\\xed\\xa0\\x80");    // nor a surrogate
-    EXPECT_EQ(html_text("\xe2\x82"), "\\xe2\\x82");             // nor a cut sequence
-    EXPECT_EQ(html_text("a\x01" "b\r"), "a\\x01b\xe2\x90\x8d");
+    EXPECT_EQ(html_text("\xc4\x8d"), "\xc4\x8d");  // a letter stays itself
+    EXPECT_EQ(html_text("a\xc2\xa0"
+                        "b"),
+              "a\\xc2\\xa0b");                                // a no-break space does not
+    EXPECT_EQ(html_text("\xe2\x80\x8b"), "\\xe2\\x80\\x8b");  // nor a zero-width space
+    EXPECT_EQ(html_text("\xc0\xaf"), "\\xc0\\xaf");           // an overlong form is no character
+    EXPECT_EQ(html_text("\xed\xa0\x80"), "\\xed\\xa0\\x80");  // nor a surrogate
+    EXPECT_EQ(html_text("\xe2\x82"), "\\xe2\\x82");           // nor a cut sequence
+    EXPECT_EQ(html_text("a\x01"
+                        "b\r"),
+              "a\\x01b\xe2\x90\x8d");
 }
 
 TEST(HtmlReport, OutputsAreShownInVisibleMarks) {
-    EXPECT_EQ(html_visible("a b\tc\r\nd"), "a\xc2\xb7" "b\xe2\x86\x92" "c\xe2\x90\x8d\xe2\x8f\x8e\nd\xe2\x88\x85");
+    EXPECT_EQ(html_visible("a b\tc\r\nd"),
+              "a\xc2\xb7"
+              "b\xe2\x86\x92"
+              "c\xe2\x90\x8d\xe2\x8f\x8e\nd\xe2\x88\x85");
     EXPECT_EQ(html_visible("1<2\n"), "1&lt;2\xe2\x8f\x8e\n");
     EXPECT_EQ(html_visible(""), "(empty)");
 }
@@ -77,9 +84,9 @@ TEST(HtmlReport, TheFirstDifferenceIsMarked) {
     const Row rows[] = {
         {"1034\n", 1, "1<mark>0</mark>34\xe2\x8f\x8e\n"},
         {"1\n2\n", 1, "1<mark>\xe2\x8f\x8e</mark>\n2\xe2\x8f\x8e\n"},
-        {"12", 2, "12<mark>\xe2\x88\x85</mark>"},           // ends early, without a newline
-        {"12\n", 3, "12\xe2\x8f\x8e\n<mark>(end)</mark>"},  // ends early, after one
-        {"\xc4\x8d", 1, "<mark>\xc4\x8d</mark>\xe2\x88\x85"},           // inside a character: all of it
+        {"12", 2, "12<mark>\xe2\x88\x85</mark>"},              // ends early, without a newline
+        {"12\n", 3, "12\xe2\x8f\x8e\n<mark>(end)</mark>"},     // ends early, after one
+        {"\xc4\x8d", 1, "<mark>\xc4\x8d</mark>\xe2\x88\x85"},  // inside a character: all of it
         {"", 0, "<mark>(empty)</mark>"},
     };
     for (const Row& row : rows) EXPECT_EQ(html_visible(row.bytes, row.at), row.shown) << row.bytes;
@@ -87,12 +94,14 @@ TEST(HtmlReport, TheFirstDifferenceIsMarked) {
 
 TEST(HtmlReport, CellsSayPassTheVerdictOrNoCandidate) {
     HtmlClass report{"class", {"even-digits-a", "diamond-c", "grid-a"}, {}};
-    report.learners.push_back({"ana", {{HtmlCellState::pass, "", 258, 258, {}},
-                                       {HtmlCellState::failed, "output differs", 255, 258, {wrong_answer()}},
-                                       {HtmlCellState::missing, "", 0, 0, {}}}});
-    report.learners.push_back({"ben", {{HtmlCellState::pass, "", 258, 258, {}},
-                                       {HtmlCellState::pass, "", 258, 258, {}},
-                                       {HtmlCellState::pass, "", 40, 40, {}}}});
+    report.learners.push_back({"ana",
+                               {{HtmlCellState::pass, "", 258, 258, {}},
+                                {HtmlCellState::failed, "output differs", 255, 258, {wrong_answer()}},
+                                {HtmlCellState::missing, "", 0, 0, {}}}});
+    report.learners.push_back({"ben",
+                               {{HtmlCellState::pass, "", 258, 258, {}},
+                                {HtmlCellState::pass, "", 258, 258, {}},
+                                {HtmlCellState::pass, "", 40, 40, {}}}});
     std::string page = html_report(report);
     EXPECT_EQ(count_of(page, "<th scope=\"row\">"), 2u);
     EXPECT_EQ(count_of(page, "<th scope=\"col\">"), 6u);

@@ -32,7 +32,9 @@ Result shell(const std::string& command) {
     return run;
 }
 
-bool on_path(const std::string& tool) { return shell("command -v " + tool).status == 0; }
+bool on_path(const std::string& tool) {
+    return shell("command -v " + tool).status == 0;
+}
 
 std::string read_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -115,9 +117,9 @@ TEST_F(Shards, FourThroughParallelMergeToTheUnshardedRun) {
     EXPECT_EQ(shell(std::string("'") + SUITE_CHECK + "' merge" + parts + " --format json --report " + merged + ".json")
                   .status,
               1);
-    EXPECT_EQ(shell(std::string("'") + SUITE_CHECK + "' merge" + parts + " --format tap --report " + merged + ".tap")
-                  .status,
-              1);
+    EXPECT_EQ(
+        shell(std::string("'") + SUITE_CHECK + "' merge" + parts + " --format tap --report " + merged + ".tap").status,
+        1);
 
     nlohmann::json expected = without_measures(nlohmann::json::parse(read_file(whole + ".json")));
     nlohmann::json actual = without_measures(nlohmann::json::parse(read_file(merged + ".json")));

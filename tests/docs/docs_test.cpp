@@ -61,8 +61,7 @@ TEST(ManPages, OneForEachProgramTheCheckerAndTheConventions) {
 }
 
 TEST(ManPages, LintWithoutAnyWarning) {
-    const std::string linters[] = {"mandoc -Tlint -W warning", "groff -man -Tutf8 -ww -z",
-                                   "groff -man -Tascii -ww -z"};
+    const std::string linters[] = {"mandoc -Tlint -W warning", "groff -man -Tutf8 -ww -z", "groff -man -Tascii -ww -z"};
     for (const std::filesystem::path& page : man_pages()) {
         for (const std::string& linter : linters) {
             Output lint = run(linter + " " + quoted(page));
@@ -84,15 +83,14 @@ TEST(ManPages, ShowEachExampleAsTheProgramWritesIt) {
         std::string page = ascii_page(program.name);
         // Filled text is justified: its blanks are stretched.
         std::string filled = page;
-        filled.erase(std::unique(filled.begin(), filled.end(),
-                                 [](char a, char b) { return a == ' ' && b == ' '; }),
+        filled.erase(std::unique(filled.begin(), filled.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
                      filled.end());
         EXPECT_NE(filled.find("\n " + std::string(program.name) + " - "), std::string::npos) << page;
         // Each line as the ASCII page shows it: . for a space, \n for a newline.
         std::string line;
         auto expect_shown = [&] {
-            EXPECT_NE(page.find("    " + line + "\n"), std::string::npos)
-                << program.name << ": " << line << "\nin:\n" << page;
+            EXPECT_NE(page.find("    " + line + "\n"), std::string::npos) << program.name << ": " << line << "\nin:\n"
+                                                                          << page;
             line.clear();
         };
         testing_support::RunResult example = testing_support::run_example(program);

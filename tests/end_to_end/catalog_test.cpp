@@ -35,8 +35,7 @@ using testing_support::RunOptions;
 int example_status(const catalog::Program& program) {
     std::string_view output = program.example_output;
     bool rejected = output.ends_with("-1") || output.ends_with("-1\n") || output.ends_with("-1 \n");
-    return rejected && program.rejection_status != catalog::no_rejection ? program.rejection_status
-                                                                         : program.status;
+    return rejected && program.rejection_status != catalog::no_rejection ? program.rejection_status : program.status;
 }
 
 // Rejected inputs of the rows whose test is not on one number's range.
@@ -117,8 +116,8 @@ TEST_P(Catalog, VersionIsTheSuitesVersion) {
     options.arguments = {"--version"};
     testing_support::RunResult run = run_program(GetParam().name, "", options);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, std::string(GetParam().name) + " (console suite) " +
-                              std::string(catalog::suite_version) + "\n");
+    EXPECT_EQ(run.output,
+              std::string(GetParam().name) + " (console suite) " + std::string(catalog::suite_version) + "\n");
 }
 
 TEST_P(Catalog, ExampleWritesItsOutputAndStatus) {
@@ -147,8 +146,7 @@ TEST_P(Catalog, AnswersAndRejectsAsItsRowSays) {
     const catalog::Program& program = GetParam();
     RangeInputs inputs = range_inputs(program.accepted);
     if (inputs.accepted.empty()) inputs.accepted.emplace_back(program.example_input);
-    if (auto beyond = rejected_beyond_a_range.find(program.name);
-        beyond != rejected_beyond_a_range.end())
+    if (auto beyond = rejected_beyond_a_range.find(program.name); beyond != rejected_beyond_a_range.end())
         inputs.rejected.emplace_back(beyond->second);
     EXPECT_EQ(inputs.rejected.empty(), program.rejection == catalog::Rejection::none)
         << "a row that rejects needs an input it rejects";

@@ -183,12 +183,10 @@ std::vector<ProgramCase> diamond_cases() {
     std::vector<ProgramCase> cases;
     for (const DiamondMember& m : members) {
         for (const std::vector<Drawing>* drawings : m.drawings) {
-            for (const Drawing& d : *drawings)
-                cases.push_back(answered(m.program, d.input, from_dots(d.rows)));
+            for (const Drawing& d : *drawings) cases.push_back(answered(m.program, d.input, from_dots(d.rows)));
         }
         if (!m.stops_at_rejection) continue;
-        for (const char* input : {"0", "-1", "-2147483648", "x"})
-            cases.push_back(rejected(m.program, input));
+        for (const char* input : {"0", "-1", "-2147483648", "x"}) cases.push_back(rejected(m.program, input));
     }
     return cases;
 }
@@ -208,8 +206,7 @@ TEST(Diamond, OwnLowerHalfFollowsTheTrimmedUpperHalf) {
             upper.append(outline, row, end - row);
             row = end + 1;
         }
-        EXPECT_EQ(run_program("diamond-f", input).output.substr(0, upper.size()), upper)
-            << "n = " << n;
+        EXPECT_EQ(run_program("diamond-f", input).output.substr(0, upper.size()), upper) << "n = " << n;
     }
 }
 

@@ -22,8 +22,7 @@ protected:
     std::string data_file() const { return directory_.data_file(); }
     void write_data(const std::string& contents) { ASSERT_TRUE(directory_.write_data(contents)); }
     RunResult run() {
-        return testing_support::run_program("grade-report", "",
-                                            {.working_directory = directory_.path()});
+        return testing_support::run_program("grade-report", "", {.working_directory = directory_.path()});
     }
 
 private:
@@ -57,15 +56,12 @@ const ReportCase report_cases[] = {
     {"several 1s give one line", "1\nana 5 1 5 1 1 5\n", "ana··nedovoljan·\n"},
     {"0, 6 and negative grades are summed", "1\nana 6 6 6 6 6 6 0 -2 7\n", "ana·odlican·\n"},
     {"the sum is single precision: 16777216 + 3 is 16777220",
-     "2\nana 16777216 3 -16777216 5 5 5 5 5 12\nbob 16777216 2 -16777216 5 5 5 5 5 12\n",
-     "ana·odlican·\n"},
-    {"the grades after a 1 are the next pupil", "2\nana 1 5 5 5 5 5 5 5 5 5 5\n",
-     "ana··nedovoljan·\n5·odlican·\n"},
+     "2\nana 16777216 3 -16777216 5 5 5 5 5 12\nbob 16777216 2 -16777216 5 5 5 5 5 12\n", "ana·odlican·\n"},
+    {"the grades after a 1 are the next pupil", "2\nana 1 5 5 5 5 5 5 5 5 5 5\n", "ana··nedovoljan·\n5·odlican·\n"},
     // drugi's fourth grade is missing; its place still holds prvi's 1.
     {"a missing grade reuses a stale 1", "3\nprvi 2 2 2 1\ndrugi 5 5 5\ntreci 5 5 5 5 5 5 5 5 5\n",
      "prvi··nedovoljan·\ndrugi··nedovoljan·\ntreci·odlican·\n"},
-    {"a missing grade reuses a stale 5", "2\nprvi 5 5 5 5 5 5 5 5 5\ndrugi 4\n",
-     "prvi·odlican·\ndrugi·odlican·\n"},
+    {"a missing grade reuses a stale 5", "2\nprvi 5 5 5 5 5 5 5 5 5\ndrugi 4\n", "prvi·odlican·\ndrugi·odlican·\n"},
     {"a place no pupil has filled holds 0", "1\nana 9 9 9 9 9\n", "ana·odlican·\n"},
     {"a count of 0", "0\nana 1\n", ""},
     {"a negative count", "-3\nana 1\n", ""},

@@ -50,10 +50,8 @@ std::vector<ProgramCase> grid_a_cases() {
         // With no column no value is read, so any number of rows is fine.
         answered("grid-a", "2147483647 0 5 0", "0 0 "),
         // Sums beyond 32 bits are exact.
-        answered("grid-a", "2 2\n" + table_of(2, 2, "2147483647") + "2 2",
-                 "8589934588 12884901882 "),
-        answered("grid-a", "2 2\n" + table_of(2, 2, "-2147483648") + "2 2",
-                 "-8589934592 -12884901888 "),
+        answered("grid-a", "2 2\n" + table_of(2, 2, "2147483647") + "2 2", "8589934588 12884901882 "),
+        answered("grid-a", "2 2\n" + table_of(2, 2, "-2147483648") + "2 2", "-8589934592 -12884901888 "),
     };
 }
 
@@ -73,8 +71,7 @@ std::vector<ProgramCase> grid_b_cases() {
         // A value missing at the end of the input leaves its place 0.
         answered("grid-b", "2 2 1 2 3", from_dots("\n\n1·2·\n3·0·\n")),
         // Rows and columns 1 to 99 fit; 100 would write outside the table.
-        answered("grid-b", "99 99\n" + table_of(99, 99, "7"),
-                 std::string(99, '\n') + from_dots(table_of(99, 99, "7"))),
+        answered("grid-b", "99 99\n" + table_of(99, 99, "7"), std::string(99, '\n') + from_dots(table_of(99, 99, "7"))),
         rejected("grid-b", "100 1\n" + table_of(1, 100, "7")),
         rejected("grid-b", "1 100\n" + table_of(100, 1, "7")),
         // With no column, rows beyond the table read nothing and are written empty.

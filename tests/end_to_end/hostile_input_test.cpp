@@ -69,23 +69,21 @@ std::vector<std::string> hostile_inputs() {
         "0 2147483647 0 2147483647",
         "2147483647 0 -2147483648 -2147483648",
     };
-    for (const char* boundary :
-         {"-2147483648", "2147483647", "-1",     "0",          "1",          "2",         "3",
-          "5",           "6",          "99",     "100",        "999",        "1000",      "9999",
-          "10000",       "99999",      "100000", "1073741824", "4294967295", "4294967296"})
+    for (const char* boundary : {"-2147483648", "2147483647", "-1",     "0",          "1",          "2",         "3",
+                                 "5",           "6",          "99",     "100",        "999",        "1000",      "9999",
+                                 "10000",       "99999",      "100000", "1073741824", "4294967295", "4294967296"})
         inputs.push_back(std::string(boundary) + "\n");
     return inputs;
 }
 
 std::string shown(const std::string& input) {
-    return input.size() > 60 ? testing::PrintToString(input.substr(0, 60)) + "... (" +
-                                   std::to_string(input.size()) + " bytes)"
-                             : testing::PrintToString(input);
+    return input.size() > 60
+               ? testing::PrintToString(input.substr(0, 60)) + "... (" + std::to_string(input.size()) + " bytes)"
+               : testing::PrintToString(input);
 }
 
 // Ended by itself, by exit, silently; or by SIGPIPE once the reader stopped.
-void expect_survived(const RunResult& run, const std::string& what,
-                     std::size_t limit = output_limit) {
+void expect_survived(const RunResult& run, const std::string& what, std::size_t limit = output_limit) {
     EXPECT_FALSE(run.timed_out) << what;
     if (run.signaled) {
         EXPECT_EQ(run.status, sigpipe_status) << what;
@@ -106,8 +104,7 @@ class HostileInput : public testing::TestWithParam<std::string> {};
 
 TEST_P(HostileInput, EndsCleanlyOnEveryInput) {
     for (const std::string& input : hostile_inputs()) {
-        RunResult run =
-            run_program(GetParam(), input, {.output_limit = output_limit, .timeout_seconds = 10});
+        RunResult run = run_program(GetParam(), input, {.output_limit = output_limit, .timeout_seconds = 10});
         expect_survived(run, GetParam() + " <<< " + shown(input));
     }
 }
@@ -119,9 +116,8 @@ TEST_P(HostileInput, LeavesAFileWhereItStoppedReading) {
     for (const std::string& input : hostile_inputs()) {
         const std::string what = GetParam() + " < " + shown(input);
         testing_support::InputFile file(input);
-        RunResult run = run_program(GetParam(), "",
-                                    {.output_limit = output_limit, .timeout_seconds = 10,
-                                     .input_fd = file.fd()});
+        RunResult run =
+            run_program(GetParam(), "", {.output_limit = output_limit, .timeout_seconds = 10, .input_fd = file.fd()});
         const off_t offset = file.offset();
         expect_survived(run, what);
         // A run whose reader stopped ended by the signal or, having written
@@ -130,8 +126,8 @@ TEST_P(HostileInput, LeavesAFileWhereItStoppedReading) {
         ASSERT_GE(offset, 0) << what;
         ASSERT_LE(static_cast<std::size_t>(offset), input.size()) << what;
         if (cut) continue;
-        RunResult consumed = run_program(GetParam(), input.substr(0, offset),
-                                         {.output_limit = output_limit, .timeout_seconds = 10});
+        RunResult consumed =
+            run_program(GetParam(), input.substr(0, offset), {.output_limit = output_limit, .timeout_seconds = 10});
         EXPECT_EQ(consumed.output, run.output) << what << ", offset " << offset;
         EXPECT_EQ(consumed.status, run.status) << what << ", offset " << offset;
     }
@@ -152,8 +148,7 @@ TEST_P(HostileInput, EndsWhenTheReaderStops) {
     }
     // More than a pipe holds (the writer grows it to 1 MiB) cannot have
     // been written before the reader stopped: this run must end by itself.
-    RunResult whole =
-        run_program(GetParam(), input, {.output_limit = 2 << 20, .timeout_seconds = 5});
+    RunResult whole = run_program(GetParam(), input, {.output_limit = 2 << 20, .timeout_seconds = 5});
     ASSERT_FALSE(whole.signaled) << "ended by itself, though it writes more than a pipe holds";
     EXPECT_EQ(run.status, whole.status);
     EXPECT_EQ(run.output, whole.output.substr(0, read));
@@ -168,8 +163,7 @@ TEST_P(HostileInput, FullDiskIsReportedNotClaimedWritten) {
     EXPECT_EQ(run.error, GetParam() + ": write error: No space left on device\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, HostileInput,
-                         testing::ValuesIn(programs_reading_standard_input()),
+INSTANTIATE_TEST_SUITE_P(Programs, HostileInput, testing::ValuesIn(programs_reading_standard_input()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              for (char& c : name) c = c == '-' ? '_' : c;
@@ -206,8 +200,7 @@ TEST_F(HostileFile, EndsCleanlyOnEveryFile) {
         "2147483647\nana 5 5\n",
         "-2147483648\nana 5\n",
         "99999999999999999999 ana 5 5 5 5 5 5 5 5 5",
-        "2\n" + std::string(100000, 'n') + " 5 5 5 5 5 5 5 5 5\n" + std::string(100000, 'm') +
-            " 1\n",
+        "2\n" + std::string(100000, 'n') + " 5 5 5 5 5 5 5 5 5\n" + std::string(100000, 'm') + " 1\n",
         "1\nana 5 5 5 5 5 5 5 5 5",
         "2\r\nana 5 5 5 5 5 5 5 5 5\r\nbob 1\r\n",
         "3\nana 5 5 5\nbob",

@@ -87,8 +87,7 @@ std::vector<ProgramCase> run_zigzag_cases() {
                                                        : m.from_the_right ? a.from_the_right
                                                        : m.accepts_100000 ? a.accepting_100000
                                                                           : a.answer;
-            cases.push_back(answer ? answered(m.program, a.input, *answer)
-                                   : rejected(m.program, a.input));
+            cases.push_back(answer ? answered(m.program, a.input, *answer) : rejected(m.program, a.input));
         }
     }
     return cases;

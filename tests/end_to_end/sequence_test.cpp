@@ -24,8 +24,7 @@ std::vector<ProgramCase> sequence_a_cases() {
         // Sums beyond 32 bits are exact.
         answered("sequence-a", "2147483647 2147483647", "2305843008139952128 "),
         answered("sequence-a", "2147483647 2147483646", "2305843005992468481 2305843008139952127 "),
-        {"sequence-a", "-2147483647 -2147483648", "-1\n2305843008139952128 2305843005992468480 ",
-         0},
+        {"sequence-a", "-2147483647 -2147483648", "-1\n2305843008139952128 2305843005992468480 ", 0},
     };
 }
 
@@ -54,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(SequenceB, ProgramTable, testing::ValuesIn(sequence_b_c
 // 4931553rd, 20000007456781061776, ends the first 96410690 bytes.
 TEST(SequenceB, TotalsStayExactBeyond64Bits) {
     constexpr std::size_t through_4931553_values = 96410690;
-    auto run = testing_support::run_program("sequence-b", "2147483647 2147483647",
-                                            {.output_limit = through_4931553_values});
+    auto run =
+        testing_support::run_program("sequence-b", "2147483647 2147483647", {.output_limit = through_4931553_values});
     ASSERT_EQ(run.output.size(), through_4931553_values);
     EXPECT_NE(run.output.find(" 9223371833648978850 9223379092518738223 "), std::string::npos);
     EXPECT_NE(run.output.find(" 18446732777894873921 18446744301888031488 "), std::string::npos);

@@ -80,7 +80,6 @@ std::vector<ProgramCase> smallest_arrangement_cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallestArrangement, ProgramTable,
-                         testing::ValuesIn(smallest_arrangement_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(SmallestArrangement, ProgramTable, testing::ValuesIn(smallest_arrangement_cases()), case_name);
 
 }  // namespace

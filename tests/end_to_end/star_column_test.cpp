@@ -36,7 +36,6 @@ std::vector<ProgramCase> star_column_cases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(StarColumn, ProgramTable, testing::ValuesIn(star_column_cases()),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(StarColumn, ProgramTable, testing::ValuesIn(star_column_cases()), case_name);
 
 }  // namespace

@@ -137,8 +137,7 @@ const TreeMember members[] = {
 std::vector<ProgramCase> star_tree_cases() {
     std::vector<ProgramCase> cases;
     for (const TreeMember& m : members) {
-        for (const Drawing& d : m.drawings)
-            cases.push_back(answered(m.program, d.input, from_dots(d.rows)));
+        for (const Drawing& d : m.drawings) cases.push_back(answered(m.program, d.input, from_dots(d.rows)));
         for (const std::string& input : m.rejections) cases.push_back(rejected(m.program, input));
     }
     return cases;
@@ -156,9 +155,7 @@ TEST(StarTree, FullWidthRowsAreTheWideTreePaddedTo2n) {
     for (int n = 1; n <= 30; ++n) {
         std::string full = run_program("star-tree-a", std::to_string(n)).output;
         EXPECT_EQ(full.size(), static_cast<std::size_t>(n * (2 * n + 1))) << "n = " << n;
-        EXPECT_EQ(without_trailing_spaces(full),
-                  run_program("star-tree-f", std::to_string(n)).output)
-            << "n = " << n;
+        EXPECT_EQ(without_trailing_spaces(full), run_program("star-tree-f", std::to_string(n)).output) << "n = " << n;
     }
 }
 
@@ -188,8 +185,7 @@ TEST(PictureTerminal, PromptIsOnScreenBeforeAnyInput) {
         Terminal terminal(testing_support::program_path(p.program));
         EXPECT_EQ(terminal.screen_until(p.prompt), p.prompt) << p.program;
         ASSERT_TRUE(terminal.type(p.keys));
-        EXPECT_EQ(terminal.screen_until("2\r\n" + p.picture), p.prompt + "2\r\n" + p.picture)
-            << p.program;
+        EXPECT_EQ(terminal.screen_until("2\r\n" + p.picture), p.prompt + "2\r\n" + p.picture) << p.program;
     }
 }
 

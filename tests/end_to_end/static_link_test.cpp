@@ -45,12 +45,10 @@ std::vector<std::string> needed_libraries(const std::string& path) {
     for (std::size_t i = 0; i < elf.header.e_shnum; ++i) {
         Elf64_Shdr dynamic = elf.section(i);
         if (dynamic.sh_type != SHT_DYNAMIC) continue;
-        for (std::size_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic.sh_size;
-             at += sizeof(Elf64_Dyn)) {
+        for (std::size_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic.sh_size; at += sizeof(Elf64_Dyn)) {
             Elf64_Dyn entry;
             std::memcpy(&entry, elf.image.data() + dynamic.sh_offset + at, sizeof entry);
-            if (entry.d_tag == DT_NEEDED)
-                needed.emplace_back(elf.text(dynamic.sh_link, entry.d_un.d_val));
+            if (entry.d_tag == DT_NEEDED) needed.emplace_back(elf.text(dynamic.sh_link, entry.d_un.d_val));
         }
     }
     return needed;
@@ -61,9 +59,7 @@ std::vector<std::string> needed_libraries(const std::string& path) {
 bool has_abi_note(const std::string& path) {
     Elf elf(path);
     for (std::size_t i = 0; i < elf.header.e_shnum; ++i) {
-        if (std::strcmp(elf.text(elf.header.e_shstrndx, elf.section(i).sh_name),
-                        ".note.ABI-tag") == 0)
-            return true;
+        if (std::strcmp(elf.text(elf.header.e_shstrndx, elf.section(i).sh_name), ".note.ABI-tag") == 0) return true;
     }
     return false;
 }
@@ -84,8 +80,7 @@ TEST(StaticLink, TheChecksSeeTheRuntimeAndGlibcWhereTheyAreLinked) {
 TEST(StaticLink, NoProgramNeedsTheSharedCxxRuntime) {
     for (const std::string& program : testing_support::all_programs()) {
         std::vector<std::string> needed = needed_libraries(testing_support::program_path(program));
-        EXPECT_FALSE(names_cxx_runtime(needed))
-            << program << " needs " << testing::PrintToString(needed);
+        EXPECT_FALSE(names_cxx_runtime(needed)) << program << " needs " << testing::PrintToString(needed);
         if (SUITE_STATIC) {
             EXPECT_TRUE(needed.empty()) << program << " needs " << testing::PrintToString(needed);
         }
@@ -95,8 +90,7 @@ TEST(StaticLink, NoProgramNeedsTheSharedCxxRuntime) {
 TEST(StaticLink, EveryProgramIsLinkedAgainstTheConfiguredCLibrary) {
     for (const std::string& program : testing_support::all_programs()) {
         EXPECT_EQ(has_abi_note(testing_support::program_path(program)), !SUITE_MUSL)
-            << program << (SUITE_MUSL ? " is linked against glibc, not musl"
-                                      : " is not linked against glibc");
+            << program << (SUITE_MUSL ? " is linked against glibc, not musl" : " is not linked against glibc");
     }
 }
 

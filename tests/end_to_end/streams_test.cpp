@@ -31,15 +31,21 @@ struct TwoInputs {
 
 TwoInputs two_inputs(catalog::Input input) {
     switch (input) {
-        case catalog::Input::one_number: return {"3\n", "12345\n"};
-        case catalog::Input::picture_size: return {"3\n", "7\n"};
-        case catalog::Input::two_numbers: return {"5 2\n", "3 2\n"};
-        case catalog::Input::three_numbers: return {"1 2 3\n", "5 -3 1\n"};
+        case catalog::Input::one_number:
+            return {"3\n", "12345\n"};
+        case catalog::Input::picture_size:
+            return {"3\n", "7\n"};
+        case catalog::Input::two_numbers:
+            return {"5 2\n", "3 2\n"};
+        case catalog::Input::three_numbers:
+            return {"1 2 3\n", "5 -3 1\n"};
         case catalog::Input::table_then_block:
             return {"2 3\n1 2 3\n4 5 6\n2 2\n", "2 1\n7\n8\n2 1\n"};
-        case catalog::Input::table: return {"3 2\n1 2 3\n4 5 6\n", "1 2\n9\n8\n"};
+        case catalog::Input::table:
+            return {"3 2\n1 2 3\n4 5 6\n", "1 2\n9\n8\n"};
         case catalog::Input::nothing:
-        case catalog::Input::data_file: break;
+        case catalog::Input::data_file:
+            break;
     }
     return {};
 }
@@ -69,8 +75,7 @@ TEST_P(SharedInputFile, SecondRunGetsTheRest) {
     EXPECT_EQ(second.status, alone.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, SharedInputFile,
-                         testing::ValuesIn(programs_reading_standard_input()),
+INSTANTIATE_TEST_SUITE_P(Programs, SharedInputFile, testing::ValuesIn(programs_reading_standard_input()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              for (char& c : name) c = c == '-' ? '_' : c;
@@ -107,8 +112,7 @@ TEST(SharedInputFile, GreetingLeavesItUntouched) {
 
 TEST(NonBlockingOutput, LateReaderGetsEveryByte) {
     const std::string expected = run_program("star-tree-b", "2000\n").output;
-    RunResult late = run_program("star-tree-b", "2000\n",
-                                 {.nonblocking_output = true, .pause_seconds = 0.3});
+    RunResult late = run_program("star-tree-b", "2000\n", {.nonblocking_output = true, .pause_seconds = 0.3});
     EXPECT_EQ(late.status, 0);
     EXPECT_EQ(late.error, "");
     EXPECT_EQ(late.output.size(), expected.size());
@@ -116,8 +120,7 @@ TEST(NonBlockingOutput, LateReaderGetsEveryByte) {
 }
 
 TEST(NonBlockingInput, LateDataIsReadNotTakenForTheEnd) {
-    RunResult late = run_program("even-digits-a", "1234\n",
-                                 {.nonblocking_input = true, .pause_seconds = 0.3});
+    RunResult late = run_program("even-digits-a", "1234\n", {.nonblocking_input = true, .pause_seconds = 0.3});
     EXPECT_EQ(late.output, "224\n");
     EXPECT_EQ(late.status, 0);
 }
@@ -150,8 +153,7 @@ TEST(ClosedStreams, ClosedInputIsNoNumber) {
 
 TEST(ClosedStreams, DiagnosticThatCannotBeWrittenKeepsTheStatus) {
     testing_support::DataDirectory empty;
-    RunResult run = run_program("grade-report", "",
-                                {.working_directory = empty.path(), .close_error = true});
+    RunResult run = run_program("grade-report", "", {.working_directory = empty.path(), .close_error = true});
     EXPECT_EQ(run.status, 66);
     EXPECT_EQ(run.output, "");
 }

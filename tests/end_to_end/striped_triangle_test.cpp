@@ -89,21 +89,17 @@ struct TriangleMember {
 };
 
 const TriangleMember members[] = {
-    {"striped-triangle-a", full_width}, {"striped-triangle-b", spaced_ends},
-    {"striped-triangle-c", trimmed},    {"striped-triangle-d", trimmed},
-    {"striped-triangle-e", trimmed},
+    {"striped-triangle-a", full_width}, {"striped-triangle-b", spaced_ends}, {"striped-triangle-c", trimmed},
+    {"striped-triangle-d", trimmed},    {"striped-triangle-e", trimmed},
 };
 
 std::vector<ProgramCase> striped_triangle_cases() {
     std::vector<ProgramCase> cases;
     for (const TriangleMember& m : members) {
-        for (const Drawing& d : m.drawings)
-            cases.push_back(answered(m.program, d.input, from_dots(d.rows)));
-        for (const char* input : {"0", "-1", "-2147483648", "x"})
-            cases.push_back(rejected(m.program, input));
+        for (const Drawing& d : m.drawings) cases.push_back(answered(m.program, d.input, from_dots(d.rows)));
+        for (const char* input : {"0", "-1", "-2147483648", "x"}) cases.push_back(rejected(m.program, input));
     }
-    for (const Drawing& d : single_line)
-        cases.push_back({"striped-triangle-f", d.input, d.rows, 0});
+    for (const Drawing& d : single_line) cases.push_back({"striped-triangle-f", d.input, d.rows, 0});
     // The prefixed read: 010 is octal 8, and 09 is 0 with the 9 left unread.
     cases.push_back({"striped-triangle-d", "010", from_dots(eight_trimmed_rows), 0});
     cases.push_back({"striped-triangle-d", "0x3", from_dots(trimmed[2].rows), 0});
@@ -112,8 +108,7 @@ std::vector<ProgramCase> striped_triangle_cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(StripedTriangle, ProgramTable, testing::ValuesIn(striped_triangle_cases()),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(StripedTriangle, ProgramTable, testing::ValuesIn(striped_triangle_cases()), case_name);
 
 // Every line without the spaces that end it.
 std::string without_trailing_spaces(std::string text) {

@@ -115,8 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (Kind kind : {Kind::decimal, Kind::prefixed, Kind::unsigned_decimal}) {
         int fd = memory_file();
-        if (::ftruncate(fd, 0) != 0 ||
-            ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
             std::abort();
         ::lseek(fd, 0, SEEK_SET);
         static char buffer[console::Reader::capacity];

@@ -22,10 +22,9 @@ std::uint32_t merged_by_runs(std::uint32_t n) {
 }
 
 TEST(DigitWalk, MergesEachRunOfEqualDigitsToHalfItsLengthRoundedUp) {
-    for (std::uint32_t n = 0; n <= 200000; ++n)
-        ASSERT_EQ(digit_walk::merged(n), merged_by_runs(n)) << n;
-    for (std::uint32_t n : {1000000000u, 1111111111u, 2222222222u, 3000000003u, 3322114455u,
-                            4000000000u, 4294967295u, 4294944444u, 4294900000u})
+    for (std::uint32_t n = 0; n <= 200000; ++n) ASSERT_EQ(digit_walk::merged(n), merged_by_runs(n)) << n;
+    for (std::uint32_t n : {1000000000u, 1111111111u, 2222222222u, 3000000003u, 3322114455u, 4000000000u, 4294967295u,
+                            4294944444u, 4294900000u})
         EXPECT_EQ(digit_walk::merged(n), merged_by_runs(n)) << n;
 }
 

@@ -53,8 +53,7 @@ TEST(Diamond, PaddedRowsAreTheTrimmedRowsWithTrailingSpaces) {
 TEST(Diamond, NewlineBeforeEachRowMovesEveryNewlineAheadOfItsRow) {
     for (std::int64_t n = 1; n <= 30; ++n) {
         std::string after = diamond_drawn(n, {.rows = Rows::padded});
-        std::string before =
-            diamond_drawn(n, {.rows = Rows::padded, .newline = Newline::before_each_row});
+        std::string before = diamond_drawn(n, {.rows = Rows::padded, .newline = Newline::before_each_row});
         ASSERT_EQ(after.back(), '\n');
         after.pop_back();
         EXPECT_EQ(before, std::string("\n").append(after)) << "n = " << n;
@@ -65,8 +64,7 @@ TEST(Diamond, NoRowForNOfZeroOrLess) {
     const std::int64_t none_drawn[] = {0, -1, -2147483648};
     for (std::int64_t n : none_drawn) {
         EXPECT_EQ(diamond_drawn(n, {}), "") << "n = " << n;
-        EXPECT_EQ(diamond_drawn(n, {.rows = Rows::padded, .newline = Newline::before_each_row}), "")
-            << "n = " << n;
+        EXPECT_EQ(diamond_drawn(n, {.rows = Rows::padded, .newline = Newline::before_each_row}), "") << "n = " << n;
     }
 }
 

@@ -61,19 +61,21 @@ protected:
 };
 
 TEST_F(Sandbox, WritesNothingOutsideItsWorkingDirectory) {
-    std::string script = "for d in " + outside + "/home " + outside + "/candidate " + outside + "/sibling /tmp /root; do "
+    std::string script = "for d in " + outside + "/home " + outside + "/candidate " + outside +
+                         "/sibling /tmp /root; do "
                          "echo x > $d/written; done; echo x > written; echo x > /tmp/written; cat written";
     fs::path own = outside + "/candidate/own.sh";
     std::ofstream(own) << "#!/bin/sh\n" << script << "\n";
     // Readable by all: started by root, the candidate runs as nobody.
-    fs::permissions(own, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(own, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
     fs::permissions(outside, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     fs::permissions(outside + "/candidate", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     Outcome outcome = run_piped(resolve({own.string()}), "", "", quick);
     EXPECT_EQ(outcome.output, "x\n");
     EXPECT_EQ(outcome.exit_code, 0);
-    for (const char* folder : {"/home", "/candidate", "/sibling"}) EXPECT_FALSE(fs::exists(outside + folder + "/written"));
+    for (const char* folder : {"/home", "/candidate", "/sibling"})
+        EXPECT_FALSE(fs::exists(outside + folder + "/written"));
     EXPECT_FALSE(fs::exists("/tmp/written"));
     EXPECT_FALSE(fs::exists("/root/written"));
 }
@@ -81,7 +83,8 @@ TEST_F(Sandbox, WritesNothingOutsideItsWorkingDirectory) {
 TEST_F(Sandbox, SeesNoneOfTheUsersFilesNorTheSuitesPrograms) {
     std::ofstream(outside + "/home/secret") << "secret\n";
     fs::permissions(outside + "/home/secret", fs::perms::owner_read | fs::perms::owner_write);
-    Outcome outcome = shell("cat " + outside + "/home/secret; cat /etc/shadow; ls /proc/1/root/work; ls " PROGRAM_DIR
+    Outcome outcome = shell("cat " + outside +
+                            "/home/secret; cat /etc/shadow; ls /proc/1/root/work; ls " PROGRAM_DIR
                             "; command -v even-digits-a; test -e /root && ls /root; echo end");
     EXPECT_EQ(outcome.output, "end\n");
     EXPECT_EQ(outcome.error_output.find("secret\n"), std::string::npos);
@@ -100,8 +103,9 @@ TEST_F(Sandbox, GetsAFixedEnvironmentOnly) {
 
 TEST_F(Sandbox, LeavesNoProcessBehind) {
     // setsid and a double fork; a child burning CPU after its parent ends.
-    Outcome outcome = shell("(setsid sleep 7701 </dev/null >/dev/null 2>&1 &); "
-                            "(sh -c 'while :; do :; done; : 7702' &); echo started");
+    Outcome outcome = shell(
+        "(setsid sleep 7701 </dev/null >/dev/null 2>&1 &); "
+        "(sh -c 'while :; do :; done; : 7702' &); echo started");
     EXPECT_EQ(outcome.output, "started\n");
     EXPECT_EQ(processes_holding("sleep 7701"), 0);
     EXPECT_EQ(processes_holding("7702"), 0);
@@ -114,9 +118,10 @@ TEST_F(Sandbox, ContainsABoundedForkBombAndKillEverything) {
         ::_exit(127);
     }
     // Stops itself after 10,000 forks or 3 s; the process limit stops it sooner.
-    Outcome outcome = shell("end=$(($(date +%s) + 3)); i=0; while [ $i -lt 10000 ] && [ $(date +%s) -lt $end ]; do "
-                            "(sleep 7703 &) 2>/dev/null; i=$((i+1)); done; echo done",
-                            {.cpu_seconds = 5, .wall_seconds = 10});
+    Outcome outcome = shell(
+        "end=$(($(date +%s) + 3)); i=0; while [ $i -lt 10000 ] && [ $(date +%s) -lt $end ]; do "
+        "(sleep 7703 &) 2>/dev/null; i=$((i+1)); done; echo done",
+        {.cpu_seconds = 5, .wall_seconds = 10});
     EXPECT_EQ(processes_holding("sleep 7703"), 0);
     outcome = shell("kill -9 -1; echo survived");
     EXPECT_EQ(::kill(bystander, 0), 0) << "kill -9 -1 reached past the sandbox";
@@ -134,11 +139,12 @@ TEST_F(Sandbox, HasNoNetworkButItsOwnLoopback) {
     socklen_t length = sizeof address;
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     int port = ntohs(address.sin_port);
-    Outcome outcome = run_piped(resolve({"/usr/bin/python3", "-c",
-                                         "import socket\ntry:\n socket.create_connection(('127.0.0.1', " +
-                                             std::to_string(port) + "), 1); print('connected')\n"
-                                             "except OSError as e: print('refused')"}),
-                                "", "", quick);
+    Outcome outcome =
+        run_piped(resolve({"/usr/bin/python3", "-c",
+                           "import socket\ntry:\n socket.create_connection(('127.0.0.1', " + std::to_string(port) +
+                               "), 1); print('connected')\n"
+                               "except OSError as e: print('refused')"}),
+                  "", "", quick);
     EXPECT_EQ(outcome.output, "refused\n");
     EXPECT_LT(::accept(listener, nullptr, nullptr), 0);
     ::close(listener);

@@ -11,8 +11,7 @@ int main(void) {
     }
     for (int r = 1; r < 2 * n; ++r) {
         int k = r <= n ? r : 2 * n - r;
-        for (int c = 1; c < 2 * n; ++c)
-            putchar(c == n || c == n - k + 1 || c == n + k - 1 ? '*' : ' ');
+        for (int c = 1; c < 2 * n; ++c) putchar(c == n || c == n - k + 1 || c == n + k - 1 ? '*' : ' ');
         putchar('\n');
     }
     return 0;

@@ -18,8 +18,11 @@ int main(void) {
 #endif
     int falling = d1 > d2 && d2 > d3 && d3 > d4 && d4 > d5;
     int zigzag = (d1 < d2 && d2 > d3 && d3 < d4 && d4 > d5) || (d1 > d2 && d2 < d3 && d3 > d4 && d4 < d5);
-    if (rising || falling) printf("%d\n", d1 + d2 + d3 + d4 + d5);
-    else if (zigzag) printf("%d\n", d1 * d2 * d3 * d4 * d5);
-    else printf("%d\n", n);
+    if (rising || falling)
+        printf("%d\n", d1 + d2 + d3 + d4 + d5);
+    else if (zigzag)
+        printf("%d\n", d1 * d2 * d3 * d4 * d5);
+    else
+        printf("%d\n", n);
     return 0;
 }
