@@ -131,19 +131,8 @@ process::Setup setup_for(const Command& command, const Limits& limits) {
     return setup;
 }
 
-struct Pipe {
-    int read_end = -1;
-    int write_end = -1;
-    Pipe() {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-        read_end = fds[0];
-        write_end = fds[1];
-    }
-};
-
 Outcome run(const Command& command, const std::string& input, process::Setup setup, const Limits& limits) {
-    Pipe in, out, err;
+    process::Pipe in, out, err;
     setup.input = in.read_end;
     setup.output = out.write_end;
     setup.error = err.write_end;

@@ -18,17 +18,6 @@ namespace testing_support {
 
 namespace {
 
-struct Pipe {
-    int read_end = -1;
-    int write_end = -1;
-    Pipe() {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-        read_end = fds[0];
-        write_end = fds[1];
-    }
-};
-
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -66,7 +55,7 @@ RunResult run_program(std::string_view program, std::string_view input, const Ru
     // Writing to a child that has ended must not end the test.
     std::signal(SIGPIPE, SIG_IGN);
 
-    Pipe in, out, err;
+    check::process::Pipe in, out, err;
     int output_file = -1;
     if (!options.output_file.empty()) {
         output_file = ::open(options.output_file.c_str(), O_WRONLY | O_CLOEXEC);

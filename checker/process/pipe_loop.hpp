@@ -11,6 +11,13 @@
 
 namespace check::process {
 
+// A pipe whose two ends are closed on exec; the caller closes them.
+struct Pipe {
+    int read_end = -1;
+    int write_end = -1;
+    Pipe();  // throws when no pipe can be made
+};
+
 struct PipeLimits {
     std::size_t output_bytes = std::string::npos;
     bool stop_at_output_limit = true;  // else standard output is closed there, as `head -c` does
