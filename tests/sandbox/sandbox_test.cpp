@@ -190,9 +190,20 @@ TEST_F(Sandbox, ContainsTheCandidateOfACheckerRunWithoutRoot) {
                              << "\nexec \"$1/even-digits-a\"\n";
     fs::permissions(candidate, fs::perms::all);
     fs::copy_file(PROGRAM_DIR "/even-digits-a", outside + "/candidate/even-digits-a");
+    // The checker, its helper, its language table and the suite's program
+    // installed where nobody can reach them: the build tree may lie in a
+    // folder only root may enter.
+    std::string bin = outside + "/bin", share = outside + "/share/suite-check";
+    fs::create_directories(bin);
+    fs::create_directories(share);
+    for (const char* file : {"suite-check", "suite-check-sandbox", "even-digits-a"})
+        fs::copy_file(fs::path(SUITE_CHECK).parent_path() / file, bin + "/" + file);
+    fs::copy_file(fs::path(SUITE_CHECK).parent_path() / "../share/suite-check/languages.json",
+                  share + "/languages.json");
     std::string command = "cd " + outside + "/candidate && chown -R nobody " + outside +
-                          " && setpriv --reuid=nobody --regid=nogroup --clear-groups " SUITE_CHECK
-                          " even-digits-a --cases 3 --reference " PROGRAM_DIR " -- ./even.sh . > report 2>&1; echo $?";
+                          " && setpriv --reuid=nobody --regid=nogroup --clear-groups " + bin +
+                          "/suite-check even-digits-a --cases 3 --reference " + bin +
+                          " -- ./even.sh . > report 2>&1; echo $?";
     std::FILE* shell = ::popen(command.c_str(), "r");
     char status[16] = {};
     ASSERT_NE(std::fgets(status, sizeof status, shell), nullptr);
