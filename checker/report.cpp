@@ -399,17 +399,20 @@ ProgramResult kept_result(ProgramResult result) {
     return result;
 }
 
-ProgramRecord kept_record(const ProgramRecord& record, const ProgramResult& kept) {
-    ProgramRecord shown = record;
-    shown.result = &kept;
-    shown.cases.clear();
-    shown.shown.clear();
-    for (std::size_t i = 0; i < record.shown.size(); ++i) {
-        CaseRecord& added = shown.cases.emplace_back(record.cases[record.shown[i]]);
+ProgramRecord kept_record(ProgramRecord record, const ProgramResult& kept) {
+    // Built afresh rather than cleared, since a cleared vector keeps the
+    // room of every case, and a class keeps a record per learner and program.
+    std::vector<CaseRecord> every = std::move(record.cases);
+    std::vector<std::size_t> shown = std::move(record.shown);
+    record.result = &kept;
+    record.cases = {};
+    record.shown = {};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        CaseRecord& added = record.cases.emplace_back(std::move(every[shown[i]]));
         added.result = &kept.shown[i];
-        shown.shown.push_back(i);
+        record.shown.push_back(i);
     }
-    return shown;
+    return record;
 }
 
 const ProgramRecord* Report::find(const std::string& learner, const std::string& program) const {
@@ -792,7 +795,7 @@ void ReportStream::add(ProgramResult&& result, const std::function<void(const Pr
             outputs_[i].format->streaming->program(*outputs_[i].out, record, streams_[i]);
     if (full) full(record);
     const ProgramResult& kept = kept_.emplace_back(kept_result(std::move(result)));
-    report_.programs.push_back(kept_record(record, kept));
+    report_.programs.push_back(kept_record(std::move(record), kept));
 }
 
 void ReportStream::finish() {

@@ -106,7 +106,7 @@ Report make_report(const std::vector<ProgramResult>& results, const ReportContex
 // has been written: the shown cases, the counts and the maxima.
 ProgramResult kept_result(ProgramResult result);
 // `record` over kept_result() of its result, its cases the shown ones.
-ProgramRecord kept_record(const ProgramRecord& record, const ProgramResult& kept);
+ProgramRecord kept_record(ProgramRecord record, const ProgramResult& kept);
 
 // A format that lists every case, written a program at a time as each is
 // judged, so that no case waits in memory for the end of the run.
