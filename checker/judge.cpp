@@ -54,10 +54,6 @@ std::vector<std::string> typed_lines(const std::string& input) {
     return lines;
 }
 
-// Outputs larger than this are neither cached nor kept for a passing case:
-// large pictures would otherwise hold the output limit many times over.
-constexpr std::size_t kept_output = 64 << 10;
-
 // The bytes of output all references together cache at most: each input's
 // result serves the whole class, but the cache must not grow with the cases
 // and programs.
@@ -99,7 +95,9 @@ Outcome Reference::run(const Case& input) {
     } else {
         outcome = run_piped(command_, input.bytes, "", limits_);
     }
-    if (outcome.output.size() <= kept_output) {
+    // A large output is not cached: large pictures would otherwise hold the
+    // output limit many times over.
+    if (outcome.output.size() <= kept_output_bytes) {
         std::lock_guard lock(mutex_);
         std::size_t size = key.size() + outcome.output.size() + outcome.error_output.size();
         if (cached_bytes + size <= cached_output && results_.emplace(key, std::make_unique<Outcome>(outcome)).second)
@@ -123,6 +121,7 @@ Judge::Judge(Reference& reference, Command candidate, const Settings& settings)
     : reference_(reference), candidate_(std::move(candidate)), settings_(settings) {}
 
 CaseResult Judge::run(const Case& input) {
+    LargeOutputScope scope;  // until both outputs are compared and cut
     const catalog::Program& program = reference_.program();
     CaseResult result;
     result.program = std::string(program.name);
@@ -143,9 +142,9 @@ CaseResult Judge::run(const Case& input) {
         Judgement strict = compare_runs(result.expected, result.actual, result.prompt);
         if (result.passed()) result.open_difference = strict;
     }
-    if (result.passed() && std::max(result.expected.output.size(), result.actual.output.size()) > kept_output) {
-        cut_to(result.expected.output, kept_output);
-        cut_to(result.actual.output, kept_output);
+    if (result.passed() && std::max(result.expected.output.size(), result.actual.output.size()) > kept_output_bytes) {
+        cut_to(result.expected.output, kept_output_bytes);
+        cut_to(result.actual.output, kept_output_bytes);
         result.outputs_cut = true;
     }
     return result;
@@ -257,10 +256,10 @@ void judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Setti
     for (ProgramResult& result : results)
         for (CaseResult& c : result.cases) {
             bool shown = std::any_of(chosen.begin(), chosen.end(), [&](auto& pick) { return pick.second == &c; });
-            if (shown || c.passed() || std::max(c.expected.output.size(), c.actual.output.size()) <= kept_output)
+            if (shown || c.passed() || std::max(c.expected.output.size(), c.actual.output.size()) <= kept_output_bytes)
                 continue;
-            cut_to(c.expected.output, kept_output);
-            cut_to(c.actual.output, kept_output);
+            cut_to(c.expected.output, kept_output_bytes);
+            cut_to(c.actual.output, kept_output_bytes);
             c.outputs_cut = true;
         }
     for (ProgramResult& result : results) finished(std::move(result));

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +35,21 @@ std::atomic<bool> sandbox_on{true};
 
 // Standard error kept of each run.
 constexpr std::size_t kept_error_bytes = 64 << 10;
+
+// The slots of large outputs, across all threads.
+std::mutex slots_mutex;
+std::condition_variable slot_given_back;
+int slots_taken = 0;
+thread_local int scope_depth = 0;
+thread_local bool holds_slot = false;
+
+void take_slot() {
+    if (holds_slot) return;
+    std::unique_lock lock(slots_mutex);
+    slot_given_back.wait(lock, [] { return slots_taken < large_output_slots; });
+    ++slots_taken;
+    holds_slot = true;
+}
 
 // An unsandboxed run's working directory: a fresh one in /tmp with the
 // run's files, removed when the object goes.
@@ -132,6 +148,7 @@ process::Setup setup_for(const Command& command, const Limits& limits) {
 }
 
 Outcome run(const Command& command, const std::string& input, process::Setup setup, const Limits& limits) {
+    LargeOutputScope scope;
     process::Pipe in, out, err;
     setup.input = in.read_end;
     setup.output = out.write_end;
@@ -151,7 +168,9 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
                                     .stop_at_output_limit = true,
                                     .error_bytes = kept_error_bytes,
                                     .wall_seconds = limits.wall_seconds,
-                                    .cpu_seconds = limits.cpu_seconds};
+                                    .cpu_seconds = limits.cpu_seconds,
+                                    .large_output_bytes = kept_output_bytes,
+                                    .before_large_output = take_slot};
     process::Pumped pumped = process::pump(started, input, in.write_end, out.read_end, err.read_end, pipe_limits);
     process::Ended ended = process::reap(started);
 
@@ -185,6 +204,20 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
 }
 
 }  // namespace
+
+LargeOutputScope::LargeOutputScope() {
+    ++scope_depth;
+}
+
+LargeOutputScope::~LargeOutputScope() {
+    if (--scope_depth > 0 || !holds_slot) return;
+    {
+        std::lock_guard lock(slots_mutex);
+        --slots_taken;
+    }
+    holds_slot = false;
+    slot_given_back.notify_one();
+}
 
 void set_sandboxed(bool sandboxed) {
     sandbox_on = sandboxed;

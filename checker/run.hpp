@@ -55,6 +55,24 @@ struct Outcome {
     std::size_t peak_memory_bytes = 0;
 };
 
+// Outputs are kept whole up to this size; past it a run takes one of a few
+// slots, so that the large outputs in memory at once do not grow with the
+// jobs: up to twice the output limit per case without them.
+constexpr std::size_t kept_output_bytes = 64 << 10;
+constexpr int large_output_slots = 4;
+
+// The runs of one case (the reference's and the candidate's) share a slot:
+// one taken by any of them is given back only when the outermost scope
+// ends, so a thread that holds a slot never waits for another. Each run is
+// a scope of its own too.
+class LargeOutputScope {
+public:
+    LargeOutputScope();
+    ~LargeOutputScope();
+    LargeOutputScope(const LargeOutputScope&) = delete;
+    LargeOutputScope& operator=(const LargeOutputScope&) = delete;
+};
+
 // `input` on standard input; for a data-file program the caller has put the
 // file into `directory`, whose files the run's working directory holds.
 // Throws if the command cannot be started at all.

@@ -46,6 +46,7 @@ Pumped pump(Started& started, std::string_view input, int to_child, int from_chi
     auto deadline =
         started.at + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wall_seconds));
     bool exited = false;
+    bool large = false;  // the output has grown past limits.large_output_bytes
     char buffer[65536];
     auto stop_here = [&] {
         pumped.waiting_for_input = waiting_for_input(started.pid);
@@ -96,7 +97,25 @@ Pumped pump(Started& started, std::string_view input, int to_child, int from_chi
                 if (limits.output_bytes != std::string::npos && !limits.stop_at_output_limit)
                     want = std::min(want, limits.output_bytes - pumped.output.size());
                 ssize_t n = ::read(from_child, buffer, want);
-                if (n > 0) pumped.output.append(buffer, static_cast<std::size_t>(n));
+                if (n > 0) {
+                    std::size_t size = pumped.output.size() + static_cast<std::size_t>(n);
+                    if (size > limits.large_output_bytes && !large) {
+                        large = true;
+                        if (limits.before_large_output) {
+                            auto waited = Clock::now();
+                            limits.before_large_output();
+                            auto pause = Clock::now() - waited;
+                            started.at += pause;
+                            deadline += pause;
+                        }
+                    }
+                    // Grown by doubling, but never past what the limit keeps:
+                    // a run at the limit would otherwise hold twice that.
+                    if (size > pumped.output.capacity() && limits.output_bytes != std::string::npos)
+                        pumped.output.reserve(std::min(std::max(size, 2 * pumped.output.capacity()),
+                                                       limits.output_bytes + sizeof buffer));
+                    pumped.output.append(buffer, static_cast<std::size_t>(n));
+                }
                 if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) close_fd(from_child);
                 if (!limits.stop_at_output_limit && pumped.output.size() >= limits.output_bytes) close_fd(from_child);
             } else if (fd == errors_from_child) {

@@ -4,6 +4,7 @@
 // writes, until it ends or a limit stops it.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ struct PipeLimits {
     double wall_seconds = 20;
     double cpu_seconds = 0;    // 0: none
     double pause_seconds = 0;  // before the first byte is written or read
+    // Called once, before the output grows past `large_output_bytes`; it may
+    // block, and the time it takes counts toward no limit and no duration.
+    std::size_t large_output_bytes = std::string::npos;
+    std::function<void()> before_large_output = {};
 };
 
 struct Pumped {

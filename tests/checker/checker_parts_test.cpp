@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "cases.hpp"
 #include "difference.hpp"
@@ -462,6 +466,33 @@ TEST(Run, StopsAtTheOutputLimitAndNamesSignals) {
     outcome = run_piped(resolve({"sh", "-c", "exit 139"}), "", "", {});
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exit_code, 139);
+}
+
+TEST(Run, ALargeOutputWaitsForASlotAndTheWaitCountsTowardNoLimit) {
+    // Every slot taken, each held by its scope for a second after its run.
+    std::atomic<int> holding{0};
+    std::vector<std::thread> holders;
+    for (int s = 0; s < large_output_slots; ++s)
+        holders.emplace_back([&] {
+            LargeOutputScope scope;
+            Outcome held = run_piped(resolve({"head", "-c", "100000", "/dev/zero"}), "", "", {});
+            EXPECT_EQ(held.output.size(), 100000u);
+            ++holding;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        });
+    while (holding < large_output_slots) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_piped(resolve({"head", "-c", "1000", "/dev/zero"}), "", "", {}).output.size(), 1000u);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5)
+        << "a small output takes no slot";
+    start = std::chrono::steady_clock::now();
+    Outcome waited = run_piped(resolve({"head", "-c", "100000", "/dev/zero"}), "", "", {.wall_seconds = 0.5});
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (std::thread& holder : holders) holder.join();
+    EXPECT_GT(elapsed, 0.5);  // it waited for a slot, past its own wall limit
+    EXPECT_FALSE(waited.timed_out);
+    EXPECT_LT(waited.seconds, 0.5);
+    EXPECT_EQ(waited.output.size(), 100000u);
 }
 
 TEST(Run, SeesWhatIsOnTheTerminalWhenItFirstWaits) {
