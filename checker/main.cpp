@@ -368,7 +368,7 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
 
     // One reference per program, shared by every learner: each input's
     // expected result is computed once for the whole class.
-    fs::path references = reference_directory(options, submissions.front().program->name);
+    fs::path references = reference_directory(options, catalog::programs[0].name);
     std::map<const catalog::Program*, std::unique_ptr<check::Reference>> reference_runs;
     std::map<const catalog::Program*, std::vector<check::Case>> program_cases;
     for (const Submission& submission : submissions) {
@@ -530,7 +530,7 @@ int merge(int argc, char** argv) {
         check::ReportContext context{.rerun_options = run.rerun_options,
                                      .suite_check = run.suite_check,
                                      .settings = &options.settings,
-                                     .learners = {},
+                                     .learners = run.learners,
                                      .points = points ? &*points : nullptr,
                                      .partial = options.partial};
         for (const check::ProgramResult& result : run.results)

@@ -108,6 +108,8 @@ void read_json_report(std::istream& in, const std::string& name, MergedRun& run)
                 run.suite_check = record.at("suite_check");
                 run.output_limit_bytes = record.value("output_limit_bytes", run.output_limit_bytes);
             }
+            if (record.contains("learners") && run.learners.empty())
+                run.learners = record.at("learners").get<std::vector<std::string>>();
             if (record.contains("shown")) pair.shown.emplace_back(record.at("shown"), c);
             if (c.shrunk_from.empty()) result.cases.push_back(std::move(c));
         }

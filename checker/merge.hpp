@@ -17,6 +17,7 @@ namespace check {
 // a rerun repeats, and the output limit a case's report names.
 struct MergedRun {
     std::vector<ProgramResult> results;  // in the whole run's order of pairs
+    std::vector<std::string> learners;   // a class's, those with no candidate too
     std::vector<std::string> rerun_options;
     std::string suite_check = "suite-check";
     std::size_t output_limit_bytes = Limits{}.output_bytes;

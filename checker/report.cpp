@@ -621,9 +621,14 @@ void json_begin(std::ostream& out) {
 
 void json_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
     for (const CaseRecord& record : program.cases) {
+        json entry = case_json(record, program);
+        // A class's learners, on its first case: those with no candidate have
+        // no case of their own, and merged shards must still show them.
+        const std::vector<std::string>& learners = program.context->learners;
+        if (stream.cases == 0 && std::any_of(learners.begin(), learners.end(), [](auto& l) { return !l.empty(); }))
+            entry["learners"] = learners;
         // Outputs are bytes, not always UTF-8: a byte that is not is replaced.
-        out << (stream.cases++ ? ",\n" : "\n")
-            << case_json(record, program).dump(-1, ' ', false, json::error_handler_t::replace);
+        out << (stream.cases++ ? ",\n" : "\n") << entry.dump(-1, ' ', false, json::error_handler_t::replace);
     }
     ++stream.programs;
 }

@@ -67,15 +67,16 @@ std::string tap_without_measures(const std::string& tap) {
     return kept;
 }
 
-// Two learners: one with a program of the wrong answers (its failures are
-// shrunk and shown), a right one and one judged at a terminal; the other
-// with the suite's own programs.
+// Three learners: one with a program of the wrong answers (its failures are
+// shrunk and shown), a right one and one judged at a terminal; one with the
+// suite's own programs; one who handed in nothing.
 class Shards : public ::testing::Test {
 protected:
     void SetUp() override {
         work_ = fs::temp_directory_path() / ("shards-" + std::to_string(::getpid()));
         fs::create_directories(work_ / "class" / "ann");
         fs::create_directories(work_ / "class" / "bob");
+        fs::create_directories(work_ / "class" / "cid");
         auto link = [&](const char* learner, const char* as, const char* program) {
             fs::create_symlink(fs::path(PROGRAM_DIR) / program, work_ / "class" / learner / as);
         };
@@ -129,6 +130,24 @@ TEST_F(Shards, FourThroughParallelMergeToTheUnshardedRun) {
         EXPECT_EQ(actual[i], expected[i]) << "case " << i << ": " << expected[i]["learner"] << " "
                                           << expected[i]["program"] << " " << expected[i]["case"];
     EXPECT_EQ(tap_without_measures(read_file(merged + ".tap")), tap_without_measures(read_file(whole + ".tap")));
+}
+
+TEST_F(Shards, AShardWithoutAPairWritesAnEmptyReport) {
+    // Six pairs in eight shards: at least two shards have none.
+    std::string parts;
+    std::size_t empty = 0;
+    for (int k = 1; k <= 8; ++k) {
+        fs::path part = work_ / ("part-" + std::to_string(k) + ".json");
+        Result shard = shell(
+            run_command("--shard " + std::to_string(k) + "/8 --format json --report '" + part.string() + "' 2>&1"));
+        EXPECT_LE(shard.status, 1) << shard.output;
+        empty += nlohmann::json::parse(read_file(part)).empty() ? 1 : 0;
+        parts += " '" + part.string() + "'";
+    }
+    EXPECT_GE(empty, 2u);
+    Result merged = shell(std::string("'") + SUITE_CHECK + "' merge" + parts);
+    EXPECT_EQ(merged.status, 1);
+    EXPECT_NE(merged.output.find("cid: 0 of 5 programs pass (0 handed in)"), std::string::npos) << merged.output;
 }
 
 TEST_F(Shards, MergeRefusesAPairInTwoReports) {
