@@ -16,31 +16,17 @@
 #include <vector>
 
 #include "catalog.hpp"
+#include "shell.hpp"
 
 namespace {
 
-struct Result {
-    std::string output;
-    int status = -1;
-};
-
-std::string quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using testing_support::quoted;
+using Result = testing_support::ShellResult;
 
 Result suite_check(const std::vector<std::string>& arguments) {
-    std::string command = quote(SUITE_CHECK);
-    for (const std::string& argument : arguments) command += " " + quote(argument);
-    Result run;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    std::string command = quoted(SUITE_CHECK);
+    for (const std::string& argument : arguments) command += " " + quoted(argument);
+    return testing_support::shell(command + " 2>&1");
 }
 
 std::string program(const std::string& name) {
@@ -449,13 +435,9 @@ TEST(SuiteCheck, TheRerunCommandRunsTheCaseAgain) {
     Result run = suite_check({"even-digits-a", "--cases", "5", "--", candidate("trailing-space.sh"), even_digits_a});
     std::string rerun = first_rerun(run.output);
     ASSERT_FALSE(rerun.empty()) << run.output;
-    FILE* pipe = ::popen((rerun + " 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << rerun << "\n" << output;
+    Result again = testing_support::shell(rerun + " 2>&1");
+    const std::string& output = again.output;
+    EXPECT_EQ(again.status, 1) << rerun << "\n" << output;
     EXPECT_NE(output.find(": output differs: trailing space\n"), std::string::npos) << output;
     EXPECT_EQ(first_rerun(output), rerun);
 }

@@ -12,24 +12,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "shell.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    std::string output;
-    int status = -1;
-};
+using Result = testing_support::ShellResult;
 
 Result shell(const std::string& command) {
-    Result run;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing_support::shell(command + " 2>/dev/null");
 }
 
 bool on_path(const std::string& tool) {
