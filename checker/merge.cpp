@@ -4,6 +4,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "json_forms.hpp"
+
 namespace check {
 
 namespace {
@@ -18,38 +20,6 @@ Verdict verdict_named(const std::string& name) {
     throw MergeError("no verdict is named \"" + name + "\"");
 }
 
-Outcome outcome_of(const json& side) {
-    return {.output = side.at("output"),
-            .error_output = side.at("error_output"),
-            .error_output_cut = side.at("error_output_cut"),
-            .exit_code = side.at("status"),
-            .signal = side.at("signal_number"),
-            .timed_out = side.at("timed_out"),
-            .cpu_time_limited = side.at("cpu_time_limited"),
-            .waiting_for_input = side.at("waiting_for_input"),
-            .output_limited = side.at("output_limited"),
-            .memory_limited = side.at("memory_limited"),
-            .file_size_limited = side.at("file_size_limited"),
-            .process_limited = side.at("process_limited"),
-            .seconds = side.at("seconds"),
-            .cpu_seconds = side.at("cpu_seconds"),
-            .peak_memory_bytes = side.at("peak_memory_bytes")};
-}
-
-Prompt prompt_of(const json& prompt) {
-    const json& screen = prompt.at("screen");
-    const json& typing = prompt.at("typing");
-    return {.checked = prompt.at("checked"),
-            .expected = prompt.at("expected"),
-            .screen = {.text = screen.at("text"), .waited = screen.at("waited"), .timed_out = screen.at("timed_out")},
-            .answer_checked = prompt.at("answer_checked"),
-            .typing = {.screen = typing.at("screen"),
-                       .lines_typed = typing.at("lines_typed"),
-                       .ended = typing.at("ended"),
-                       .waited_after_last_line = typing.at("waited_after_last_line"),
-                       .timed_out = typing.at("timed_out")}};
-}
-
 CaseResult case_of(const json& record) {
     CaseResult c;
     c.program = record.at("program");
@@ -59,8 +29,8 @@ CaseResult case_of(const json& record) {
     c.input.generated = record.at("generated");
     c.input.kind = record.at("suite_choice") ? CaseClass::suite_choice : CaseClass::specified;
     c.input.status_fixed = record.at("status_fixed");
-    c.expected = outcome_of(record.at("expected"));
-    c.actual = outcome_of(record.at("actual"));
+    c.expected = record.at("expected");
+    c.actual = record.at("actual");
     c.judgement = {.verdict = verdict_named(record.at("verdict")), .cause = record.at("cause")};
     if (record.contains("open_difference")) {
         const json& open = record.at("open_difference");
@@ -69,7 +39,7 @@ CaseResult case_of(const json& record) {
     c.shrunk_from = record.value("shrunk_from", "");
     c.outputs_cut = record.value("outputs_cut", false);
     c.at_terminal = record.value("at_terminal", false);
-    if (record.contains("prompt")) c.prompt = prompt_of(record.at("prompt"));
+    if (record.contains("prompt")) c.prompt = record.at("prompt");
     return c;
 }
 

@@ -10,6 +10,7 @@
 
 #include "class_reports.hpp"
 #include "difference.hpp"
+#include "json_forms.hpp"
 
 namespace check {
 
@@ -579,40 +580,6 @@ void write_text(std::ostream& out, const Report& report) {
 
 using nlohmann::json;
 
-json outcome_json(const Outcome& outcome) {
-    return json{{"output", outcome.output},
-                {"error_output", outcome.error_output},
-                {"error_output_cut", outcome.error_output_cut},
-                {"status", outcome.exit_code},
-                {"signal", outcome.signal ? json(signal_name(outcome.signal)) : json(nullptr)},
-                {"signal_number", outcome.signal},
-                {"timed_out", outcome.timed_out},
-                {"cpu_time_limited", outcome.cpu_time_limited},
-                {"waiting_for_input", outcome.waiting_for_input},
-                {"output_limited", outcome.output_limited},
-                {"memory_limited", outcome.memory_limited},
-                {"file_size_limited", outcome.file_size_limited},
-                {"process_limited", outcome.process_limited},
-                {"seconds", outcome.seconds},
-                {"cpu_seconds", outcome.cpu_seconds},
-                {"peak_memory_bytes", outcome.peak_memory_bytes}};
-}
-
-json prompt_json(const Prompt& prompt) {
-    return json{
-        {"checked", prompt.checked},
-        {"expected", prompt.expected},
-        {"screen",
-         {{"text", prompt.screen.text}, {"waited", prompt.screen.waited}, {"timed_out", prompt.screen.timed_out}}},
-        {"answer_checked", prompt.answer_checked},
-        {"typing",
-         {{"screen", prompt.typing.screen},
-          {"lines_typed", prompt.typing.lines_typed},
-          {"ended", prompt.typing.ended},
-          {"waited_after_last_line", prompt.typing.waited_after_last_line},
-          {"timed_out", prompt.typing.timed_out}}}};
-}
-
 // The JSON report is one array, a record per case, written as each program
 // is judged.
 void json_begin(std::ostream& out) {
@@ -756,8 +723,8 @@ json case_json(const CaseRecord& record, const ProgramRecord& program) {
                {"generated", c.input.generated},
                {"suite_choice", c.input.kind == CaseClass::suite_choice},
                {"status_fixed", c.input.status_fixed},
-               {"expected", outcome_json(c.expected)},
-               {"actual", outcome_json(c.actual)},
+               {"expected", c.expected},
+               {"actual", c.actual},
                {"verdict", verdict_name(c.judgement.verdict)},
                {"cause", c.judgement.cause},
                {"candidate", {{"path", program.result->candidate.path}, {"argv", program.result->candidate.argv}}}};
@@ -770,7 +737,7 @@ json case_json(const CaseRecord& record, const ProgramRecord& program) {
     // Typed at a terminal: the outputs are the two screens.
     if (c.at_terminal) entry["at_terminal"] = true;
     if (c.prompt.checked) entry["screen_when_waiting"] = c.prompt.screen.text;
-    if (c.prompt.checked || c.prompt.answer_checked) entry["prompt"] = prompt_json(c.prompt);
+    if (c.prompt.checked || c.prompt.answer_checked) entry["prompt"] = c.prompt;
     std::size_t index = static_cast<std::size_t>(&record - program.cases.data());
     auto shown = std::find(program.shown.begin(), program.shown.end(), index);
     if (shown != program.shown.end()) entry["shown"] = shown - program.shown.begin();

@@ -1,0 +1,23 @@
+#pragma once
+
+// The JSON forms of a run's outcome and of what a terminal showed, each
+// field named once for both ways: the JSON report writes them and
+// `suite-check merge` reads them back.
+
+#include <nlohmann/json.hpp>
+
+#include "run.hpp"
+#include "verdict.hpp"
+
+namespace check {
+
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Screen, text, waited, timed_out)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Typing, screen, lines_typed, ended, waited_after_last_line, timed_out)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Prompt, checked, expected, screen, answer_checked, typing)
+
+// Also "signal": the signal's name, or null; written only, as the number
+// says it.
+void to_json(nlohmann::json& side, const Outcome& outcome);
+void from_json(const nlohmann::json& side, Outcome& outcome);
+
+}  // namespace check
