@@ -469,7 +469,7 @@ TEST(Run, StopsAtTheOutputLimitAndNamesSignals) {
 }
 
 TEST(Run, ALargeOutputWaitsForASlotAndTheWaitCountsTowardNoLimit) {
-    // Every slot taken, each held by its scope for a second after its run.
+    // Every slot taken, each held by its scope for a second once all are.
     std::atomic<int> holding{0};
     std::vector<std::thread> holders;
     for (int s = 0; s < large_output_slots; ++s)
@@ -478,6 +478,7 @@ TEST(Run, ALargeOutputWaitsForASlotAndTheWaitCountsTowardNoLimit) {
             Outcome held = run_piped(resolve({"head", "-c", "100000", "/dev/zero"}), "", "", {});
             EXPECT_EQ(held.output.size(), 100000u);
             ++holding;
+            while (holding < large_output_slots) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::this_thread::sleep_for(std::chrono::seconds(1));
         });
     while (holding < large_output_slots) std::this_thread::sleep_for(std::chrono::milliseconds(5));
