@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Candidates, Faulty,
                                            Fault{"endless_loop",
                                                  {candidate("endless-loop.sh")},
                                                  "even-digits-a",
-                                                 {"--input", "5", "--time-limit", "0.5"},
+                                                 // A wall limit far off, so that a loop starved of the
+                                                 // CPU by other tests still meets its CPU limit first.
+                                                 {"--input", "5", "--time-limit", "0.5", "--wall-time-limit", "60"},
                                                  "time limit: CPU time, still computing",
                                                  "with its whole process group, still computing\n",
                                                  "5"},
