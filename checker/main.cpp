@@ -28,6 +28,7 @@
 #include "merge.hpp"
 #include "report.hpp"
 #include "shard.hpp"
+#include "temporary_folder.hpp"
 
 namespace {
 
@@ -171,24 +172,15 @@ std::string folder_name(const std::string& folder) {
 // A build folder for the compiled candidates, removed at the end.
 class BuildFolder {
 public:
-    BuildFolder() {
-        std::string pattern = (fs::temp_directory_path() / "suite-check-build-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a build folder in /tmp");
-        path_ = pattern;
+    BuildFolder() : folder_("suite-check-build") {
         // A sandboxed run, started by root, runs as another user.
-        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
     }
-    ~BuildFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    BuildFolder(const BuildFolder&) = delete;
-    BuildFolder& operator=(const BuildFolder&) = delete;
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return folder_.path(); }
 
 private:
-    fs::path path_;
+    check::TemporaryFolder folder_;
 };
 
 // The folder of the suite's own programs: as given, else beside this

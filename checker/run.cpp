@@ -23,6 +23,7 @@
 #include "process/probe.hpp"
 #include "process/start.hpp"
 #include "process/terminal.hpp"
+#include "temporary_folder.hpp"
 
 namespace check {
 
@@ -56,25 +57,17 @@ void take_slot() {
 class WorkingDirectory {
 public:
     explicit WorkingDirectory(const std::vector<File>& files) {
-        std::string pattern = (fs::temp_directory_path() / "suite-check-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory in /tmp");
-        path_ = pattern;
         for (const File& file : files) {
-            std::ofstream out(path_ + "/" + file.name, std::ios::binary);
+            fs::path path = folder_.path() / file.name;
+            std::ofstream out(path, std::ios::binary);
             out << file.contents;
-            if (!out) throw std::runtime_error("cannot write " + path_ + "/" + file.name);
+            if (!out) throw std::runtime_error("cannot write " + path.string());
         }
     }
-    ~WorkingDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-    const std::string& path() const { return path_; }
+    std::string path() const { return folder_.path().string(); }
 
 private:
-    std::string path_;
+    TemporaryFolder folder_;
 };
 
 std::vector<File> files_of(const std::string& directory) {

@@ -29,6 +29,17 @@ Result suite_check(const std::vector<std::string>& arguments) {
     return testing_support::shell(command + " 2>&1");
 }
 
+// suite-check PROGRAM OPTIONS... -- COMMAND..., its every case also
+// written to `json`.
+Result judged_into_json(const std::string& program, const std::vector<std::string>& options,
+                        const std::vector<std::string>& command, const std::string& json) {
+    std::vector<std::string> arguments = {program, "--format", "json", "--report", json};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back("--");
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    return suite_check(arguments);
+}
+
 std::string program(const std::string& name) {
     return std::string(PROGRAM_DIR) + "/" + name;
 }
@@ -85,11 +96,7 @@ class Faulty : public ::testing::TestWithParam<Fault> {};
 TEST_P(Faulty, IsNamedByItsVerdictAndCauseAndShrunk) {
     const Fault& fault = GetParam();
     std::string json = temporary(std::string("faulty-") + fault.name) + ".json";
-    std::vector<std::string> arguments = {fault.program, "--format", "json", "--report", json};
-    arguments.insert(arguments.end(), fault.options.begin(), fault.options.end());
-    arguments.push_back("--");
-    arguments.insert(arguments.end(), fault.command.begin(), fault.command.end());
-    Result run = suite_check(arguments);
+    Result run = judged_into_json(fault.program, fault.options, fault.command, json);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(std::string(": ") + fault.title + "\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(fault.detail), std::string::npos) << run.output;
@@ -259,11 +266,7 @@ class Found : public ::testing::TestWithParam<Hidden> {};
 TEST_P(Found, ByDefaultOptions) {
     const Hidden& hidden = GetParam();
     std::string json = temporary(std::string("found-") + hidden.name) + ".json";
-    std::vector<std::string> arguments = {hidden.program, "--format", "json", "--report", json};
-    arguments.insert(arguments.end(), hidden.options.begin(), hidden.options.end());
-    arguments.push_back("--");
-    arguments.insert(arguments.end(), hidden.command.begin(), hidden.command.end());
-    Result run = suite_check(arguments);
+    Result run = judged_into_json(hidden.program, hidden.options, hidden.command, json);
     EXPECT_EQ(run.status, 1) << run.output;
     nlohmann::json records = read_json(json);
     std::filesystem::remove(json);

@@ -19,25 +19,12 @@
 #include "points.hpp"
 #include "progress.hpp"
 #include "shard.hpp"
+#include "temporary_folder.hpp"
 
 namespace {
 
 using namespace check;
 namespace fs = std::filesystem;
-
-// A fresh folder for one test, removed after it.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "class-parts-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void write_file(const fs::path& path, const std::string& bytes, bool executable = false) {
     fs::create_directories(path.parent_path());
