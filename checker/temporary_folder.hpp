@@ -18,7 +18,8 @@ public:
     explicit TemporaryFolder(const std::string& prefix = "suite-check") {
         std::filesystem::path parent = std::filesystem::temp_directory_path();
         std::string pattern = (parent / (prefix + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder in " + parent.string());
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a folder in " + parent.string());
         path_ = pattern;
     }
     ~TemporaryFolder() {
