@@ -12,12 +12,10 @@ namespace {
 
 using nlohmann::json;
 
-Verdict verdict_named(const std::string& name) {
-    for (Verdict verdict : {Verdict::pass, Verdict::compile_error, Verdict::time_limit, Verdict::memory_limit,
-                            Verdict::output_limit, Verdict::runtime_error, Verdict::output_differs,
-                            Verdict::status_differs, Verdict::prompt_late, Verdict::answer_late})
-        if (verdict_name(verdict) == name) return verdict;
-    throw MergeError("no verdict is named \"" + name + "\"");
+Verdict verdict_of(const std::string& name) {
+    std::optional<Verdict> verdict = verdict_named(name);
+    if (!verdict) throw MergeError("no verdict is named \"" + name + "\"");
+    return *verdict;
 }
 
 CaseResult case_of(const json& record) {
@@ -31,10 +29,10 @@ CaseResult case_of(const json& record) {
     c.input.status_fixed = record.at("status_fixed");
     c.expected = record.at("expected");
     c.actual = record.at("actual");
-    c.judgement = {.verdict = verdict_named(record.at("verdict")), .cause = record.at("cause")};
+    c.judgement = {.verdict = verdict_of(record.at("verdict")), .cause = record.at("cause")};
     if (record.contains("open_difference")) {
         const json& open = record.at("open_difference");
-        c.open_difference = {.verdict = verdict_named(open.at("verdict")), .cause = open.at("cause")};
+        c.open_difference = {.verdict = verdict_of(open.at("verdict")), .cause = open.at("cause")};
     }
     c.shrunk_from = record.value("shrunk_from", "");
     c.outputs_cut = record.value("outputs_cut", false);

@@ -422,32 +422,6 @@ const ProgramRecord* Report::find(const std::string& learner, const std::string&
     return nullptr;
 }
 
-std::string verdict_short_name(Verdict verdict) {
-    switch (verdict) {
-        case Verdict::pass:
-            return "pass";
-        case Verdict::compile_error:
-            return "compile";
-        case Verdict::time_limit:
-            return "time";
-        case Verdict::memory_limit:
-            return "memory";
-        case Verdict::output_limit:
-            return "outlimit";
-        case Verdict::runtime_error:
-            return "crash";
-        case Verdict::output_differs:
-            return "output";
-        case Verdict::status_differs:
-            return "status";
-        case Verdict::prompt_late:
-            return "prompt";
-        case Verdict::answer_late:
-            return "late";
-    }
-    return "?";
-}
-
 namespace {
 
 std::string learner_prefix(const ProgramResult& result) {

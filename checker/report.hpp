@@ -96,9 +96,6 @@ struct Report {
 };
 
 ProgramRecord make_program_record(const ProgramResult& result, const ReportContext& context);
-// "pass", or a verdict's short name ("output", "crash", "compile"), as a
-// class table's cell shows it.
-std::string verdict_short_name(Verdict verdict);
 
 Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context);
 

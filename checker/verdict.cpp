@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -38,30 +39,57 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 
 }  // namespace
 
+namespace {
+
+struct VerdictNames {
+    Verdict verdict;
+    const char* name;        // in reports
+    const char* short_name;  // in a class table's cell
+};
+
+constexpr VerdictNames verdict_names[] = {
+    {Verdict::pass, "pass", "pass"},
+    {Verdict::compile_error, "compile error", "compile"},
+    {Verdict::time_limit, "time limit", "time"},
+    {Verdict::memory_limit, "memory limit", "memory"},
+    {Verdict::output_limit, "output limit", "outlimit"},
+    {Verdict::runtime_error, "runtime error", "crash"},
+    {Verdict::output_differs, "output differs", "output"},
+    {Verdict::status_differs, "status differs", "status"},
+    {Verdict::prompt_late, "prompt late", "prompt"},
+    {Verdict::answer_late, "answer late", "late"},
+};
+
+// A row for each verdict, in the enum's order, so a new verdict cannot go
+// unnamed.
+constexpr bool in_order() {
+    for (std::size_t i = 0; i < std::size(verdict_names); ++i)
+        if (static_cast<std::size_t>(verdict_names[i].verdict) != i) return false;
+    return std::size(verdict_names) == static_cast<std::size_t>(Verdict::answer_late) + 1;
+}
+static_assert(in_order());
+
+const VerdictNames* names_of(Verdict verdict) {
+    auto at = static_cast<std::size_t>(verdict);
+    return at < std::size(verdict_names) ? &verdict_names[at] : nullptr;
+}
+
+}  // namespace
+
 std::string verdict_name(Verdict verdict) {
-    switch (verdict) {
-        case Verdict::pass:
-            return "pass";
-        case Verdict::compile_error:
-            return "compile error";
-        case Verdict::time_limit:
-            return "time limit";
-        case Verdict::memory_limit:
-            return "memory limit";
-        case Verdict::output_limit:
-            return "output limit";
-        case Verdict::runtime_error:
-            return "runtime error";
-        case Verdict::output_differs:
-            return "output differs";
-        case Verdict::status_differs:
-            return "status differs";
-        case Verdict::prompt_late:
-            return "prompt late";
-        case Verdict::answer_late:
-            return "answer late";
-    }
-    return "";
+    const VerdictNames* names = names_of(verdict);
+    return names ? names->name : "";
+}
+
+std::string verdict_short_name(Verdict verdict) {
+    const VerdictNames* names = names_of(verdict);
+    return names ? names->short_name : "?";
+}
+
+std::optional<Verdict> verdict_named(std::string_view name) {
+    for (const VerdictNames& names : verdict_names)
+        if (names.name == name) return names.verdict;
+    return std::nullopt;
 }
 
 std::string output_cause(const std::string& expected, const std::string& actual) {

@@ -3,7 +3,9 @@
 // Comparing a candidate's run with the reference's: the verdict and its named
 // cause.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "run.hpp"
 
@@ -23,6 +25,11 @@ enum class Verdict {
 };
 
 std::string verdict_name(Verdict verdict);  // "output differs"
+// "pass", or a verdict's short name ("output", "crash", "compile"), as a
+// class table's cell shows it.
+std::string verdict_short_name(Verdict verdict);
+// The verdict verdict_name() calls `name`; nullopt for none.
+std::optional<Verdict> verdict_named(std::string_view name);
 
 struct Judgement {
     Verdict verdict = Verdict::pass;
