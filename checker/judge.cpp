@@ -6,6 +6,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -177,18 +181,33 @@ CaseResult Judge::at_terminal(const Case& input) {
     return result;
 }
 
+CaseResult Judge::not_run(const Case& input, bool at_terminal) {
+    CaseResult result;
+    result.program = std::string(reference_.program().name);
+    result.input = classified(reference_.program(), input);
+    if (at_terminal) result.input.id = "terminal";
+    result.at_terminal = at_terminal;
+    result.judgement = {.verdict = Verdict::not_run,
+                        .cause = "after " + std::to_string(time_limits_allowed) + " time limits"};
+    return result;
+}
+
 CaseResult Judge::shrink(const CaseResult& failing) {
+    // A time limit costs a wall limit a try; a case not run has nothing to shrink.
+    Verdict verdict = failing.judgement.verdict;
     if (failing.at_terminal || settings_.shrink_budget <= 0 || failing.input.no_data_file ||
-        failing.input.bytes.empty())
+        failing.input.bytes.empty() || verdict == Verdict::time_limit || verdict == Verdict::not_run)
         return failing;
     CaseResult smallest = failing;
     // Each try of a case that runs into the time limit takes that long.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(4 * settings_.limits.wall_seconds);
+    bool ran_into_time_limit = false;  // then it stops: no try may cost a wall limit again
     auto same_failure = [&](const std::string& text) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (ran_into_time_limit || std::chrono::steady_clock::now() > deadline) return false;
         Case input = failing.input;
         input.bytes = text;
         CaseResult result = run(input);
+        ran_into_time_limit = result.actual.timed_out;
         bool same = kind_of_failure(result) == kind_of_failure(failing);
         if (same) smallest = std::move(result);
         return same;
@@ -200,34 +219,143 @@ CaseResult Judge::shrink(const CaseResult& failing) {
 
 namespace {
 
+// Enough cases for every thread to stay busy for a while.
+std::size_t cases_per_batch(int jobs) {
+    return 16 * static_cast<std::size_t>(std::max(1, jobs));
+}
+
 // The judges from `first` on whose cases together keep every thread busy
-// for a while: the next batch judged at once.
+// for a while: the next batch judged at once. The batch grows past it only
+// when a thread would otherwise wait (see CaseScheduler).
 std::size_t batch_end(std::size_t first, const CaseLists& cases, int jobs) {
-    std::size_t wanted = 16 * static_cast<std::size_t>(std::max(1, jobs)), held = 0, end = first;
+    std::size_t wanted = cases_per_batch(jobs), held = 0, end = first;
     while (end < cases.size() && held < wanted) held += cases[end++]->size() + 1;
     return end;
 }
 
-void judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings, std::size_t first,
-                 std::size_t end, const std::function<void(ProgramResult&&)>& finished,
-                 const std::function<void(std::size_t)>& case_done) {
-    std::vector<ProgramResult> results(end - first);
-    std::vector<std::pair<std::size_t, std::size_t>> tasks;
-    for (std::size_t j = first; j < end; ++j) {
-        ProgramResult& result = results[j - first];
-        result.program = std::string(judges[j].reference().program().name);
-        result.candidate = judges[j].candidate();
-        bool terminal = reads_standard_input(judges[j].reference().program()) && !(*cases[j]).empty();
-        result.cases.resize((*cases[j]).size() + (terminal ? 1 : 0));
-        for (std::size_t c = 0; c < result.cases.size(); ++c) tasks.emplace_back(j, c);
+// Hands out the cases of a batch to the threads, judge by judge in order. A
+// candidate that runs into the time limit costs the class a wall limit a
+// case, so a judge has no more cases running at once than it may still run
+// into the limit, plus one for each case it has finished in time: a
+// candidate that blocks on every input holds at most `time_limits_allowed`
+// threads, and once it has had that many its remaining cases are not run.
+// A thread that finds nothing it may start takes a judge from beyond the
+// batch into it, while there is one, rather than wait.
+class CaseScheduler {
+public:
+    struct Task {
+        std::size_t judge = 0;
+        std::size_t index = 0;  // the judge's cases, then one past them: the run at a terminal
+        bool run = true;        // false: not run, after its judge's time limits
+    };
+
+    // The batch is [first, end), and may take judges up to `last` while
+    // fewer than `most_run` of its cases have been run.
+    CaseScheduler(std::size_t first, std::size_t end, std::size_t last, std::size_t most_run,
+                  const std::function<std::size_t(std::size_t)>& tasks_of)
+        : first_(first), last_(last), most_run_(most_run), tasks_of_(tasks_of) {
+        while (end_ < end - first) admit();
     }
-    // The index one past the cases stands for the run at a terminal.
-    parallel_for(tasks.size(), settings.jobs, [&](std::size_t t) {
-        auto [j, c] = tasks[t];
-        results[j - first].cases[c] =
-            c < (*cases[j]).size() ? judges[j].run((*cases[j])[c]) : judges[j].at_terminal((*cases[j]).front());
-        if (case_done) case_done(j);
+
+    // The next task, or nothing once every task of the batch is handed out.
+    std::optional<Task> next() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            bool held_back = false;  // a judge has cases left that it may not start yet
+            for (std::size_t j = 0; j < end_; ++j) {
+                Judged& judged = judged_[j];
+                if (judged.next == judged.count) continue;
+                if (judged.time_limits >= time_limits_allowed)
+                    return Task{.judge = first_ + j, .index = judged.next++, .run = false};
+                if (judged.running < time_limits_allowed - judged.time_limits + judged.in_time) {
+                    ++judged.running;
+                    ++run_;
+                    return Task{.judge = first_ + j, .index = judged.next++, .run = true};
+                }
+                held_back = true;
+            }
+            if (!held_back) return std::nullopt;
+            if (first_ + end_ < last_ && run_ < most_run_) {
+                admit();
+                continue;
+            }
+            changed_.wait(lock);
+        }
+    }
+
+    void done(const Task& task, bool timed_out) {
+        if (!task.run) return;
+        {
+            std::lock_guard lock(mutex_);
+            Judged& judged = judged_[task.judge - first_];
+            --judged.running;
+            ++(timed_out ? judged.time_limits : judged.in_time);
+        }
+        changed_.notify_all();
+    }
+
+    // One past the last judge of the batch, as it has grown.
+    std::size_t end() {
+        std::lock_guard lock(mutex_);
+        return first_ + end_;
+    }
+
+private:
+    struct Judged {
+        std::size_t next = 0, count = 0;
+        int running = 0, time_limits = 0, in_time = 0;
+    };
+    void admit() {
+        judged_.push_back({.next = 0, .count = tasks_of_(first_ + end_)});
+        ++end_;
+    }
+
+    std::size_t first_, last_, most_run_;
+    std::size_t run_ = 0;  // cases handed out to be run
+    std::function<std::size_t(std::size_t)> tasks_of_;
+    std::deque<Judged> judged_;  // grows while tasks are handed out: its elements stay put
+    std::size_t end_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+// Judges the batch from `first`; returns where the next batch starts.
+std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
+                        std::size_t first, std::size_t end, const std::function<void(ProgramResult&&)>& finished,
+                        const std::function<void(std::size_t)>& case_done) {
+    auto tasks_of = [&](std::size_t j) {
+        bool terminal = reads_standard_input(judges[j].reference().program()) && !(*cases[j]).empty();
+        return (*cases[j]).size() + (terminal ? 1 : 0);
+    };
+    CaseScheduler scheduler(first, end, judges.size(), 4 * cases_per_batch(settings.jobs), tasks_of);
+    std::deque<ProgramResult> results;  // a judge's is made when the batch takes it
+    std::mutex results_mutex;
+    auto result_of = [&](std::size_t j) -> ProgramResult& {
+        std::lock_guard lock(results_mutex);
+        while (results.size() <= j - first) {
+            std::size_t k = first + results.size();
+            ProgramResult& result = results.emplace_back();
+            result.program = std::string(judges[k].reference().program().name);
+            result.candidate = judges[k].candidate();
+            result.cases.resize(tasks_of(k));
+        }
+        return results[j - first];
+    };
+    parallel_for(static_cast<std::size_t>(std::max(1, settings.jobs)), settings.jobs, [&](std::size_t) {
+        while (std::optional<CaseScheduler::Task> task = scheduler.next()) {
+            const std::vector<Case>& list = *cases[task->judge];
+            Judge& judge = judges[task->judge];
+            CaseResult& slot = result_of(task->judge).cases[task->index];
+            if (!task->run)
+                slot = judge.not_run(list[task->index < list.size() ? task->index : 0], task->index == list.size());
+            else
+                slot = task->index < list.size() ? judge.run(list[task->index]) : judge.at_terminal(list.front());
+            scheduler.done(*task, slot.judgement.verdict == Verdict::time_limit && slot.actual.timed_out);
+            if (case_done) case_done(task->judge);
+        }
     });
+    end = scheduler.end();
+    result_of(end - 1);
 
     // One case for each verdict and cause: a generated one if any, as it has
     // the most to lose by shrinking.
@@ -263,6 +391,7 @@ void judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Setti
             c.outputs_cut = true;
         }
     for (ProgramResult& result : results) finished(std::move(result));
+    return end;
 }
 
 }  // namespace
@@ -270,21 +399,9 @@ void judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Setti
 void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
                 const std::function<void(ProgramResult&&)>& finished,
                 const std::function<void(std::size_t)>& case_done) {
-    for (std::size_t first = 0; first < judges.size();) {
-        std::size_t end = batch_end(first, cases, settings.jobs);
-        judge_batch(judges, cases, settings, first, end, finished, case_done);
-        first = end;
-    }
-}
-
-std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
-                                     const Settings& settings, const std::function<void(std::size_t)>& case_done) {
-    std::vector<ProgramResult> results;
-    CaseLists lists;
-    for (const std::vector<Case>& list : cases) lists.push_back(&list);
-    judge_each(
-        judges, lists, settings, [&](ProgramResult&& result) { results.push_back(std::move(result)); }, case_done);
-    return results;
+    for (std::size_t first = 0; first < judges.size();)
+        first = judge_batch(judges, cases, settings, first, batch_end(first, cases, settings.jobs), finished,
+                            case_done);
 }
 
 ProgramResult not_compiled(const std::string& program, const std::string& diagnostics) {

@@ -20,6 +20,10 @@
 
 namespace check {
 
+// The time limits one candidate of one program may run into before its
+// remaining cases are not run: each costs the class a wall limit.
+constexpr int time_limits_allowed = 3;
+
 struct Settings {
     int generated = 200;
     std::uint64_t seed = 1;
@@ -90,7 +94,10 @@ public:
     // The candidate at a terminal, once: its prompt, and its answer when
     // `input` is typed a line at a time.
     CaseResult at_terminal(const Case& input);
-    // The failing case reduced as far as it keeps its verdict and cause.
+    // A case left out after the candidate's time limits, failed unrun.
+    CaseResult not_run(const Case& input, bool at_terminal);
+    // The failing case reduced as far as it keeps its verdict and cause;
+    // no try is made after one that ran into the time limit.
     CaseResult shrink(const CaseResult& failing);
     const Command& candidate() const { return candidate_; }
     Reference& reference() { return reference_; }
@@ -101,20 +108,18 @@ private:
     Settings settings_;
 };
 
+// The cases of each judge; judges of one program share one list.
+using CaseLists = std::vector<const std::vector<Case>*>;
 // Every case of each judge, and one run at a terminal of each that reads
 // standard input (with the first case's input); then the failures shrunk.
 // `finished` gets each judge's result in the judges' order as soon as it is
 // done; only a few judges' cases are held at once, so memory does not grow
-// with the number of judges.
-// The cases of each judge; judges of one program share one list.
-using CaseLists = std::vector<const std::vector<Case>*>;
+// with the number of judges. After `time_limits_allowed` time limits of a
+// judge, its remaining cases are not run. `case_done(j)` is called, from
+// any thread, as each case of judge j ends.
 void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
                 const std::function<void(ProgramResult&&)>& finished,
                 const std::function<void(std::size_t)>& case_done = {});
-// judge_each() with every result kept.
-// `case_done(j)` is called, from any thread, as each case of judge j ends.
-std::vector<ProgramResult> judge_all(std::vector<Judge>& judges, const std::vector<std::vector<Case>>& cases,
-                                     const Settings& settings, const std::function<void(std::size_t)>& case_done = {});
 
 // A candidate whose source did not compile: one failing case that shows the
 // compiler's diagnostics, in place of all its cases.

@@ -242,6 +242,11 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
     if (!result.shrunk_from.empty())
         out << "  shrunk from " << result.shrunk_from.size() << " bytes:\n"
             << indent << shrunk_from_text(result.shrunk_from, indent) << "\n";
+    if (result.judgement.verdict == Verdict::not_run) {
+        out << "  not run: the candidate had run into the time limit " << time_limits_allowed << " times\n"
+            << "  rerun: " << rerun_command(result, candidate, context) << "\n";
+        return out.str();
+    }
     const Outcome& expected = result.expected;
     const Outcome& actual = result.actual;
     Verdict verdict = result.judgement.verdict;
@@ -307,6 +312,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
                 out << "  output (the same on both sides):\n" << indent << shown_bytes(actual.output, indent) << "\n";
             break;
         case Verdict::pass:
+        case Verdict::not_run:
             break;
     }
     if (!result.at_terminal) {

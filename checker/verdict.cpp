@@ -58,6 +58,7 @@ constexpr VerdictNames verdict_names[] = {
     {Verdict::status_differs, "status differs", "status"},
     {Verdict::prompt_late, "prompt late", "prompt"},
     {Verdict::answer_late, "answer late", "late"},
+    {Verdict::not_run, "not run", "not run"},
 };
 
 // A row for each verdict, in the enum's order, so a new verdict cannot go
@@ -65,7 +66,7 @@ constexpr VerdictNames verdict_names[] = {
 constexpr bool in_order() {
     for (std::size_t i = 0; i < std::size(verdict_names); ++i)
         if (static_cast<std::size_t>(verdict_names[i].verdict) != i) return false;
-    return std::size(verdict_names) == static_cast<std::size_t>(Verdict::answer_late) + 1;
+    return std::size(verdict_names) == static_cast<std::size_t>(Verdict::not_run) + 1;
 }
 static_assert(in_order());
 

@@ -22,6 +22,7 @@ enum class Verdict {
     status_differs,
     prompt_late,  // the prompt was not on the screen when it waited for input
     answer_late,  // at a terminal it waited for more input where the suite answers
+    not_run,      // left out after the candidate's time limits; failed
 };
 
 std::string verdict_name(Verdict verdict);  // "output differs"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -523,6 +524,37 @@ TEST(SuiteCheck, DirJudgesScriptsByTheirInterpreterAndNamesWhatItSkipped) {
     std::string listed = run.output.substr(missing, run.output.find('\n', missing) - missing) + " ";
     EXPECT_NE(listed.find(" even-digits-b "), std::string::npos) << listed;
     EXPECT_EQ(listed.find(" even-digits-a "), std::string::npos) << listed;
+}
+
+// A learner whose every program blocks on every input costs the class three
+// time limits a program: the remaining cases, the run at a terminal among
+// them, are failed unrun, and no shrinking spends another.
+TEST(SuiteCheck, ALearnerWhoseProgramsAllSleepCostsThreeTimeLimitsEach) {
+    std::string class_folder = temporary("sleeping-class");
+    std::filesystem::create_directories(class_folder + "/lea");
+    const std::vector<std::string> sleeping = {"even-digits-c", "star-tree-c", "grid-b", "greeting"};
+    for (const std::string& name : sleeping) {
+        std::ofstream(class_folder + "/lea/" + name) << "#!/bin/sh\nexec sleep 30\n";
+        std::filesystem::permissions(class_folder + "/lea/" + name, std::filesystem::perms::all);
+    }
+    std::filesystem::permissions(class_folder, std::filesystem::perms::all);
+    std::filesystem::permissions(class_folder + "/lea", std::filesystem::perms::all);
+    std::string json = class_folder + ".json";
+    Result run = suite_check({"--class", class_folder, "--cases", "20", "--time-limit", "0.2", "--wall-time-limit",
+                              "0.4", "--format", "json", "--report", json});
+    std::filesystem::remove_all(class_folder);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(": not run: after 3 time limits\n"), std::string::npos) << run.output;
+    std::map<std::string, std::map<std::string, int>> verdicts;  // program, verdict: cases
+    for (const nlohmann::json& record : read_json(json))
+        ++verdicts[record["program"]][record["verdict"]];
+    std::filesystem::remove(json);
+    EXPECT_EQ(verdicts.size(), sleeping.size());
+    for (auto& [name, counts] : verdicts) {
+        EXPECT_EQ(counts["time limit"], 3) << name;
+        EXPECT_GT(counts["not run"], 10) << name;
+        EXPECT_EQ(counts.size(), 2u) << name;
+    }
 }
 
 TEST(SuiteCheck, ExitStatusesForUsageAndAMissingReference) {
