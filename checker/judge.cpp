@@ -320,8 +320,8 @@ private:
 };
 
 // Judges the batch from `first`; returns where the next batch starts.
-std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
-                        std::size_t first, std::size_t end, const std::function<void(ProgramResult&&)>& finished,
+std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings, std::size_t first,
+                        std::size_t end, const std::function<void(ProgramResult&&)>& finished,
                         const std::function<void(std::size_t)>& case_done) {
     auto tasks_of = [&](std::size_t j) {
         bool terminal = reads_standard_input(judges[j].reference().program()) && !(*cases[j]).empty();
@@ -400,8 +400,8 @@ void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settin
                 const std::function<void(ProgramResult&&)>& finished,
                 const std::function<void(std::size_t)>& case_done) {
     for (std::size_t first = 0; first < judges.size();)
-        first = judge_batch(judges, cases, settings, first, batch_end(first, cases, settings.jobs), finished,
-                            case_done);
+        first =
+            judge_batch(judges, cases, settings, first, batch_end(first, cases, settings.jobs), finished, case_done);
 }
 
 ProgramResult not_compiled(const std::string& program, const std::string& diagnostics) {

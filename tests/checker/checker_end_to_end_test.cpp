@@ -546,8 +546,7 @@ TEST(SuiteCheck, ALearnerWhoseProgramsAllSleepCostsThreeTimeLimitsEach) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(": not run: after 3 time limits\n"), std::string::npos) << run.output;
     std::map<std::string, std::map<std::string, int>> verdicts;  // program, verdict: cases
-    for (const nlohmann::json& record : read_json(json))
-        ++verdicts[record["program"]][record["verdict"]];
+    for (const nlohmann::json& record : read_json(json)) ++verdicts[record["program"]][record["verdict"]];
     std::filesystem::remove(json);
     EXPECT_EQ(verdicts.size(), sleeping.size());
     for (auto& [name, counts] : verdicts) {
