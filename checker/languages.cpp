@@ -275,7 +275,7 @@ Limits compiler_limits(const Limits& runs) {
     Limits limits = runs;
     limits.cpu_seconds = 60;
     limits.wall_seconds = 240;
-    limits.memory_bytes = runs.memory_bytes == 0 ? 0 : std::size_t{2} << 30;
+    limits.memory_bytes = std::size_t{2} << 30;
     limits.output_bytes = std::size_t{64} << 20;
     limits.file_size_bytes = std::max(runs.file_size_bytes, std::size_t{256} << 20);
     return limits;

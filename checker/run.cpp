@@ -23,6 +23,7 @@
 #include "process/probe.hpp"
 #include "process/start.hpp"
 #include "process/terminal.hpp"
+#include "sanitizer.hpp"
 #include "temporary_folder.hpp"
 
 namespace check {
@@ -94,20 +95,15 @@ std::vector<std::string> own_files(const Command& command) {
     return paths;
 }
 
-// A program built with AddressSanitizer maps terabytes of shadow address
-// space at start, so it cannot run under an address-space limit at all;
-// it gets none (the sanitizer builds run the suite's programs so).
+// Whether `path` is an executable built with AddressSanitizer, each path
+// looked at once.
 bool uses_address_sanitizer(const std::string& path) {
     static std::mutex mutex;
     static std::map<std::string, bool> known;
     std::lock_guard lock(mutex);
     auto found = known.find(path);
     if (found != known.end()) return found->second;
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return known[path] = false;
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return known[path] = bytes.find("__asan_init") != std::string::npos;
+    return known[path] = built_with_address_sanitizer(path);
 }
 
 // Whether the command, or a program beside it that it is given (a file, or
