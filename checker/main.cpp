@@ -28,6 +28,7 @@
 #include "merge.hpp"
 #include "report.hpp"
 #include "shard.hpp"
+#include "stopping.hpp"
 #include "temporary_folder.hpp"
 
 namespace {
@@ -549,6 +550,7 @@ int main(int argc, char** argv) {
     // each time, they cannot stay behind as fragments of the heap (glibc
     // would otherwise raise this threshold as large blocks are freed).
     ::mallopt(M_MMAP_THRESHOLD, 256 << 10);
+    check::end_cleanly_on_signals();
     if (argc > 1 && std::string_view(argv[1]) == "merge") return merge(argc - 1, argv + 1);
     Options options;
     options.settings.jobs = default_jobs();

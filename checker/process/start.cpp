@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "probe.hpp"
+#include "running.hpp"
 #include "sandbox_record.hpp"
 
 extern char** environ;
@@ -374,7 +375,12 @@ Started start(const Command& command, const Setup& setup) {
     sigemptyset(&defaults);
     if (setup.default_sigpipe) sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    short flags = POSIX_SPAWN_SETSIGDEF;
+    // The judge blocks the signals that end it, on a thread of their own; a
+    // program starts with none blocked.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
     int streams[3] = {setup.input, setup.output, setup.error};
     if (setup.terminal) {
         flags |= POSIX_SPAWN_SETSID;
@@ -405,6 +411,7 @@ Started start(const Command& command, const Setup& setup) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(spawned));
+    add_running(started.pid);
     if (setup.limits) limit_started(started.pid, *setup.limits);
     started.exit_watch = static_cast<int>(::syscall(SYS_pidfd_open, started.pid, 0));
     return started;
@@ -425,6 +432,7 @@ Ended reap(Started& started) {
     if (!started.sandboxed) {
         int status = 0;
         rusage usage{};
+        remove_running(started.pid);
         ::wait4(started.pid, &status, 0, &usage);
         if (WIFEXITED(status)) ended.exit_code = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);

@@ -3,9 +3,13 @@
 // and the input it shrinks to.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog.hpp"
@@ -554,6 +559,65 @@ TEST(SuiteCheck, ALearnerWhoseProgramsAllSleepCostsThreeTimeLimitsEach) {
         EXPECT_GT(counts["not run"], 10) << name;
         EXPECT_EQ(counts.size(), 2u) << name;
     }
+}
+
+// The processes whose command line holds `marker`.
+int processes_holding(const std::string& marker) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string line = read_file((entry.path() / "cmdline").string());
+        if (line.find(marker) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+// Waits up to `seconds` for `done`; returns whether it came.
+template <typename Done>
+bool eventually(Done done, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Ended by a signal while a candidate runs, the judge ends the candidate,
+// leaves no temporary folder and exits with 128 + the signal.
+TEST(SuiteCheck, EndedByASignalItEndsItsRunsAndRemovesItsFolders) {
+    std::string temporary_root = temporary("signalled");
+    std::filesystem::create_directories(temporary_root);
+    std::filesystem::permissions(temporary_root, std::filesystem::perms::all);
+    for (bool sandboxed : {true, false}) {
+        for (int signal : {SIGTERM, SIGINT}) {
+            std::string marker = "sleep 77" + std::to_string(signal) + (sandboxed ? "1" : "0");
+            std::vector<std::string> words = {SUITE_CHECK, "even-digits-a", "--wall-time-limit", "60"};
+            if (!sandboxed) words.push_back("--no-sandbox");
+            words.insert(words.end(), {"--", "/bin/sh", "-c", "exec " + marker});
+            pid_t judge = ::fork();
+            if (judge == 0) {
+                ::setenv("TMPDIR", temporary_root.c_str(), 1);
+                int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+                std::vector<char*> argv;
+                for (std::string& word : words) argv.push_back(word.data());
+                argv.push_back(nullptr);
+                ::execv(argv[0], argv.data());
+                ::_exit(127);
+            }
+            ASSERT_TRUE(eventually([&] { return processes_holding(marker) > 0; }, 20)) << marker;
+            ::kill(judge, signal);
+            int status = 0;
+            ::waitpid(judge, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << marker << ": " << status;
+            EXPECT_TRUE(eventually([&] { return processes_holding(marker) == 0; }, 5)) << marker;
+            EXPECT_TRUE(std::filesystem::is_empty(temporary_root)) << marker;
+        }
+    }
+    std::filesystem::remove_all(temporary_root);
 }
 
 TEST(SuiteCheck, ExitStatusesForUsageAndAMissingReference) {
