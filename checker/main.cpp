@@ -75,6 +75,27 @@ int default_jobs() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// The memory the machine can give without swapping (MemAvailable), or 0
+// where it does not say.
+std::size_t memory_available() {
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string line; std::getline(meminfo, line);)
+        if (line.starts_with("MemAvailable:")) return std::stoull(line.substr(13)) * 1024;
+    return 0;
+}
+
+// How many runs of `budget` bytes each fit the memory available, at most
+// `jobs` and at least one.
+int jobs_that_fit(int jobs, std::size_t budget) {
+    std::size_t available = memory_available();
+    if (available == 0 || budget == 0) return jobs;
+    return static_cast<int>(std::clamp<std::size_t>(available / budget, 1, static_cast<std::size_t>(jobs)));
+}
+
+std::string mebibytes(std::size_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
 // The limits as the options give them.
 void apply_limit_options(Options& options) {
     check::Limits& limits = options.settings.limits;
@@ -381,7 +402,11 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
     BuildFolder build;
     check::Compiler compiler(build.path(), check::compiler_limits(options.settings.limits));
     std::vector<std::optional<check::Compiled>> compiled(submissions.size());
-    check::parallel_for(submissions.size(), options.settings.jobs, [&](std::size_t i) {
+    // A compiler's memory budget is larger than a run's: fewer at once where
+    // they would not all fit.
+    int compile_jobs =
+        jobs_that_fit(options.settings.jobs, check::compiler_limits(options.settings.limits).memory_bytes);
+    check::parallel_for(submissions.size(), compile_jobs, [&](std::size_t i) {
         if (submissions[i].language)
             compiled[i] = compiler.compile(submissions[i].candidate_file, *submissions[i].language);
     });
@@ -623,7 +648,9 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::PositiveNumber)
         ->type_name("BYTES");
-    app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the CPUs it may use)")
+    app.add_option("--jobs", options.settings.jobs,
+                   "runs at the same time (default: the CPUs it may use, fewer where their memory limits would not "
+                   "fit the memory available)")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
     add_report_options(app, options);
@@ -666,6 +693,15 @@ int main(int argc, char** argv) {
     // A given input is judged as it is: what is shown is what was asked.
     if (options.given_input || options.no_data_file) options.settings.shrink_budget = 0;
     apply_limit_options(options);
+    // Every job may hold a run's whole memory budget at once.
+    if (app.count("--jobs") == 0) {
+        int fit = jobs_that_fit(options.settings.jobs, options.settings.limits.memory_bytes);
+        if (fit < options.settings.jobs)
+            std::cerr << "suite-check: " << fit << " jobs, not " << options.settings.jobs << ": " << fit << " runs of "
+                      << mebibytes(options.settings.limits.memory_bytes) << " fit the " << mebibytes(memory_available())
+                      << " of memory available (--jobs sets it)\n";
+        options.settings.jobs = fit;
+    }
 
     // What a rerun of one case must repeat of this run.
     std::vector<std::string> rerun_options;

@@ -78,8 +78,7 @@ bool needs_runtime(const ElfFile& file) {
     // A virtual address of the dynamic section's string table, as a place in the file.
     auto offset_of = [&](std::uint64_t address) -> std::optional<std::uint64_t> {
         for (const Elf64_Phdr& segment : *segments)
-            if (segment.p_type == PT_LOAD && address >= segment.p_vaddr &&
-                address - segment.p_vaddr < segment.p_filesz)
+            if (segment.p_type == PT_LOAD && address >= segment.p_vaddr && address - segment.p_vaddr < segment.p_filesz)
                 return segment.p_offset + (address - segment.p_vaddr);
         return std::nullopt;
     };

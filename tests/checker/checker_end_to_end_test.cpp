@@ -620,6 +620,19 @@ TEST(SuiteCheck, EndedByASignalItEndsItsRunsAndRemovesItsFolders) {
     std::filesystem::remove_all(temporary_root);
 }
 
+// Every job may hold a run's whole memory limit: by default no more jobs
+// than the memory available holds, and it says so.
+TEST(SuiteCheck, RunsNoMoreJobsThanTheirMemoryLimitsFit) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one CPU: one job anyway";
+    Result run =
+        suite_check({"even-digits-a", "--memory-limit", "100000000", "--cases", "1", "--", program("even-digits-a")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("suite-check: 1 jobs, not "), std::string::npos) << run.output;
+    run = suite_check({"even-digits-a", "--memory-limit", "100000000", "--jobs", "2", "--cases", "1", "--",
+                       program("even-digits-a")});
+    EXPECT_EQ(run.output.find(" jobs, not "), std::string::npos) << run.output;
+}
+
 TEST(SuiteCheck, ExitStatusesForUsageAndAMissingReference) {
     EXPECT_EQ(suite_check({}).status, 64);
     EXPECT_EQ(suite_check({"no-such-program", "--", "true"}).status, 64);
