@@ -697,9 +697,9 @@ int main(int argc, char** argv) {
     if (app.count("--jobs") == 0) {
         int fit = jobs_that_fit(options.settings.jobs, options.settings.limits.memory_bytes);
         if (fit < options.settings.jobs)
-            std::cerr << "suite-check: " << fit << " jobs, not " << options.settings.jobs << ": " << fit << " runs of "
-                      << mebibytes(options.settings.limits.memory_bytes) << " fit the " << mebibytes(memory_available())
-                      << " of memory available (--jobs sets it)\n";
+            std::cerr << "suite-check: --jobs " << fit << " (not " << options.settings.jobs << "): only " << fit
+                      << " runs of " << mebibytes(options.settings.limits.memory_bytes) << " each fit the "
+                      << mebibytes(memory_available()) << " of memory available\n";
         options.settings.jobs = fit;
     }
 

@@ -627,10 +627,10 @@ TEST(SuiteCheck, RunsNoMoreJobsThanTheirMemoryLimitsFit) {
     Result run =
         suite_check({"even-digits-a", "--memory-limit", "100000000", "--cases", "1", "--", program("even-digits-a")});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("suite-check: 1 jobs, not "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("suite-check: --jobs 1 (not "), std::string::npos) << run.output;
     run = suite_check({"even-digits-a", "--memory-limit", "100000000", "--jobs", "2", "--cases", "1", "--",
                        program("even-digits-a")});
-    EXPECT_EQ(run.output.find(" jobs, not "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("suite-check: --jobs "), std::string::npos) << run.output;
 }
 
 TEST(SuiteCheck, ExitStatusesForUsageAndAMissingReference) {
