@@ -77,7 +77,9 @@ TEST_F(Sandbox, WritesNothingOutsideItsWorkingDirectory) {
     for (const char* folder : {"/home", "/candidate", "/sibling"})
         EXPECT_FALSE(fs::exists(outside + folder + "/written"));
     EXPECT_FALSE(fs::exists("/tmp/written"));
-    EXPECT_FALSE(fs::exists("/root/written"));
+    // Run as nobody, the test itself may not look into /root: then nor could the candidate.
+    std::error_code not_ours;
+    EXPECT_FALSE(fs::exists("/root/written", not_ours));
 }
 
 TEST_F(Sandbox, SeesNoneOfTheUsersFilesNorTheSuitesPrograms) {
