@@ -1,7 +1,7 @@
 // names: which programs there are, for ./run. `names list` writes one line
-// per program, its name and what it answers; `names check NAME` ends with
-// status 0 if NAME is a program, else names the nearest on standard error and
-// ends with 64.
+// per program, its name and what it answers, then the suite's judge;
+// `names check NAME` ends with status 0 if NAME is a program, else names the
+// nearest on standard error and ends with 64.
 
 #include <algorithm>
 #include <cstdio>
@@ -15,14 +15,16 @@
 namespace {
 
 void list_programs() {
-    std::size_t width = 0;
+    std::size_t width = catalog::suite_check.name.size();
     for (const catalog::Program& program : catalog::programs) width = std::max(width, program.name.size());
-    for (const catalog::Program& program : catalog::programs) {
-        std::string line = "  " + std::string(program.name);
-        line.append(width + 2 - program.name.size(), ' ');
-        line += program_list::in_list(program);
-        std::puts(line.c_str());
-    }
+    auto line = [&](std::string_view name, const std::string& text) {
+        std::string row = "  " + std::string(name);
+        row.append(width + 2 - name.size(), ' ');
+        std::puts((row + text).c_str());
+    };
+    for (const catalog::Program& program : catalog::programs) line(program.name, program_list::answers(program));
+    std::puts("\nThe judge:");
+    line(catalog::suite_check.name, std::string(catalog::suite_check.summary));
 }
 
 std::size_t edit_distance(std::string_view a, std::string_view b) {

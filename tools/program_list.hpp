@@ -1,7 +1,7 @@
 #pragma once
 
 // What each program answers, as the lists of all programs show it: ./run's
-// list and README's table.
+// list, each line on its own, and README's table, a family at a time.
 
 #include <string>
 #include <string_view>
@@ -11,6 +11,7 @@
 
 namespace program_list {
 
+// Each program in words of its own: its family's answer and what sets it apart.
 inline std::string answers(const catalog::Program& program) {
     std::string text;
     describe::answers(program, [&](std::string_view piece) { text += piece; });
