@@ -141,6 +141,22 @@ std::string program_page(const catalog::Program& program, std::string_view date)
     roff.macro(".SH DESCRIPTION");
     roff.text(program.name).text(" answers ").text(answers(program)).text(".");
     roff.macro(".PP").text("It reads ").text(describe::reads(program.input)).text(".");
+    auto joined = [](auto describe_it) {
+        std::string text;
+        describe_it([&](std::string_view piece) { text += piece; });
+        return text;
+    };
+    if (program.input != catalog::Input::nothing)
+        roff.macro(".PP")
+            .text("It reads ")
+            .text(joined([&](auto sink) { describe::reading(program, sink); }))
+            .text(".");
+    if (!program.prompt.empty()) {
+        roff.macro(".PP").text("Before it reads, it writes the prompt line");
+        roff.visible(std::string(program.prompt) + "\n");
+    }
+    if (program.rejection != catalog::Rejection::none)
+        roff.macro(".PP").text("On ").text(joined([&](auto sink) { describe::rejection(program, sink); })).text(".");
     roff.macro(".PP").line("With the single argument");
     roff.macro(".B \\-\\-help").line("it describes itself and its example, with");
     roff.macro(".B \\-\\-version").line("it prints the suite's version; any other arguments are ignored.");

@@ -111,6 +111,31 @@ TEST_P(Catalog, HelpShowsWhatTheExampleWrites) {
     }
 }
 
+// What help says of how a program reads, prompts and rejects, for one
+// program of each kind, as a learner who writes it from its help reads it.
+const std::map<std::string_view, std::vector<std::string>> help_reading = {
+    {"even-digits-e",
+     {"Read as          each integer as scanf(\"%d\") reads it",
+      "Rejects          a number outside 1000 to 9999: -1\u00b7\u23ce, then it stops with status 0\n"}},
+    {"even-digits-c",
+     {"Prompt           Unesi\u00b7cetvorocifren\u00b7broj\u23ce, before it reads\n",
+      "Rejects          a number outside 1000 to 9999: -1\u23ce, then it stops (its status not significant)\n"}},
+    {"run-zigzag-e", {"Read as          each integer as scanf(\"%i\") reads it"}},
+    {"digit-walk-c", {"Read as          each integer as scanf(\"%d \\n\") reads it"}},
+    {"sequence-a", {"Rejects          input it does not accept: -1\u23ce, then it goes on with the number as read\n"}},
+    {"grid-a", {"Rejects          input it does not accept: nothing written, and it stops with status 255\n"}},
+    {"smallest-arrangement-b", {"; no integer at all reads as 0\n"}},
+};
+
+TEST(Help, SaysHowItReadsAndWhatItWritesOnARejection) {
+    for (const auto& [name, lines] : help_reading) {
+        RunOptions options;
+        options.arguments = {"--help"};
+        testing_support::RunResult help = run_program(name, "", options);
+        for (const std::string& line : lines) EXPECT_NE(help.output.find(line), std::string::npos) << help.output;
+    }
+}
+
 TEST_P(Catalog, VersionIsTheSuitesVersion) {
     RunOptions options;
     options.arguments = {"--version"};
