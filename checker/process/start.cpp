@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -85,8 +86,13 @@ SharedNamespaces::SharedNamespaces() {
     // A copy of this process in the new namespaces that only waits, then
     // brings its loopback up: system calls only, nothing that could wait
     // on a lock another thread held at the copy.
+    pid_t parent = ::getpid();
     long pid = ::syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWUTS | SIGCHLD, 0, 0, 0, 0);
     if (pid == 0) {
+        // It ends with the judge, also where the judge is ended before it
+        // could send its bytes.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(1);
         // Only bytes end the waits: copies made on other threads at the
         // same moment hold these pipes' ends too, so their ends never come.
         char byte = 0;

@@ -561,14 +561,15 @@ TEST(SuiteCheck, ALearnerWhoseProgramsAllSleepCostsThreeTimeLimitsEach) {
     }
 }
 
-// The processes whose command line holds `marker`.
-int processes_holding(const std::string& marker) {
+// The processes running `sleep SECONDS`: the candidate's, not the judge's
+// whose command line names it.
+int sleeping(const std::string& seconds) {
     int count = 0;
+    std::string command_line = std::string("sleep") + '\0' + seconds + '\0';
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string line = read_file((entry.path() / "cmdline").string());
-        if (line.find(marker) != std::string::npos) ++count;
+        if (read_file((entry.path() / "cmdline").string()) == command_line) ++count;
     }
     return count;
 }
@@ -592,10 +593,10 @@ TEST(SuiteCheck, EndedByASignalItEndsItsRunsAndRemovesItsFolders) {
     std::filesystem::permissions(temporary_root, std::filesystem::perms::all);
     for (bool sandboxed : {true, false}) {
         for (int signal : {SIGTERM, SIGINT}) {
-            std::string marker = "sleep 77" + std::to_string(signal) + (sandboxed ? "1" : "0");
+            std::string marker = "77" + std::to_string(signal) + (sandboxed ? "1" : "0");
             std::vector<std::string> words = {SUITE_CHECK, "even-digits-a", "--wall-time-limit", "60"};
             if (!sandboxed) words.push_back("--no-sandbox");
-            words.insert(words.end(), {"--", "/bin/sh", "-c", "exec " + marker});
+            words.insert(words.end(), {"--", "/bin/sh", "-c", "exec sleep " + marker});
             pid_t judge = ::fork();
             if (judge == 0) {
                 ::setenv("TMPDIR", temporary_root.c_str(), 1);
@@ -608,12 +609,12 @@ TEST(SuiteCheck, EndedByASignalItEndsItsRunsAndRemovesItsFolders) {
                 ::execv(argv[0], argv.data());
                 ::_exit(127);
             }
-            ASSERT_TRUE(eventually([&] { return processes_holding(marker) > 0; }, 20)) << marker;
+            ASSERT_TRUE(eventually([&] { return sleeping(marker) > 0; }, 20)) << marker;
             ::kill(judge, signal);
             int status = 0;
             ::waitpid(judge, &status, 0);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << marker << ": " << status;
-            EXPECT_TRUE(eventually([&] { return processes_holding(marker) == 0; }, 5)) << marker;
+            EXPECT_TRUE(eventually([&] { return sleeping(marker) == 0; }, 5)) << marker;
             EXPECT_TRUE(std::filesystem::is_empty(temporary_root)) << marker;
         }
     }
