@@ -569,7 +569,13 @@ int sleeping(const std::string& seconds) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (read_file((entry.path() / "cmdline").string()) == command_line) ++count;
+        // A process may end while it is read: then its file reads short or fails.
+        int fd = ::open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char buffer[64];
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == command_line) ++count;
     }
     return count;
 }
