@@ -11,8 +11,13 @@ namespace {
 
 std::mutex mutex;
 std::set<pid_t> groups;
+std::shared_mutex starting;
 
 }  // namespace
+
+std::shared_lock<std::shared_mutex> starting_a_run() {
+    return std::shared_lock(starting);
+}
 
 void add_running(pid_t group) {
     std::lock_guard lock(mutex);
@@ -25,6 +30,7 @@ void remove_running(pid_t group) {
 }
 
 void stop_every_run() {
+    std::unique_lock no_start(starting);
     std::lock_guard lock(mutex);
     for (pid_t group : groups) ::kill(-group, SIGKILL);
 }

@@ -6,8 +6,13 @@
 
 #include <sys/types.h>
 
+#include <shared_mutex>
+
 namespace check::process {
 
+// Held from just before a plain run is started until it is on the list, so
+// that stop_every_run() never misses one that has just started.
+std::shared_lock<std::shared_mutex> starting_a_run();
 void add_running(pid_t group);
 void remove_running(pid_t group);
 // Kills every process group on the list; safe to call from any thread.

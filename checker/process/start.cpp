@@ -410,6 +410,7 @@ Started start(const Command& command, const Setup& setup) {
     std::vector<char*> argv = pointers(command.argv);
     int spawned;
     started.at = Clock::now();
+    auto registering = starting_a_run();
     {
         std::shared_lock lock(descriptor_guard);
         spawned = ::posix_spawn(&started.pid, command.path.c_str(), &actions, &attributes, argv.data(), environ);
@@ -418,6 +419,7 @@ Started start(const Command& command, const Setup& setup) {
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(spawned));
     add_running(started.pid);
+    registering.unlock();
     if (setup.limits) limit_started(started.pid, *setup.limits);
     started.exit_watch = static_cast<int>(::syscall(SYS_pidfd_open, started.pid, 0));
     return started;
