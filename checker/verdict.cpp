@@ -168,7 +168,11 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
                           (actual.exit_code != expected.exit_code || actual.signal != expected.signal);
     if (actual.output != expected.output) {
         std::string cause = output_cause(expected.output, actual.output);
-        if (status_differs) cause += (cause.empty() ? "and " : "; and ") + status_difference(expected, actual);
+        // Where no name fits the output's difference, the status's is the
+        // cause on its own.
+        if (status_differs)
+            cause = cause.empty() ? "other text; " + status_difference(expected, actual)
+                                  : cause + "; and " + status_difference(expected, actual);
         return {Verdict::output_differs, cause};
     }
     if (status_differs) return {Verdict::status_differs, ""};

@@ -175,7 +175,7 @@ TEST(Judge, OrdersTheVerdicts) {
          {.output = "7\n", .exit_code = 1},
          {},
          Verdict::output_differs,
-         "and exit status 1, expected 0"},
+         "other text; exit status 1, expected 0"},
         {"status not significant", rejected, {.output = "-1\n", .exit_code = 0}, not_significant, Verdict::pass, ""},
         {"open: other output and status", answered, {.output = "9", .exit_code = 3}, open, Verdict::pass, ""},
         {"open: a crash", answered, {.signal = 11}, open, Verdict::pass, ""},
