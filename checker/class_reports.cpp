@@ -40,7 +40,7 @@ HtmlClass html_class(const Report& report) {
     HtmlClass page{.title = "suite-check", .programs = report.program_names, .learners = {}};
     for (const std::string& learner : report.learners) {
         HtmlLearner& row = page.learners.emplace_back();
-        row.name = learner.empty() ? "candidate" : learner;
+        row.name = learner.empty() ? "candidate" : shown_name(learner);  // as a name, on one line
         for (const std::string& program : report.program_names) {
             HtmlCell& cell = row.cells.emplace_back();
             const ProgramRecord* record = report.find(learner, program);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "escape.hpp"
 #include "visible.hpp"
 
 namespace check {
@@ -14,11 +15,16 @@ namespace {
 constexpr std::size_t context_lines = 2;  // shown before and after the differing line
 constexpr std::size_t line_window = 60;   // visible columns shown of a long line
 
-// One line (its newline included, if it has one) as visible marks, and the
-// visible column of each of its bytes.
+// One line (its newline included, if it has one) in visible marks, a
+// character at a time, so that a window of it is cut between characters.
 struct VisibleLine {
+    struct Piece {
+        std::size_t offset;  // in text
+        std::size_t column;  // on the screen
+    };
     std::string text;
-    std::vector<std::size_t> column;  // per byte, plus one past the end
+    std::vector<Piece> pieces;        // a character's marks each, then the end
+    std::vector<std::size_t> column;  // per byte, its character's; plus one past the end
 };
 
 std::size_t display_width(std::string_view mark) {
@@ -29,15 +35,20 @@ std::size_t display_width(std::string_view mark) {
 VisibleLine render(std::string_view line, bool last) {
     VisibleLine result;
     std::size_t width = 0;
-    for (char c : line) {
-        char hex[4];
-        std::string_view mark = visible::mark(static_cast<unsigned char>(c), hex);
-        result.column.push_back(width);
-        result.text += mark;
-        width += display_width(mark);
+    for (std::size_t at = 0; at < line.size();) {
+        std::size_t offset = result.text.size();
+        std::size_t length = append_shown(result.text, line, at, ShownAs::marks);
+        result.pieces.push_back({offset, width});
+        result.column.insert(result.column.end(), length, width);
+        width += display_width(std::string_view(result.text).substr(offset));
+        at += length;
     }
     result.column.push_back(width);
-    if (last && (line.empty() || line.back() != '\n')) result.text += visible::no_final_newline;
+    if (last && (line.empty() || line.back() != '\n')) {
+        result.pieces.push_back({result.text.size(), width++});
+        result.text += visible::no_final_newline;
+    }
+    result.pieces.push_back({result.text.size(), width});
     return result;
 }
 
@@ -55,36 +66,28 @@ std::vector<std::string_view> split_lines(const std::string& text) {
     return lines;
 }
 
-// Cuts a rendered line to a window around `column`; says what was left out.
+// Cuts a rendered line to a window around `column`, whole characters only;
+// says what was left out.
 std::string cut(const VisibleLine& line, std::size_t column, std::size_t& caret) {
-    std::size_t total = line.column.back();
+    using Piece = VisibleLine::Piece;
+    std::size_t total = line.pieces.back().column;
     caret = column;
     if (total <= line_window) return line.text;
-    // Find byte offsets of the window in the rendered text by walking code points.
     std::size_t from = column > line_window / 3 ? column - line_window / 3 : 0;
     std::size_t to = std::min(total, from + line_window);
-    std::string result, kept;
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < line.text.size();) {
-        std::size_t length = 1;
-        unsigned char c = static_cast<unsigned char>(line.text[i]);
-        if (c >= 0xf0)
-            length = 4;
-        else if (c >= 0xe0)
-            length = 3;
-        else if (c >= 0xc0)
-            length = 2;
-        if (width >= from && width < to) kept.append(line.text, i, length);
-        ++width;
-        i += length;
-    }
-    if (from > 0) {
-        std::string before = "[" + std::to_string(from) + " more] ";
+    auto first = std::lower_bound(line.pieces.begin(), line.pieces.end(), from,
+                                  [](const Piece& piece, std::size_t c) { return piece.column < c; });
+    auto end = std::upper_bound(first, line.pieces.end(), to,
+                                [](std::size_t c, const Piece& piece) { return c < piece.column; });
+    if (end != first) --end;  // the last boundary at or before `to`
+    std::string result;
+    if (first->column > 0) {
+        std::string before = "[" + std::to_string(first->column) + " more] ";
         result += before;
-        caret = caret - from + before.size();
+        caret = caret - first->column + before.size();
     }
-    result += kept;
-    if (to < width) result += " [" + std::to_string(width - to) + " more]";
+    result.append(line.text, first->offset, end->offset - first->offset);
+    if (end->column < total) result += " [" + std::to_string(total - end->column) + " more]";
     return result;
 }
 
@@ -114,8 +117,10 @@ void side(std::ostringstream& out, const char* label, const std::string& text, s
 std::string visible_text(const std::string& bytes, const std::string& indent) {
     if (bytes.empty()) return "(empty)";
     std::string text;
-    visible::write(
-        bytes, [&](std::string_view piece) { text += piece; }, true, indent);
+    for (std::size_t at = 0; at < bytes.size();) {
+        at += append_shown(text, bytes, at, ShownAs::marks);
+        if (bytes[at - 1] == '\n' && at < bytes.size()) text += "\n" + indent;
+    }
     if (bytes.back() != '\n') text += visible::no_final_newline;
     return text;
 }

@@ -4,43 +4,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "escape.hpp"
 #include "visible.hpp"
 
 namespace check {
 
 namespace {
-
-bool continuation(unsigned char c) {
-    return (c & 0xc0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 sequence of two to four bytes at `at`,
-// or 0; `code` gets its code point.
-std::size_t utf8_sequence(std::string_view bytes, std::size_t at, char32_t& code) {
-    unsigned char lead = static_cast<unsigned char>(bytes[at]);
-    std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
-                         : lead >= 0xe0 && lead <= 0xef ? 3
-                         : lead >= 0xf0 && lead <= 0xf4 ? 4
-                                                        : 0;
-    if (length == 0 || at + length > bytes.size()) return 0;
-    code = lead & (0x7f >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        unsigned char c = static_cast<unsigned char>(bytes[at + k]);
-        if (!continuation(c)) return 0;
-        code = code << 6 | (c & 0x3f);
-    }
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
-    return length;
-}
-
-// Characters a reader cannot tell from a blank or from nothing: shown as
-// their bytes, so that such a character in an output is seen.
-bool invisible(char32_t code) {
-    return code <= 0x9f || code == 0xa0 || code == 0xad || code == 0x034f || code == 0x061c || code == 0x1680 ||
-           code == 0x180e || (code >= 0x2000 && code <= 0x200f) || (code >= 0x2028 && code <= 0x202f) ||
-           (code >= 0x205f && code <= 0x206f) || code == 0x3000 || code == 0xfeff || (code >= 0xfff9 && code <= 0xfffb);
-}
 
 void append_escaped(std::string& out, std::string_view text) {
     for (char c : text) {
@@ -66,39 +35,14 @@ void append_escaped(std::string& out, std::string_view text) {
     }
 }
 
-void append_hex(std::string& out, std::string_view bytes) {
-    for (char c : bytes) {
-        char hex[4];
-        out += visible::mark(static_cast<unsigned char>(c), hex);
-    }
-}
-
-// Appends the character at `at` and returns how many bytes it took. With
-// `marks`, every blank, tab, carriage return and newline becomes its mark (a
-// newline's mark is followed by a real line break); without, newlines and
-// tabs stay as they are.
+// Appends the character at `at`, made safe (escape.hpp) and HTML-escaped,
+// and returns how many bytes it took. With `marks`, in visible marks, a
+// newline's mark followed by a real line break; without, as lines of text.
 std::size_t append_character(std::string& out, std::string_view bytes, std::size_t at, bool marks) {
-    unsigned char c = static_cast<unsigned char>(bytes[at]);
-    if (c < 0x80) {
-        if (!marks && (c == '\n' || c == '\t' || (c >= ' ' && c < 0x7f))) {
-            append_escaped(out, std::string_view(bytes.data() + at, 1));
-        } else {
-            char hex[4];
-            append_escaped(out, visible::mark(c, hex));
-            if (c == '\n') out += '\n';
-        }
-        return 1;
-    }
-    char32_t code = 0;
-    std::size_t length = utf8_sequence(bytes, at, code);
-    if (length == 0) {
-        append_hex(out, bytes.substr(at, 1));
-        return 1;
-    }
-    if (invisible(code))
-        append_hex(out, bytes.substr(at, length));
-    else
-        out.append(bytes.substr(at, length));
+    std::string piece;
+    std::size_t length = append_shown(piece, bytes, at, marks ? ShownAs::marks : ShownAs::text);
+    append_escaped(out, piece);
+    if (marks && bytes[at] == '\n') out += '\n';
     return length;
 }
 
@@ -115,10 +59,7 @@ Window window_of(std::string_view bytes, std::size_t centre) {
     std::size_t before = html_output_window / 4;
     std::size_t from = centre > before ? centre - before : 0;
     from = std::min(from, size - html_output_window);
-    std::size_t to = from + html_output_window;
-    for (int k = 0; k < 3 && from > 0 && continuation(static_cast<unsigned char>(bytes[from])); ++k) --from;
-    for (int k = 0; k < 3 && to < size && continuation(static_cast<unsigned char>(bytes[to])); ++k) ++to;
-    return {from, to};
+    return {character_start(bytes, from), character_start(bytes, from + html_output_window)};
 }
 
 void append_cut_note(std::string& out, std::size_t bytes, const char* where) {

@@ -1,5 +1,10 @@
 #include "json_forms.hpp"
 
+#include <algorithm>
+#include <cstring>
+
+#include "escape.hpp"
+
 namespace check {
 
 namespace {
@@ -24,6 +29,33 @@ void outcome_fields(Side& outcome, Visit visit) {
     visit("peak_memory_bytes", outcome.peak_memory_bytes);
 }
 
+constexpr char base64_digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const std::string& bytes) {
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
+        unsigned long group = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            group = group << 8 | (k < count ? static_cast<unsigned char>(bytes[at + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k) text += k <= count ? base64_digits[group >> (18 - 6 * k) & 63] : '=';
+    }
+    return text;
+}
+
+std::string from_base64(const std::string& text) {
+    std::string bytes;
+    unsigned long group = 0;
+    int bits = 0;
+    for (char c : text) {
+        const char* digit = c == '\0' ? nullptr : std::strchr(base64_digits, c);
+        if (!digit) continue;  // the padding
+        group = (group << 6 | static_cast<unsigned long>(digit - base64_digits)) & 0xffffff;
+        if ((bits += 6) >= 8) bytes += static_cast<char>(group >> (bits -= 8) & 0xff);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 void to_json(nlohmann::json& side, const Outcome& outcome) {
@@ -34,6 +66,20 @@ void to_json(nlohmann::json& side, const Outcome& outcome) {
 
 void from_json(const nlohmann::json& side, Outcome& outcome) {
     outcome_fields(outcome, [&](const char* key, auto& field) { side.at(key).get_to(field); });
+}
+
+void keep_bytes(nlohmann::json& document) {
+    if (document.is_string() && !valid_utf8(document.get_ref<const std::string&>()))
+        document = {{"base64", base64(document.get_ref<const std::string&>())}};
+    else if (document.is_structured())
+        for (nlohmann::json& part : document) keep_bytes(part);
+}
+
+void restore_bytes(nlohmann::json& document) {
+    if (document.is_object() && document.size() == 1 && document.contains("base64") && document["base64"].is_string())
+        document = from_base64(document["base64"].get_ref<const std::string&>());
+    else if (document.is_structured())
+        for (nlohmann::json& part : document) restore_bytes(part);
 }
 
 }  // namespace check

@@ -20,4 +20,9 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Prompt, checked, expected, screen, answer_che
 void to_json(nlohmann::json& side, const Outcome& outcome);
 void from_json(const nlohmann::json& side, Outcome& outcome);
 
+// Every string of `document` that is not UTF-8, which JSON text cannot
+// hold, made {"base64": its bytes}; restore_bytes() makes them strings again.
+void keep_bytes(nlohmann::json& document);
+void restore_bytes(nlohmann::json& document);
+
 }  // namespace check

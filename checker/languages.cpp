@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "escape.hpp"
 #include "file_text.hpp"
 #include "fnv.hpp"
 
@@ -219,7 +220,7 @@ std::string first_lines(const std::string& text, std::size_t lines, std::size_t 
         end = next;
         ++kept;
     }
-    if (end == 0 && !text.empty()) end = std::min(text.size(), bytes);  // one line longer than the limit
+    if (end == 0 && !text.empty()) end = character_start(text, std::min(text.size(), bytes));  // one line too long
     std::string shown = text.substr(0, end);
     if (end == text.size()) return shown;
     std::size_t more_lines = 0;

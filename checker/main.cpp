@@ -170,11 +170,12 @@ std::vector<Submission> read_folder(const fs::path& folder, const std::string& l
                                     const check::LanguageTable& languages, bool name_missing) {
     check::Learner read = check::read_learner(folder, languages);
     for (const check::Skipped& skipped : read.skipped)
-        std::cerr << "suite-check: skipped " << skipped.path.string() << ": " << skipped.reason << "\n";
+        std::cerr << "suite-check: skipped " << check::shown_name(skipped.path.string()) << ": "
+                  << check::shown_name(skipped.reason) << "\n";
     std::vector<Submission> found;
     for (const check::ClassCandidate& candidate : read.candidates) found.push_back(submission_of(learner, candidate));
     if (name_missing && found.size() < std::size(catalog::programs)) {
-        std::cerr << "suite-check: no candidate in " << folder.string() << " for "
+        std::cerr << "suite-check: no candidate in " << check::shown_name(folder.string()) << " for "
                   << std::size(catalog::programs) - found.size() << " programs:";
         for (const catalog::Program& program : catalog::programs)
             if (std::none_of(found.begin(), found.end(), [&](const Submission& s) { return s.program == &program; }))
@@ -301,10 +302,12 @@ Gathered gather(const Options& options, const check::LanguageTable& languages) {
     if (!options.class_dir.empty()) {
         check::ClassFolder folder = check::read_class_folder(options.class_dir, languages);
         for (const check::Skipped& skipped : folder.skipped)
-            std::cerr << "suite-check: skipped " << skipped.path.string() << ": " << skipped.reason << "\n";
+            std::cerr << "suite-check: skipped " << check::shown_name(skipped.path.string()) << ": "
+                      << check::shown_name(skipped.reason) << "\n";
         for (const check::Learner& learner : folder.learners) {
             for (const check::Skipped& skipped : learner.skipped)
-                std::cerr << "suite-check: skipped " << skipped.path.string() << ": " << skipped.reason << "\n";
+                std::cerr << "suite-check: skipped " << check::shown_name(skipped.path.string()) << ": "
+                          << check::shown_name(skipped.reason) << "\n";
             gathered.learners.push_back(learner.name);
             for (const check::ClassCandidate& candidate : learner.candidates)
                 gathered.submissions.push_back(submission_of(learner.name, candidate));

@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "escape.hpp"
 #include "json_forms.hpp"
 
 namespace check {
@@ -14,7 +15,7 @@ using nlohmann::json;
 
 Verdict verdict_of(const std::string& name) {
     std::optional<Verdict> verdict = verdict_named(name);
-    if (!verdict) throw MergeError("no verdict is named \"" + name + "\"");
+    if (!verdict) throw MergeError("no verdict is named \"" + shown_name(name) + "\"");
     return *verdict;
 }
 
@@ -53,8 +54,9 @@ void read_json_report(std::istream& in, const std::string& name, MergedRun& run)
     try {
         records = json::parse(in);
     } catch (const json::exception& error) {
-        throw MergeError(name + ": not JSON: " + error.what());
+        throw MergeError(name + ": not JSON: " + shown_name(error.what()));
     }
+    restore_bytes(records);
     if (!records.is_array()) throw MergeError(name + ": not a JSON report of suite-check (an array of cases)");
     std::map<std::size_t, Pair> pairs;
     try {
@@ -82,13 +84,14 @@ void read_json_report(std::istream& in, const std::string& name, MergedRun& run)
             if (c.shrunk_from.empty()) result.cases.push_back(std::move(c));
         }
     } catch (const json::exception& error) {
-        throw MergeError(name + ": a case is not as suite-check writes it: " + error.what());
+        throw MergeError(name + ": a case is not as suite-check writes it: " + shown_name(error.what()));
     }
     for (auto& [order, pair] : pairs) {
         if (std::any_of(run.results.begin(), run.results.end(),
                         [&](const ProgramResult& r) { return r.order == order; }))
-            throw MergeError(name + ": " + pair.result.learner + (pair.result.learner.empty() ? "" : " ") +
-                             pair.result.program + " is in another report too: are these shards of one run?");
+            throw MergeError(name + ": " + shown_name(pair.result.learner) + (pair.result.learner.empty() ? "" : " ") +
+                             shown_name(pair.result.program) +
+                             " is in another report too: are these shards of one run?");
         std::sort(pair.shown.begin(), pair.shown.end(), [](auto& a, auto& b) { return a.first < b.first; });
         for (auto& shown : pair.shown) pair.result.shown.push_back(std::move(shown.second));
         run.results.push_back(std::move(pair.result));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "escape.hpp"
+
 namespace check {
 
 namespace {
@@ -24,7 +26,7 @@ std::string number_text(double value) {
 // One program in words: the file, the cases, and the failure shown.
 std::string program_text(const ProgramSummary& program) {
     if (!handed_in(program)) return "no file for " + program.program + " was handed in";
-    std::string text = program.candidate_file + ": " + std::to_string(program.cases_passed) + " of " +
+    std::string text = shown_name(program.candidate_file) + ": " + std::to_string(program.cases_passed) + " of " +
                        std::to_string(program.cases_total) + " cases passed";
     if (!passed(program)) text += "; " + verdict_name(program.verdict);
     if (!program.message.empty()) text += "\n\n" + program.message;
@@ -48,9 +50,9 @@ Totals totals_of(const LearnerSummary& learner) {
 }
 
 std::string learner_text(const LearnerSummary& learner, const Totals& totals) {
-    return (learner.learner.empty() ? "" : learner.learner + ": ") + std::to_string(totals.programs_passed) + " of " +
-           std::to_string(learner.programs.size()) + " programs pass, " + number_text(totals.points) + " of " +
-           number_text(totals.max_points) + " points";
+    return (learner.learner.empty() ? "" : shown_name(learner.learner) + ": ") +
+           std::to_string(totals.programs_passed) + " of " + std::to_string(learner.programs.size()) +
+           " programs pass, " + number_text(totals.points) + " of " + number_text(totals.max_points) + " points";
 }
 
 // The classroom status of one program: a verdict on what ran is a
@@ -95,8 +97,8 @@ nlohmann::json classroom_result(const LearnerSummary& learner) {
             {"name", program.program},
             {"status", status},
             {"message", status == "pass" ? nlohmann::json(nullptr) : nlohmann::json(program_text(program))},
-            {"test_code", program.candidate_file},
-            {"filename", program.candidate_file},
+            {"test_code", shown_name(program.candidate_file)},
+            {"filename", shown_name(program.candidate_file)},
             {"line_no", 0},
             {"execution_time", program.seconds},                // seconds
             {"duration", std::lround(program.seconds * 1000)},  // milliseconds, as the graders write it
@@ -115,7 +117,8 @@ nlohmann::json classroom_result(const LearnerSummary& learner) {
 
 namespace {
 
-// A candidate's bytes in a message need not be UTF-8; JSON text must be.
+// Every learner's byte in them is made safe, so valid UTF-8; a byte that is
+// not would be replaced.
 void write_json_text(std::ostream& out, const nlohmann::json& document) {
     out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
 }

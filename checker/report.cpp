@@ -1,7 +1,6 @@
 #include "report.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <iomanip>
 #include <functional>
 #include <map>
@@ -35,16 +34,18 @@ std::string title(const CaseResult& result) {
 
 std::string shown_bytes(const std::string& bytes, const std::string& indent) {
     if (bytes.size() <= partial_output_shown) return visible_text(bytes, indent);
-    return visible_text(bytes.substr(bytes.size() - partial_output_shown), indent) + "\n" + indent + "(the first " +
-           std::to_string(bytes.size() - partial_output_shown) + " bytes not shown)";
+    std::size_t from = character_start(bytes, bytes.size() - partial_output_shown);
+    return visible_text(bytes.substr(from), indent) + "\n" + indent + "(the first " + std::to_string(from) +
+           " bytes not shown)";
 }
 
-// `bytes` from `from` on, as much as partial_output_shown, and what is left out.
+// `bytes` from `from` (a character's first byte) on, as much as
+// partial_output_shown, and what is left out.
 std::string bytes_from(const std::string& bytes, std::size_t from, const std::string& indent) {
     if (from > 0 && from >= bytes.size()) return "(nothing from there)";
-    std::string text = visible_text(bytes.substr(from, partial_output_shown), indent);
-    std::size_t after = bytes.size() - std::min(bytes.size(), from + partial_output_shown);
-    if (after > 0) text += "\n" + indent + "(" + std::to_string(after) + " bytes after not shown)";
+    std::size_t to = character_start(bytes, std::min(bytes.size(), from + partial_output_shown));
+    std::string text = visible_text(bytes.substr(from, to - from), indent);
+    if (to < bytes.size()) text += "\n" + indent + "(" + std::to_string(bytes.size() - to) + " bytes after not shown)";
     return text;
 }
 
@@ -81,9 +82,10 @@ std::string case_name(const CaseResult& c) {
 
 // The input a case was shrunk from, laid out as the input itself is.
 std::string shrunk_from_text(const std::string& input, const std::string& indent) {
-    std::string text = visible_text(input.substr(0, shrunk_from_shown), indent);
-    if (input.size() > shrunk_from_shown)
-        text += "\n" + indent + "(" + std::to_string(input.size() - shrunk_from_shown) + " bytes more not shown)";
+    std::size_t shown = character_start(input, std::min(input.size(), shrunk_from_shown));
+    std::string text = visible_text(input.substr(0, shown), indent);
+    if (input.size() > shown)
+        text += "\n" + indent + "(" + std::to_string(input.size() - shown) + " bytes more not shown)";
     return text;
 }
 
@@ -102,31 +104,22 @@ std::string shell_quote(const std::string& word) {
                    std::string_view("/._-+=:,@%").find(c) != std::string_view::npos;
         }))
         return word;
-    bool printable = std::all_of(word.begin(), word.end(), [](char c) {
-        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
-    });
-    if (printable) {
+    // Readable as it is (escape.hpp): quoted; else with the other bytes as
+    // $'...' escapes, which the shell reads back as those bytes.
+    if (shown_name(word) == word) {
         std::string quoted = "'";
         for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return quoted + "'";
     }
     std::string quoted = "$'";
-    for (char c : word) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\n')
-            quoted += "\\n";
-        else if (c == '\t')
-            quoted += "\\t";
-        else if (c == '\r')
-            quoted += "\\r";
-        else if (c == '\\' || c == '\'')
-            quoted += std::string("\\") + c;
-        else if (u < 0x20 || u >= 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", u);
-            quoted += hex;
-        } else
-            quoted += c;
+    for (std::size_t at = 0; at < word.size();) {
+        char c = word[at];
+        if (c == '\n' || c == '\t' || c == '\r' || c == '\\' || c == '\'') {
+            quoted += c == '\n' ? "\\n" : c == '\t' ? "\\t" : c == '\r' ? "\\r" : std::string("\\") + c;
+            ++at;
+        } else {
+            at += append_shown(quoted, word, at, ShownAs::name);
+        }
     }
     return quoted + "'";
 }
@@ -145,10 +138,9 @@ std::string rerun_command(const CaseResult& result, const Command& candidate, co
     return command;
 }
 
-std::string xml_escape(const std::string& text) {
+std::string xml_escape(const std::string& text, ShownAs form) {
     std::string escaped;
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
+    for (char c : shown(text, form)) {
         switch (c) {
             case '&':
                 escaped += "&amp;";
@@ -166,24 +158,20 @@ std::string xml_escape(const std::string& text) {
                 escaped += "&apos;";
                 break;
             default:
-                // XML 1.0 has no way to write the other control characters.
-                if (u < 0x20 && c != '\n' && c != '\t' && c != '\r') {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%02x", u);
-                    escaped += hex;
-                } else {
-                    escaped += c;
-                }
+                escaped += c;
         }
     }
     return escaped;
 }
 
 std::string tap_escape(const std::string& text) {
+    std::string line = text;
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     std::string escaped;
-    for (char c : text) {
+    for (char c : shown_name(line)) {
         if (c == '#' || c == '\\') escaped += '\\';
-        escaped += (c == '\n' || c == '\r') ? ' ' : c;
+        escaped += c;
     }
     return escaped;
 }
@@ -191,18 +179,8 @@ std::string tap_escape(const std::string& text) {
 std::string error_lines(const std::string& bytes, bool cut_at_capture, const std::string& indent) {
     std::vector<std::string> lines = lines_of(bytes);
     auto plain = [&](const std::string& line) {
-        std::string text = indent;
-        std::size_t kept = std::min(line.size(), error_line_width);
-        for (std::size_t i = 0; i < kept; ++i) {
-            unsigned char c = static_cast<unsigned char>(line[i]);
-            if ((c < 0x20 && c != '\t') || c == 0x7f) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02x", c);
-                text += hex;
-            } else {
-                text += line[i];
-            }
-        }
+        std::size_t kept = character_start(line, std::min(line.size(), error_line_width));
+        std::string text = indent + shown(std::string_view(line).substr(0, kept), ShownAs::text);
         if (line.size() > kept) text += " [" + std::to_string(line.size() - kept) + " more bytes]";
         return text + "\n";
     };
@@ -224,8 +202,8 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
                         const std::string& learner) {
     const std::string indent = "    ";
     std::ostringstream out;
-    out << "FAIL " << (learner.empty() ? "" : learner + " ") << result.program << " " << result.input.id << ": "
-        << title(result) << "\n";
+    out << "FAIL " << (learner.empty() ? "" : shown_name(learner) + " ") << result.program << " " << result.input.id
+        << ": " << title(result) << "\n";
     if (result.judgement.verdict == Verdict::compile_error) {
         out << "  the compiler's first lines:\n"
             << error_lines(result.actual.error_output, false, indent)
@@ -267,9 +245,13 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
             out << "  stopped after " << seconds_text(actual.seconds) << " s (CPU " << seconds_text(actual.cpu_seconds)
                 << " s) with its whole process group, "
                 << (actual.waiting_for_input ? "waiting for input" : "still computing") << "\n";
-            // Both sides from the same byte, so that equal output looks equal.
+            // Both sides from the same byte, so that equal output looks equal,
+            // and a character's first byte on both.
             std::size_t from =
                 actual.output.size() > partial_output_shown ? actual.output.size() - partial_output_shown : 0;
+            while (from > 0 && from < actual.output.size() &&
+                   (character_start(actual.output, from) != from || character_start(expected.output, from) != from))
+                ++from;
             std::string at = from > 0 ? ", from byte " + std::to_string(from) : "";
             out << "  output so far (" << actual.output.size() << " bytes)" << at << ":\n"
                 << indent << bytes_from(actual.output, from, indent) << "\n"
@@ -431,7 +413,7 @@ const ProgramRecord* Report::find(const std::string& learner, const std::string&
 namespace {
 
 std::string learner_prefix(const ProgramResult& result) {
-    return result.learner.empty() ? "" : result.learner + " ";
+    return result.learner.empty() ? "" : shown_name(result.learner) + " ";
 }
 
 // A candidate's cell in the class table: pass, its first failure's short
@@ -485,26 +467,29 @@ void write_class_table(std::ostream& out, const Report& report) {
         for (const std::string& column : columns) width += 2 + std::max(cell, column.size());
         return width;
     };
-    bool by_learner = row_width(report.learners, report.program_names) <= table_width;
-    const std::vector<std::string>& rows = by_learner ? report.learners : report.program_names;
-    const std::vector<std::string>& columns = by_learner ? report.program_names : report.learners;
+    std::vector<std::string> learners;  // as shown
+    for (const std::string& learner : report.learners) learners.push_back(shown_name(learner));
+    bool by_learner = row_width(learners, report.program_names) <= table_width;
+    const std::vector<std::string>& rows = by_learner ? learners : report.program_names;
+    const std::vector<std::string>& columns = by_learner ? report.program_names : learners;
     std::size_t first = width_of(rows, 7);
-    auto write_row = [&](const std::string& head, const std::function<std::string(const std::string&)>& cell_of) {
+    auto write_row = [&](const std::string& head, const std::function<std::string(std::size_t)>& cell_of) {
         std::ostringstream line;
         line << std::left << std::setw(static_cast<int>(first)) << head;
-        for (const std::string& column : columns)
-            line << "  " << std::setw(static_cast<int>(std::max(cell, column.size()))) << cell_of(column);
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            line << "  " << std::setw(static_cast<int>(std::max(cell, columns[c].size()))) << cell_of(c);
         std::string text = line.str();
         out << text.substr(0, text.find_last_not_of(' ') + 1) << "\n";
     };
-    write_row(by_learner ? "learner" : "program", [](const std::string& column) { return column; });
-    for (const std::string& row : rows)
-        write_row(row, [&](const std::string& column) {
-            return by_learner ? class_cell(report, row, column) : class_cell(report, column, row);
+    write_row(by_learner ? "learner" : "program", [&](std::size_t c) { return columns[c]; });
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        write_row(rows[r], [&](std::size_t c) {
+            std::size_t learner = by_learner ? r : c, program = by_learner ? c : r;
+            return class_cell(report, report.learners[learner], report.program_names[program]);
         });
     out << "\n";
-    for (const std::string& learner : report.learners)
-        out << learner << ": " << learner_totals(report, learner) << "\n";
+    for (std::size_t l = 0; l < learners.size(); ++l)
+        out << learners[l] << ": " << learner_totals(report, report.learners[l]) << "\n";
 }
 
 void write_text(std::ostream& out, const Report& report) {
@@ -574,8 +559,10 @@ void json_program(std::ostream& out, const ProgramRecord& program, ProgramStream
         const std::vector<std::string>& learners = program.context->learners;
         if (stream.cases == 0 && std::any_of(learners.begin(), learners.end(), [](auto& l) { return !l.empty(); }))
             entry["learners"] = learners;
-        // Outputs are bytes, not always UTF-8: a byte that is not is replaced.
-        out << (stream.cases++ ? ",\n" : "\n") << entry.dump(-1, ' ', false, json::error_handler_t::replace);
+        // Outputs and names are bytes, not always UTF-8: kept exactly, and the
+        // text all ASCII, so that a terminal that shows it obeys nothing.
+        keep_bytes(entry);
+        out << (stream.cases++ ? ",\n" : "\n") << entry.dump(-1, ' ', true, json::error_handler_t::replace);
     }
     ++stream.programs;
 }
@@ -601,8 +588,8 @@ void junit_program(std::ostream& out, const ProgramRecord& program, ProgramStrea
     std::string name = xml_escape(learner_prefix(*program.result) + program.result->program);
     out << "  <testsuite name=\"" << name << "\" tests=\"" << program.cases.size() << "\" failures=\"" << failures
         << "\" errors=\"0\" time=\"" << seconds_text(time) << "\">\n    <properties>\n";
-    property("learner", xml_escape(program.result->learner), "      ");
-    property("candidate_file", xml_escape(program.result->candidate_file), "      ");
+    property("learner", xml_escape(program.result->learner, ShownAs::name), "      ");
+    property("candidate_file", xml_escape(program.result->candidate_file, ShownAs::name), "      ");
     property("max_seconds", seconds_text(program.max_seconds), "      ");
     property("max_cpu_seconds", seconds_text(program.max_cpu_seconds), "      ");
     property("max_peak_memory_bytes", std::to_string(program.max_peak_memory_bytes), "      ");
@@ -633,19 +620,24 @@ void tap_begin(std::ostream& out) {
     out << "TAP version 13\n";
 }
 
+// A YAML string that shows `text` on one line.
+std::string yaml_string(const std::string& text) {
+    return nlohmann::json(shown_name(text)).dump();
+}
+
 void tap_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
     for (const CaseRecord& record : program.cases) {
         const CaseResult& c = *record.result;
         out << (c.passed() ? "ok " : "not ok ") << ++stream.cases << " - "
             << tap_escape(learner_prefix(*program.result) + c.program + " " + record.name);
         if (!c.passed()) out << " # " << tap_escape(record.title);
-        out << "\n  ---\n  learner: " << nlohmann::json(program.result->learner).dump()
-            << "\n  candidate_file: " << nlohmann::json(program.result->candidate_file).dump()
+        out << "\n  ---\n  learner: " << yaml_string(program.result->learner)
+            << "\n  candidate_file: " << yaml_string(program.result->candidate_file)
             << "\n  seconds: " << seconds_text(c.actual.seconds)
             << "\n  cpu_seconds: " << seconds_text(c.actual.cpu_seconds)
             << "\n  peak_memory_bytes: " << c.actual.peak_memory_bytes << "\n";
         if (!c.passed()) {
-            out << "  message: " << nlohmann::json(record.title).dump() << "\n  report: |\n";
+            out << "  message: " << yaml_string(record.title) << "\n  report: |\n";
             for (const std::string& line : lines_of(record.text)) out << "    " << line << "\n";
         }
         out << "  ...\n";

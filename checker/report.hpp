@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "escape.hpp"
 #include "judge.hpp"
 #include "points.hpp"
 
@@ -37,12 +38,14 @@ std::string shell_quote(const std::string& word);
 // The command that runs exactly this case again.
 std::string rerun_command(const CaseResult& result, const Command& candidate, const ReportContext& context);
 
-std::string xml_escape(const std::string& text);
-// A TAP description: one line, with # and \ escaped.
+// Text for XML 1.0, made safe as `form` shows it (escape.hpp), whatever
+// its bytes.
+std::string xml_escape(const std::string& text, ShownAs form = ShownAs::text);
+// A TAP description: one line, made safe as a name, with # and \ escaped.
 std::string tap_escape(const std::string& text);
 
 // Standard error as plain lines: the first ones, the last ones and how many
-// between them were left out; control bytes as \xNN.
+// between them were left out; made safe as text (escape.hpp).
 std::string error_lines(const std::string& bytes, bool cut_at_capture, const std::string& indent);
 
 // One failing case in full.

@@ -1,5 +1,6 @@
 // suite-check's parts, in-process: causes, the difference display, statuses,
-// the writers' escaping, shrinking, the cases and the runs.
+// the writers' escaping of a learner's bytes, shrinking, the cases and the
+// runs.
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "cases.hpp"
 #include "difference.hpp"
+#include "escape.hpp"
+#include "merge.hpp"
 #include "report.hpp"
 #include "run.hpp"
 #include "sanitizer.hpp"
 #include "shrink.hpp"
 #include "temporary_folder.hpp"
+#include "terminal_safe.hpp"
 #include "verdict.hpp"
 
 namespace {
@@ -65,6 +72,19 @@ TEST(Difference, MarksAMissingFinalNewlineAndCutsLongOutput) {
     shown = difference(long_line + "a\n", long_line + "b\n");
     EXPECT_NE(shown.find("[480 more] "), std::string::npos) << shown;
     EXPECT_LT(shown.size(), 600u);
+}
+
+TEST(Difference, CutsALongLineBetweenTheMarksOfCharacters) {
+    // Twelve columns each, \xe2\x80\xae: a window of 60 around the
+    // difference starts 20 before it, inside one of them.
+    std::string overrides;
+    for (int i = 0; i < 10; ++i) overrides += "\xe2\x80\xae";
+    std::string shown = difference(overrides + "a\n", overrides + "b\n");
+    EXPECT_NE(shown.find("       1 | [108 more] \\xe2\\x80\\xae"
+                         "a\u23ce\n" +
+                         std::string(34, ' ') + "^\n"),
+              std::string::npos)
+        << shown;
 }
 
 TEST(Status, NamesSignalsAndTellsThemFromHighExits) {
@@ -306,10 +326,15 @@ TEST(Random, IsTheSameEverywhere) {
 TEST(Writers, EscapeForXmlTapAndTheShell) {
     EXPECT_EQ(xml_escape("a<b>&\"'\x01\n"), "a&lt;b&gt;&amp;&quot;&apos;\\x01\n");
     EXPECT_EQ(tap_escape("n # 5 \\ x\ny"), "n \\# 5 \\\\ x y");
+    EXPECT_EQ(tap_escape("a\x1b"
+                         "b"),
+              "a\\\\x1bb");
     EXPECT_EQ(shell_quote("10000"), "10000");
     EXPECT_EQ(shell_quote(""), "''");
     EXPECT_EQ(shell_quote("it's 5"), "'it'\\''s 5'");
     EXPECT_EQ(shell_quote("5\r\n\x01"), "$'5\\r\\n\\x01'");
+    EXPECT_EQ(shell_quote("\xc4\x8d 1"), "'\xc4\x8d 1'");
+    EXPECT_EQ(shell_quote("\xc4\x8d\xe2\x80\xae\xff"), "$'\xc4\x8d\\xe2\\x80\\xae\\xff'");
 }
 
 TEST(Writers, OneForEachFormatByName) {
@@ -378,6 +403,162 @@ TEST(ErrorLines, KeepTheFirstAndLastLinesAndSayWhatIsCut) {
               "> line 13\n> line 14\n> line 15\n");
     EXPECT_EQ(error_lines("bell\x07\n" + std::string(250, 'x'), true, ""),
               "bell\\x07\n" + std::string(200, 'x') + " [50 more bytes]\n(it wrote more than was kept)\n");
+}
+
+TEST(LearnerBytes, ShownAsThemselvesOnlyWhenTheyAreReadableUtf8) {
+    struct Row {
+        std::string bytes, as_name;
+    };
+    const Row rows[] = {
+        {"\xc4\x90or\xc4\x91"
+         "e \xc4\x8c"
+         "oli\xc4\x87",
+         "\xc4\x90or\xc4\x91"
+         "e \xc4\x8c"
+         "oli\xc4\x87"},
+        {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+        {"a\tb\r\nc", "a\\x09b\\x0d\\x0ac"},
+        {"\x9b\xc2\x9b", "\\x9b\\xc2\\x9b"},                             // C1, raw and encoded
+        {"\xe2\x80\xae\xe2\x81\xa6", "\\xe2\\x80\\xae\\xe2\\x81\\xa6"},  // bidirectional controls
+        {"\xc0\xaf\xed\xa0\x80", "\\xc0\\xaf\\xed\\xa0\\x80"},           // an overlong form, a surrogate
+        {"\xef\xbf\xbe\xe2\x82", "\\xef\\xbf\\xbe\\xe2\\x82"},           // U+FFFE, a character cut short
+        {"c\xcc\x8c", "c\\xcc\\x8c"},                                    // a mark that joins the letter before it
+    };
+    for (const Row& row : rows) EXPECT_EQ(shown_name(row.bytes), row.as_name) << row.bytes;
+    EXPECT_EQ(shown("a\tb\r\n", ShownAs::text), "a\tb\xe2\x90\x8d\n");
+    EXPECT_EQ(shown("a b\xc4\x8d\x01", ShownAs::marks),
+              "a\xc2\xb7"
+              "b\xc4\x8d\\x01");
+}
+
+TEST(LearnerBytes, ACutFindsTheStartOfTheCharacterItFallsIn) {
+    struct Row {
+        std::string bytes;
+        std::size_t at, start;
+    };
+    const Row rows[] = {
+        {"x\xe2\x82\xac", 3, 1},    {"x\xe2\x82\xac", 1, 1},
+        {"x\xe2\x82\xac", 4, 4},    {"\xe2\x82x", 1, 1},  // no character holds a byte of a sequence cut short
+        {"\x80\x80\x80\x80", 3, 3},
+    };
+    for (const Row& row : rows) EXPECT_EQ(character_start(row.bytes, row.at), row.start) << row.bytes << " " << row.at;
+}
+
+// A learner whose folder and file names and whose candidate's outputs and
+// standard error all hold `bytes`, in a failing case of every kind of
+// report: a difference, a stopped run, a crash with the output right, a
+// shrunk case and a compile error.
+std::vector<ProgramResult> holding(const std::string& bytes) {
+    std::string many;
+    while (many.size() < 700) many += bytes + "x";
+    ProgramResult judged;
+    judged.program = "even-digits-a";
+    judged.learner = "ana" + bytes;
+    judged.candidate_file = "class/" + judged.learner + "/even-digits-a" + bytes + ".sh";
+    judged.candidate = {.path = judged.candidate_file, .argv = {judged.candidate_file}};
+    CaseResult differs = failing_case(Verdict::output_differs, "1\n", "1" + bytes + "\n");
+    differs.actual.error_output = bytes + "\n" + many;
+    CaseResult stopped = failing_case(Verdict::time_limit, many + "\n", many);
+    stopped.input.id = "generated-2";
+    CaseResult crashed = failing_case(Verdict::runtime_error, many, many);
+    crashed.input.id = "generated-3";
+    crashed.actual.signal = 11;
+    CaseResult shrunk = differs;
+    shrunk.shrunk_from = many;
+    CaseResult not_shown = differs;  // counted on a line that names the learner
+    not_shown.input.id = "generated-4";
+    judged.cases = {differs, stopped, crashed, not_shown};
+    judged.shown = {shrunk, stopped, crashed};
+    ProgramResult not_built = not_compiled("diamond-c", "diamond-c" + bytes + ".c:1: error: " + many + "\n");
+    not_built.learner = judged.learner;
+    not_built.candidate_file = "class/" + judged.learner + "/diamond-c" + bytes + ".c";
+    not_built.order = 1;
+    return {judged, not_built};
+}
+
+// Every format of `results`, the platforms' for the first learner.
+std::map<std::string, std::string> every_format(const std::vector<ProgramResult>& results,
+                                                const ReportContext& context) {
+    Report report = make_report(results, context);
+    std::map<std::string, std::string> written;
+    for (const ReportFormat& format : report_formats()) {
+        std::ostringstream out;
+        if (format.write_learner)
+            format.write_learner(out, report, report.learners.front());
+        else
+            format.write(out, report);
+        written[std::string(format.name)] = out.str();
+    }
+    return written;
+}
+
+bool read_by_an_xml_parser(const std::string& xml) {
+    TemporaryFolder folder("junit-check");
+    std::filesystem::path file = folder.path() / "report.xml";
+    std::ofstream(file, std::ios::binary) << xml;
+    std::string parse =
+        "/usr/bin/python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " + file.string();
+    return std::system(parse.c_str()) == 0;
+}
+
+// Bytes a terminal obeys or a parser refuses, in a name and an output.
+const std::string hostile_bytes[] = {
+    "\x1b[2J",           // clears the screen
+    "\x1b]0;title\x07",  // retitles the terminal
+    "\x9b"
+    "2J",  // the same as one C1 byte
+    "\xc2\x9b"
+    "2J",  // and encoded
+    "\xe2\x80\xae"
+    "cod",             // turns the rest of the line around
+    "\xff",            // never in UTF-8
+    "\xe2\x82",        // a character cut short
+    "\x9e",            // a cp1250 letter
+    "\nFAIL ben sum",  // a forged report line
+};
+
+TEST(LearnerBytes, EveryReportShowsThemAndMergesBackTheSame) {
+    Settings settings;
+    for (const std::string& bytes : hostile_bytes) {
+        std::vector<ProgramResult> results = holding(bytes);
+        ReportContext context{
+            .rerun_options = {"--cases", "3"}, .settings = &settings, .learners = {"ana" + bytes, "ben"}};
+        std::map<std::string, std::string> written = every_format(results, context);
+        for (const auto& [format, text] : written)
+            EXPECT_EQ(testing_support::obeyed(text), "") << format << " of " << shown_name(bytes) << ":\n" << text;
+        EXPECT_EQ(written["text"].find("\nFAIL ben"), std::string::npos) << written["text"];
+        EXPECT_TRUE(read_by_an_xml_parser(written["junit"])) << written["junit"];
+
+        MergedRun run;
+        std::istringstream json(written["json"]);
+        read_json_report(json, "report.json", run);
+        finish_merge(run);
+        ASSERT_EQ(run.results.size(), results.size());
+        EXPECT_EQ(run.results[0].learner, results[0].learner);
+        EXPECT_EQ(run.results[0].cases[0].actual.error_output, results[0].cases[0].actual.error_output);
+        Settings merged_settings;
+        merged_settings.limits.output_bytes = run.output_limit_bytes;
+        ReportContext merged{.rerun_options = run.rerun_options,
+                             .suite_check = run.suite_check,
+                             .settings = &merged_settings,
+                             .learners = run.learners};
+        EXPECT_EQ(every_format(run.results, merged), written) << shown_name(bytes);
+    }
+}
+
+TEST(LearnerBytes, CutsFallBetweenCharacters) {
+    // Three bytes a character, and holding() puts an x after each 83 of
+    // them: every cut, 200 bytes of a line of standard error, 300 of the
+    // input shrunk from, 400 of an output, falls inside a character.
+    std::string euros;
+    for (int i = 0; i < 83; ++i) euros += "\xe2\x82\xac";
+    std::vector<ProgramResult> results = holding(euros);
+    Settings settings;
+    std::string text =
+        every_format(results, {.rerun_options = {}, .settings = &settings, .learners = {results[0].learner}})["text"];
+    EXPECT_EQ(text.find("\\x"), std::string::npos) << text;
+    EXPECT_EQ(error_lines(std::string(199, 'x') + "\xe2\x82\xac", false, ""),
+              std::string(199, 'x') + " [3 more bytes]\n");
 }
 
 int first_number(const std::string& text) {

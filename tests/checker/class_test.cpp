@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "headless_chromium.hpp"
+#include "terminal_safe.hpp"
 
 namespace {
 
@@ -291,6 +292,33 @@ TEST_F(Class, PlatformFormatsWantAFolderForAClass) {
     Finished run = suite_check({"--class", folder.string(), "--cases", "0", "--format", "classroom"});
     EXPECT_EQ(run.status, 64);
     EXPECT_NE(run.errors.find("--report DIR"), std::string::npos) << run.errors;
+}
+
+TEST_F(Class, ALearnersBytesReachTheTerminalOnlyAsEscapes) {
+    // A folder name that would retitle the terminal and forge a report line,
+    // a file name that would turn text red, and a candidate that writes
+    // what clears the screen, C1 controls, a right-to-left override and
+    // bytes that are not UTF-8.
+    fs::path hostile = folder.parent_path() / "hostile";
+    fs::path learner = hostile / "ana\x1b]0;x\x07\nFAIL";
+    fs::create_directories(learner);
+    fs::path candidate = learner / "even-digits-a.sh";
+    write(candidate,
+          "#!/bin/sh\n"
+          "printf '\\033[2J\\033]0;title\\007\\233\\302\\233\\342\\200\\256\\377\\342\\202\\n'\n"
+          "printf '\\033[2J\\302\\233\\342\\200\\256\\236\\n' >&2\n");
+    fs::permissions(candidate, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    write(learner / "notes\x1b[31m\nFAIL x", "");
+    fs::create_directories(hostile / "ben");  // with two learners, each case names its own
+    Finished run = suite_check({"--class", hostile.string(), "--cases", "3", "--format", "tap", "--report",
+                                (scratch / "hostile.tap").string()});
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status << run.errors;
+    EXPECT_EQ(testing_support::obeyed(run.errors), "") << run.errors;
+    EXPECT_EQ(testing_support::obeyed(run.output), "") << run.output;
+    EXPECT_EQ(testing_support::obeyed(read(scratch / "hostile.tap")), "");
+    EXPECT_NE(run.errors.find("/notes\\x1b[31m\\x0aFAIL x: "), std::string::npos) << run.errors;
+    EXPECT_NE(run.output.find("FAIL ana\\x1b]0;x\\x07\\x0aFAIL even-digits-a "), std::string::npos) << run.output;
 }
 
 TEST_F(Class, HtmlInABrowserHasTheTableAndOpensAFailingCase) {

@@ -1,0 +1,55 @@
+#pragma once
+
+// Bytes a learner hands in or a candidate writes (outputs, standard error,
+// compiler messages, folder and file names) made safe to show on a terminal
+// or in a report: nothing in them can move the cursor, retitle a window,
+// turn a line around or start a line the report did not write.
+//
+// Well-formed UTF-8 that a reader sees as itself passes unchanged, letters
+// such as č, ć and ž included. Every other byte is written as \xNN, two
+// lowercase hex digits for each byte, a character of several bytes as
+// several of them:
+//   - the C0 controls and DEL, but those the form keeps (ShownAs);
+//   - the C1 controls, as single bytes 0x80-0x9f and encoded, U+0080-U+009F;
+//   - the bidirectional controls, U+202A-U+202E and U+2066-U+2069;
+//   - characters a reader cannot tell from a blank or from nothing (no-break
+//     and zero-width spaces, U+FEFF...), those that join the character
+//     before them (combining marks, variation selectors), and U+FFFE, U+FFFF;
+//   - each byte that is no part of well-formed UTF-8: an overlong form, a
+//     surrogate, a code point past U+10FFFF, a sequence cut short.
+// What comes out is well-formed UTF-8 and every character of it is one XML
+// 1.0 allows.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace check {
+
+enum class ShownAs {
+    // An output: a blank, a tab, a carriage return and a newline as the
+    // marks of visible.hpp, so that white space is seen.
+    marks,
+    // Lines of a message: tabs and newlines as they are, a carriage return
+    // as its mark.
+    text,
+    // A name, on one line: tabs, newlines and carriage returns as \xNN too.
+    name,
+};
+
+// Appends the character that starts at `at` as `form` shows it, and returns
+// how many bytes it took: one for a byte that starts no character.
+std::size_t append_shown(std::string& out, std::string_view bytes, std::size_t at, ShownAs form);
+
+std::string shown(std::string_view bytes, ShownAs form);
+inline std::string shown_name(std::string_view name) {
+    return shown(name, ShownAs::name);
+}
+
+// The first byte of the character that holds byte `at`; `at` itself where a
+// character starts there, or at the end. A cut there splits no character.
+std::size_t character_start(std::string_view bytes, std::size_t at);
+
+bool valid_utf8(std::string_view bytes);
+
+}  // namespace check
