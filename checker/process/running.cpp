@@ -30,7 +30,8 @@ void remove_running(pid_t group) {
 }
 
 void stop_every_run() {
-    std::unique_lock no_start(starting);
+    // Never given back: the judge is ending, and no run may start after.
+    starting.lock();
     std::lock_guard lock(mutex);
     for (pid_t group : groups) ::kill(-group, SIGKILL);
 }

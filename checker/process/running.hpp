@@ -15,7 +15,8 @@ namespace check::process {
 std::shared_lock<std::shared_mutex> starting_a_run();
 void add_running(pid_t group);
 void remove_running(pid_t group);
-// Kills every process group on the list; safe to call from any thread.
+// Kills every process group on the list, and lets no run start after it;
+// safe to call from any thread, once, as the judge ends.
 void stop_every_run();
 
 }  // namespace check::process
