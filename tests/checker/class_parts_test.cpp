@@ -247,11 +247,13 @@ TEST(Compiler, CompilesTheSameContentsOnceFromManyThreads) {
     write_file(folder.path() / "bora" / "greeting.c", source);
     const Language& c = *default_table().by_extension("greeting.c");
     Compiler compiler(folder.path() / "build", compile_limits());
+    const std::uint64_t hash = fnv1a_64(source);
     std::vector<Compiled> results(8);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < results.size(); ++i)
-        threads.emplace_back(
-            [&, i] { results[i] = compiler.compile(folder.path() / (i % 2 ? "ana" : "bora") / "greeting.c", c); });
+        threads.emplace_back([&, i] {
+            results[i] = compiler.compile(folder.path() / (i % 2 ? "ana" : "bora") / "greeting.c", hash, c);
+        });
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(compiler.builds(), 1u);
     for (const Compiled& result : results) {
@@ -262,7 +264,7 @@ TEST(Compiler, CompilesTheSameContentsOnceFromManyThreads) {
 
     // Other contents are another build.
     write_file(folder.path() / "cvijeta" / "greeting.c", source + "\n");
-    EXPECT_TRUE(compiler.compile(folder.path() / "cvijeta" / "greeting.c", c).ok());
+    EXPECT_TRUE(compiler.compile(folder.path() / "cvijeta" / "greeting.c", fnv1a_64(source + "\n"), c).ok());
     EXPECT_EQ(compiler.builds(), 2u);
 }
 
@@ -272,20 +274,28 @@ TEST(Compiler, ASourceRunAsItIsKeepsNamingItsOwnFile) {
     write_file(folder.path() / "bora" / "greeting.py", "print('cao cao')\n");
     const Language& python = *default_table().by_extension("greeting.py");
     Compiler compiler(folder.path() / "build", compile_limits());
-    Compiled ana = compiler.compile(folder.path() / "ana" / "greeting.py", python);
-    Compiled bora = compiler.compile(folder.path() / "bora" / "greeting.py", python);
+    const std::uint64_t hash = fnv1a_64("print('cao cao')\n");
+    Compiled ana = compiler.compile(folder.path() / "ana" / "greeting.py", hash, python);
+    Compiled bora = compiler.compile(folder.path() / "bora" / "greeting.py", hash, python);
     EXPECT_EQ(ana.command.argv.back(), (folder.path() / "ana" / "greeting.py").string());
     EXPECT_EQ(bora.command.argv.back(), (folder.path() / "bora" / "greeting.py").string());
-    EXPECT_EQ(compiler.compile(folder.path() / "ana" / "greeting.py", python).command.argv, ana.command.argv);
+    EXPECT_EQ(compiler.compile(folder.path() / "ana" / "greeting.py", hash, python).command.argv, ana.command.argv);
     EXPECT_EQ(compiler.builds(), 2u);
 }
 
 // ---------------------------------------------------------------- class folder
 
-std::vector<std::string> names_of(const std::vector<Skipped>& skipped) {
+std::vector<std::string> names_of(const std::vector<SkippedFile>& skipped) {
     std::vector<std::string> names;
-    for (const Skipped& s : skipped) names.push_back(s.path.filename().string() + ": " + s.reason);
+    for (const SkippedFile& s : skipped) names.push_back(s.file + ": " + s.reason);
     return names;
+}
+
+// The class in `root`, its files taken into copies under `copies`.
+ClassFolder read_class(const fs::path& root, const fs::path& copies, const LanguageTable& table = default_table(),
+                       std::size_t size_limit = candidate_size_limit_bytes) {
+    Intake intake(copies, size_limit);
+    return read_class_folder(root, table, intake);
 }
 
 TEST(ClassFolder, FindsEachLearnersCandidatesAndSaysWhyTheRestAreNot) {
@@ -309,7 +319,8 @@ TEST(ClassFolder, FindsEachLearnersCandidatesAndSaysWhyTheRestAreNot) {
     write_file(root / "README.md", "");
     write_file(root / ".hidden" / "greeting.c", "");
 
-    ClassFolder found = read_class_folder(root, default_table());
+    TemporaryFolder copies;
+    ClassFolder found = read_class(root, copies.path());
     ASSERT_EQ(found.learners.size(), 3u);
     EXPECT_EQ(found.learners[0].name, "ana");
     EXPECT_EQ(found.learners[1].name, "bora");
@@ -347,7 +358,8 @@ TEST(ClassFolder, ASourceInALanguageNotInstalledIsSkippedWithTheTool) {
         "table");
     TemporaryFolder folder;
     write_file(folder.path() / "ana" / "greeting.gone", "");
-    ClassFolder found = read_class_folder(folder.path(), table);
+    TemporaryFolder copies;
+    ClassFolder found = read_class(folder.path(), copies.path(), table);
     ASSERT_EQ(found.learners.size(), 1u);
     EXPECT_TRUE(found.learners[0].candidates.empty());
     EXPECT_EQ(names_of(found.learners[0].skipped),
@@ -358,8 +370,8 @@ TEST(ClassFolder, ASourceInALanguageNotInstalledIsSkippedWithTheTool) {
 TEST(ClassFolder, AFileIsNoClassFolder) {
     TemporaryFolder folder;
     write_file(folder.path() / "file", "");
-    EXPECT_THROW(read_class_folder(folder.path() / "file", default_table()), std::runtime_error);
-    EXPECT_THROW(read_class_folder(folder.path() / "missing", default_table()), std::runtime_error);
+    EXPECT_THROW(read_class(folder.path() / "file", folder.path() / "copies"), std::runtime_error);
+    EXPECT_THROW(read_class(folder.path() / "missing", folder.path() / "copies"), std::runtime_error);
 }
 
 // ---------------------------------------------------------------- platform formats
