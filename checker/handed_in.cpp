@@ -134,14 +134,14 @@ std::variant<HandedIn, std::string> Intake::read(const fs::path& file) const {
 }
 
 PrivateCopy Intake::keep(const HandedIn& file, const std::string& name) {
-    constexpr fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                   fs::perms::others_read;
+    constexpr fs::perms readable =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
     constexpr fs::perms runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     // A sandboxed run, started by root, runs as another user: whatever the
     // judge's umask, the copies are readable by all.
     fs::path folder = fs::absolute(copies_folder_ / std::to_string(kept_++));
-    fs::create_directories(folder);
-    for (const fs::path& made : {copies_folder_, folder}) fs::permissions(made, readable | runnable);
+    for (const fs::path& made : {copies_folder_, folder})
+        if (fs::create_directory(made)) fs::permissions(made, readable | runnable);
     fs::path path = folder / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << file.contents;
