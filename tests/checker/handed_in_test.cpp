@@ -110,16 +110,15 @@ TEST_F(HandedIn, TheClassIsJudgedAndEveryReportNamesEachEntrySkipped) {
     std::istringstream table(run.output.substr(run.output.rfind("\nlearner ") + 1));
     std::vector<std::string> rows;
     for (std::string line; std::getline(table, line) && !line.empty();) rows.push_back(line);
-    EXPECT_EQ(rows, (std::vector<std::string>{"learner  greeting", "ana      output", "mallory  pass"}))
-        << run.output;
+    EXPECT_EQ(rows, (std::vector<std::string>{"learner  greeting", "ana      output", "mallory  pass"})) << run.output;
 
     json records = json::parse(read(base / "class.json"));
     ASSERT_FALSE(records.empty());
     std::vector<std::pair<std::string, std::string>> in_json;
     for (const json& entry : records[0].at("skipped"))
-        in_json.emplace_back(entry.value("learner", "") + (entry.value("learner", "").empty() ? "" : "/") +
-                                 entry.value("file", ""),
-                             entry.value("reason", ""));
+        in_json.emplace_back(
+            entry.value("learner", "") + (entry.value("learner", "").empty() ? "" : "/") + entry.value("file", ""),
+            entry.value("reason", ""));
     EXPECT_EQ(in_json, skipped);
 
     // Merged, the JSON gives the same list to the text report and the page.

@@ -147,4 +147,21 @@ TEST(HtmlReport, LongOutputsAreCutAroundTheDifferenceWithANote) {
     EXPECT_EQ(html_visible(letters, 5001).find("\\x"), std::string::npos);
 }
 
+TEST(HtmlReport, ListsWhatWasNotJudgedBelowTheTable) {
+    HtmlClass report{"class",
+                     {"greeting"},
+                     {{"ana", {{HtmlCellState::pass, "", 1, 1, {}}}}},
+                     {{"ana/<i>greeting", "a link out of the learner's folder"}}};
+    std::string page = html_report(report);
+    std::size_t list = page.find("<ul class=\"skipped\">");
+    ASSERT_NE(list, std::string::npos) << page;
+    EXPECT_LT(page.find("</table>"), list);
+    EXPECT_NE(page.find("<li><code>ana/&lt;i&gt;greeting</code>: a link out of the learner&#39;s folder</li>", list),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("<i>"), std::string::npos);
+    report.skipped.clear();
+    EXPECT_EQ(html_report(report).find("class=\"skipped\""), std::string::npos);
+}
+
 }  // namespace
