@@ -1,11 +1,17 @@
 #include "class_folder.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <variant>
+
+#include "report.hpp"
 
 namespace check {
 
@@ -13,93 +19,122 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool hidden(const fs::path& path) {
-    return path.filename().string().starts_with(".");
-}
-
-bool has_interpreter_line(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char start[2] = {};
-    return in.read(start, 2) && start[0] == '#' && start[1] == '!';
-}
-
-bool runs_as_it_is(const fs::path& file) {
-    return ::access(file.c_str(), X_OK) == 0 || has_interpreter_line(file);
-}
-
-std::vector<fs::directory_entry> sorted_entries(const fs::path& directory) {
-    std::vector<fs::directory_entry> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        if (!hidden(entry.path())) entries.push_back(entry);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-    return entries;
+// The names in the folder open as `folder`, sorted, those starting with a
+// dot left out.
+std::vector<std::string> visible_names(int folder, const fs::path& path) {
+    int listed = ::dup(folder);  // the listing closes its own descriptor
+    DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!entries) {
+        int error = errno;
+        if (listed >= 0) ::close(listed);
+        throw std::runtime_error("cannot list " + path.string() + ": " + std::strerror(error));
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(entries))
+        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    ::closedir(entries);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::size_t catalog_index(const catalog::Program* program) {
     return static_cast<std::size_t>(program - std::begin(catalog::programs));
 }
 
-// The candidate `entry` is, or why it is none.
-std::variant<ClassCandidate, std::string> judge_entry(const fs::directory_entry& entry,
-                                                      const LanguageTable& languages) {
-    std::string name = entry.path().filename().string();
-    if (entry.is_directory()) return std::string("a folder, not a file");
-    if (!entry.is_regular_file()) return std::string("not a regular file");
+// An entry that is a candidate, its bytes read.
+struct Found {
+    const catalog::Program* program = nullptr;
+    const Language* language = nullptr;
+    HandedIn file;
+};
+
+// The candidate `name` in `folder` is, or why it is none; a file is read
+// only once its name makes it a candidate.
+std::variant<Found, std::string> judge_entry(int folder, const std::string& name, const LanguageTable& languages,
+                                             const Intake& intake) {
+    if (std::string why = intake.refusal(folder, name); !why.empty()) return why;
     // The program's name is up to the first dot: no program's name holds one.
     std::size_t dot = name.find('.');
-    std::string base = name.substr(0, dot);
-    const catalog::Program* program = catalog::lookup(base);
+    const catalog::Program* program = catalog::lookup(name.substr(0, dot));
     if (!program) return std::string("not named like a program of the suite");
-    if (dot == std::string::npos) {
-        if (!runs_as_it_is(entry.path())) return std::string("neither executable nor a script with a #! line");
-        return ClassCandidate{.program = program, .file = entry.path(), .language = nullptr};
-    }
-    std::string extension = name.substr(dot);
-    const Language* language = languages.by_extension(name);
-    if (!language || !std::count(language->extensions.begin(), language->extensions.end(), extension)) {
-        if (has_interpreter_line(entry.path()))
-            return ClassCandidate{.program = program, .file = entry.path(), .language = nullptr};
-        return "no language of the table has the extension " + extension + ", and no #! line";
-    }
-    if (std::string tool = language->missing_tool(); !tool.empty())
-        return language->name + " is not installed here (" + tool + " is not on PATH)";
-    return ClassCandidate{.program = program, .file = entry.path(), .language = language};
+    std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    const Language* language = extension.empty() ? nullptr : languages.by_extension(name);
+    if (language && !std::count(language->extensions.begin(), language->extensions.end(), extension))
+        language = nullptr;
+    if (language)
+        if (std::string tool = language->missing_tool(); !tool.empty())
+            return language->name + " is not installed here (" + tool + " is not on PATH)";
+    std::variant<HandedIn, std::string> read = intake.read(folder, name);
+    if (auto* why = std::get_if<std::string>(&read)) return *why;
+    HandedIn& file = std::get<HandedIn>(read);
+    if (extension.empty() && !file.runs_as_it_is())
+        return std::string("neither executable nor a script with a #! line");
+    if (!extension.empty() && !language && !file.has_interpreter_line())
+        return "no language of the table has the extension " + shell_quote(extension) + ", and no #! line";
+    return Found{.program = program, .language = language, .file = std::move(file)};
 }
 
-}  // namespace
-
-Learner read_learner(const fs::path& folder, const LanguageTable& languages) {
-    Learner learner{.name = folder.filename().string(), .folder = folder, .candidates = {}, .skipped = {}};
-    for (const fs::directory_entry& entry : sorted_entries(folder)) {
-        auto judged = judge_entry(entry, languages);
+Learner read_learner_in(int folder, const fs::path& path, const std::string& name, const LanguageTable& languages,
+                        Intake& intake) {
+    Learner learner{.name = name, .folder = path, .candidates = {}, .skipped = {}};
+    for (const std::string& entry : visible_names(folder, path)) {
+        auto judged = judge_entry(folder, entry, languages, intake);
         if (auto* reason = std::get_if<std::string>(&judged)) {
-            learner.skipped.push_back({entry.path(), *reason});
+            learner.skipped.push_back({.learner = name, .file = entry, .reason = *reason});
             continue;
         }
-        ClassCandidate& candidate = std::get<ClassCandidate>(judged);
+        Found& found = std::get<Found>(judged);
         auto same = std::find_if(learner.candidates.begin(), learner.candidates.end(),
-                                 [&](const ClassCandidate& c) { return c.program == candidate.program; });
+                                 [&](const ClassCandidate& c) { return c.program == found.program; });
         if (same != learner.candidates.end()) {
-            learner.skipped.push_back({entry.path(), "a second candidate for " + std::string(candidate.program->name) +
-                                                         "; " + same->file.filename().string() + " is judged"});
+            learner.skipped.push_back({.learner = name,
+                                       .file = entry,
+                                       .reason = "a second candidate for " + std::string(found.program->name) + "; " +
+                                                 shell_quote(same->file.filename().string()) + " is judged"});
             continue;
         }
-        learner.candidates.push_back(std::move(candidate));
+        learner.candidates.push_back({.program = found.program,
+                                      .file = path / entry,
+                                      .copy = intake.keep(found.file, entry),
+                                      .language = found.language});
     }
     std::sort(learner.candidates.begin(), learner.candidates.end(),
               [](const auto& a, const auto& b) { return catalog_index(a.program) < catalog_index(b.program); });
     return learner;
 }
 
-ClassFolder read_class_folder(const fs::path& directory, const LanguageTable& languages) {
-    if (!fs::is_directory(directory)) throw std::runtime_error(directory.string() + " is not a folder");
+}  // namespace
+
+Learner read_learner(const fs::path& folder, const std::string& name, const LanguageTable& languages, Intake& intake) {
+    std::variant<Descriptor, std::string> opened = open_folder(folder);
+    if (auto* why = std::get_if<std::string>(&opened))
+        throw std::runtime_error("cannot open the folder " + folder.string() + ": " + *why);
+    return read_learner_in(std::get<Descriptor>(opened).get(), folder, name, languages, intake);
+}
+
+ClassFolder read_class_folder(const fs::path& directory, const LanguageTable& languages, Intake& intake) {
+    std::variant<Descriptor, std::string> opened = open_folder(directory);
+    if (auto* why = std::get_if<std::string>(&opened))
+        throw std::runtime_error(directory.string() + " is not a folder that can be read: " + *why);
+    int folder = std::get<Descriptor>(opened).get();
     ClassFolder result;
-    for (const fs::directory_entry& entry : sorted_entries(directory)) {
-        if (entry.is_directory())
-            result.learners.push_back(read_learner(entry.path(), languages));
-        else
-            result.skipped.push_back({entry.path(), "not a learner's folder"});
+    for (const std::string& name : visible_names(folder, directory)) {
+        auto skip = [&](const std::string& reason) {
+            result.skipped.push_back({.learner = "", .file = name, .reason = reason});
+        };
+        struct stat info;
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            skip(std::string("cannot be stat'ed: ") + std::strerror(errno));
+        } else if (S_ISLNK(info.st_mode)) {
+            skip("a link, not a learner's folder");
+        } else if (!S_ISDIR(info.st_mode)) {
+            skip("not a learner's folder");
+        } else if (Descriptor learner(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                   learner.get() < 0) {
+            skip(std::string("a learner's folder that cannot be read: ") + std::strerror(errno));
+        } else {
+            result.learners.push_back(read_learner_in(learner.get(), directory / name, name, languages, intake));
+        }
     }
     return result;
 }

@@ -2,46 +2,47 @@
 
 // A class handed in as one folder: each subfolder is a learner, each file in
 // it named like a program of the suite (PROGRAM, or PROGRAM with an
-// extension of the language table) that learner's candidate for it.
+// extension of the language table) that learner's candidate for it. Files
+// are taken as handed_in.hpp says, each into a private copy the judge runs.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "catalog.hpp"
+#include "handed_in.hpp"
 #include "languages.hpp"
 
 namespace check {
 
 struct ClassCandidate {
     const catalog::Program* program = nullptr;
-    std::filesystem::path file;
+    std::filesystem::path file;          // the learner's, as the reports name it
+    PrivateCopy copy;                    // what is run or compiled
     const Language* language = nullptr;  // nullptr: an executable or a #! script, run as it is
-};
-
-// A file or folder that is not a candidate, and why.
-struct Skipped {
-    std::filesystem::path path;
-    std::string reason;
 };
 
 struct Learner {
     std::string name;  // the folder's name
     std::filesystem::path folder;
     std::vector<ClassCandidate> candidates;  // in the order of the suite's programs
-    std::vector<Skipped> skipped;            // by file name
+    std::vector<SkippedFile> skipped;        // by file name
 };
 
 struct ClassFolder {
-    std::vector<Learner> learners;  // by name
-    std::vector<Skipped> skipped;   // what lies in the class folder beside the learners
+    std::vector<Learner> learners;     // by name
+    std::vector<SkippedFile> skipped;  // what lies in the class folder beside the learners
 };
 
-// One learner's folder: its candidates and what was skipped.
-Learner read_learner(const std::filesystem::path& folder, const LanguageTable& languages);
+// The folder `folder` as the learner `name`'s: its candidates and what was
+// skipped. Names starting with a dot (.git, .DS_Store) are passed over
+// without a word. Throws if `folder` cannot be opened.
+Learner read_learner(const std::filesystem::path& folder, const std::string& name, const LanguageTable& languages,
+                     Intake& intake);
 
-// Reads `directory`; names starting with a dot (.git, .DS_Store) are passed
-// over without a word. Throws if `directory` is not a readable folder.
-ClassFolder read_class_folder(const std::filesystem::path& directory, const LanguageTable& languages);
+// Reads `directory`: each real folder in it (not a link to one) a learner's.
+// Throws if `directory` is not a readable folder; a learner's folder that
+// is not is skipped.
+ClassFolder read_class_folder(const std::filesystem::path& directory, const LanguageTable& languages, Intake& intake);
 
 }  // namespace check

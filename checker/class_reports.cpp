@@ -37,7 +37,7 @@ const std::string& only_learner(const Report& report) {
 }  // namespace
 
 HtmlClass html_class(const Report& report) {
-    HtmlClass page{.title = "suite-check", .programs = report.program_names, .learners = {}};
+    HtmlClass page{.title = "suite-check", .programs = report.program_names, .learners = {}, .skipped = {}};
     for (const std::string& learner : report.learners) {
         HtmlLearner& row = page.learners.emplace_back();
         row.name = learner.empty() ? "candidate" : shown_name(learner);  // as a name, on one line
@@ -53,6 +53,8 @@ HtmlClass html_class(const Report& report) {
             for (std::size_t shown : record->shown) cell.shown.push_back(html_case(record->cases[shown]));
         }
     }
+    for (const SkippedFile& skipped : report.skipped)
+        page.skipped.push_back({.file = skipped.shown_name(), .reason = skipped.reason});
     return page;
 }
 

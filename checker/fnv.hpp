@@ -9,8 +9,12 @@
 
 namespace check {
 
-constexpr std::uint64_t fnv1a_64(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
+// The hash of no bytes. Hashing on from the hash of some bytes gives the
+// hash of those followed by more: a file hashed piece by piece as it is read
+// has the hash of its whole contents.
+constexpr std::uint64_t fnv1a_64_of_nothing = 14695981039346656037ull;
+
+constexpr std::uint64_t fnv1a_64(std::string_view bytes, std::uint64_t hash = fnv1a_64_of_nothing) {
     for (char byte : bytes) {
         hash ^= static_cast<unsigned char>(byte);
         hash *= 1099511628211ull;

@@ -248,6 +248,12 @@ std::string html_report(const HtmlClass& report) {
     page += "<th scope=\"col\">Programs passed</th><th scope=\"col\">Cases passed</th></tr></thead>\n<tbody>\n";
     page += rows;
     page += "</tbody>\n</table></div>\n";
+    if (!report.skipped.empty()) {
+        page += "<h2>Not judged</h2>\n<ul class=\"skipped\">\n";
+        for (const HtmlSkipped& skipped : report.skipped)
+            page += "<li><code>" + html_text(skipped.file) + "</code>: " + html_text(skipped.reason) + "</li>\n";
+        page += "</ul>\n";
+    }
 
     std::string failures;
     for (std::size_t l = 0; l < report.learners.size(); ++l) {

@@ -47,10 +47,17 @@ struct HtmlLearner {
     std::vector<HtmlCell> cells;  // one per program, in the class's order
 };
 
+// A file handed in and not judged.
+struct HtmlSkipped {
+    std::string file;  // "ana/greeting.sh"
+    std::string reason;
+};
+
 struct HtmlClass {
     std::string title;
     std::vector<std::string> programs;
     std::vector<HtmlLearner> learners;
+    std::vector<HtmlSkipped> skipped;  // listed below the table
 };
 
 // Outputs longer than this are shown as a window around the difference.

@@ -1,11 +1,12 @@
 #pragma once
 
-// The JSON forms of a run's outcome and of what a terminal showed, each
-// field named once for both ways: the JSON report writes them and
-// `suite-check merge` reads them back.
+// The JSON forms of a run's outcome, of what a terminal showed and of a
+// file handed in and not judged, each field named once for both ways: the
+// JSON report writes them and `suite-check merge` reads them back.
 
 #include <nlohmann/json.hpp>
 
+#include "handed_in.hpp"
 #include "run.hpp"
 #include "verdict.hpp"
 
@@ -14,6 +15,7 @@ namespace check {
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Screen, text, waited, timed_out)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Typing, screen, lines_typed, ended, waited_after_last_line, timed_out)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Prompt, checked, expected, screen, answer_checked, typing)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SkippedFile, learner, file, reason)
 
 // Also "signal": the signal's name, or null; written only, as the number
 // says it.

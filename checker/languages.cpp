@@ -120,6 +120,10 @@ std::string file_contents(const fs::path& file) {
     return *text;
 }
 
+bool same_contents(const fs::path& one, const fs::path& other) {
+    return fs::equivalent(one, other) || file_contents(one) == file_contents(other);
+}
+
 // Why a finished compiler run did not give an executable, when it did not.
 std::string failure_of(const Outcome& outcome, const std::string& executable) {
     if (outcome.timed_out) return "the compiler was stopped at its time limit";
@@ -233,8 +237,9 @@ std::string first_lines(const std::string& text, std::size_t lines, std::size_t 
 
 Compiled compile(const fs::path& source, const Language& language, const fs::path& build_directory,
                  const Limits& limits) {
-    Compiled result{.command = {}, .diagnostics = "", .time_factor = language.time_factor};
     fs::path absolute_source = fs::absolute(source);
+    Compiled result{
+        .command = {}, .diagnostics = "", .time_factor = language.time_factor, .source = absolute_source.string()};
     if (std::string tool = language.missing_tool(); !tool.empty()) {
         result.diagnostics = language.name + " is not installed here: " + tool + " is not on PATH\n";
         return result;
@@ -272,6 +277,10 @@ Compiled compile(const fs::path& source, const Language& language, const fs::pat
     return result;
 }
 
+std::string diagnostics_naming(const Compiled& compiled, const std::string& name) {
+    return compiled.source.empty() ? compiled.diagnostics : replace_all(compiled.diagnostics, compiled.source, name);
+}
+
 Limits compiler_limits(const Limits& runs) {
     Limits limits = runs;
     limits.cpu_seconds = 60;
@@ -285,12 +294,12 @@ Limits compiler_limits(const Limits& runs) {
 Compiler::Compiler(fs::path work_directory, Limits limits)
     : work_directory_(std::move(work_directory)), limits_(limits) {}
 
-Compiled Compiler::compile(const fs::path& source, const Language& language) {
+Compiled Compiler::compile(const fs::path& source, std::uint64_t contents_hash, const Language& language) {
     // A compiled file runs the same for every source with its contents; a
     // command that runs the source names the file itself.
     std::string name = language.compile.empty() ? fs::absolute(source).string() : source.filename().string();
     std::string key = language.name + '\0' + command_line(language.compile) + '\0' + command_line(language.run) + '\0' +
-                      name + '\0' + file_contents(source);
+                      name + '\0' + hex(contents_hash);
     std::promise<Compiled> promise;
     std::shared_future<Compiled> result;
     bool first = false;
@@ -298,12 +307,17 @@ Compiled Compiler::compile(const fs::path& source, const Language& language) {
     {
         std::lock_guard lock(mutex_);
         auto found = results_.find(key);
+        // Equal hashes of other contents: built for this file alone.
+        if (found != results_.end() && !same_contents(found->second.source, source)) {
+            key += '\0' + fs::absolute(source).string();
+            found = results_.find(key);
+        }
         if (found == results_.end()) {
             first = true;
             build_directory = work_directory_ / (hex(fnv1a_64(key)) + "-" + std::to_string(results_.size()));
-            found = results_.emplace(key, promise.get_future().share()).first;
+            found = results_.emplace(key, Build{.source = source, .result = promise.get_future().share()}).first;
         }
-        result = found->second;
+        result = found->second.result;
     }
     if (first) {
         ++builds_;

@@ -6,6 +6,7 @@
 // contents, so the same file handed in twice is compiled once.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -63,8 +64,14 @@ struct Compiled {
     Command command;          // runs the candidate; its path is empty when it did not compile
     std::string diagnostics;  // the compiler's first lines, cut visibly, when it failed
     double time_factor = 1;
+    std::string source;  // the file compiled, as the diagnostics name it
     bool ok() const { return !command.path.empty(); }
 };
+
+// The diagnostics of `compiled` naming the source `name` where they name the
+// file compiled: a learner's own file, not the judge's copy of it, nor
+// another learner's file of the same contents.
+std::string diagnostics_naming(const Compiled& compiled, const std::string& name);
 
 // The compiler's text as a report shows it: at most `lines` lines and
 // `bytes` bytes, with a last line that says how much more there was.
@@ -87,7 +94,10 @@ Limits compiler_limits(const Limits& runs);
 class Compiler {
 public:
     Compiler(std::filesystem::path work_directory, Limits limits);
-    Compiled compile(const std::filesystem::path& source, const Language& language);
+    // `contents_hash` is the FNV-1a of the source's contents, taken as they
+    // were read; a source of another's hash is compared byte for byte before
+    // it is given that one's build, so a contrived equal hash gets none.
+    Compiled compile(const std::filesystem::path& source, std::uint64_t contents_hash, const Language& language);
     // How many sources were actually compiled (or their command made).
     std::size_t builds() const;
 
@@ -95,7 +105,11 @@ private:
     std::filesystem::path work_directory_;
     Limits limits_;
     mutable std::mutex mutex_;
-    std::map<std::string, std::shared_future<Compiled>> results_;
+    struct Build {
+        std::filesystem::path source;  // the first of its contents
+        std::shared_future<Compiled> result;
+    };
+    std::map<std::string, Build> results_;
     std::atomic<std::size_t> builds_{0};
 };
 

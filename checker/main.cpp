@@ -18,9 +18,11 @@
 #include <stdexcept>
 #include <atomic>
 #include <thread>
+#include <variant>
 
 #include "catalog.hpp"
 #include "class_folder.hpp"
+#include "handed_in.hpp"
 #include "languages.hpp"
 #include "points.hpp"
 #include "progress.hpp"
@@ -65,6 +67,7 @@ struct Options {
     bool no_sandbox = false;
     double wall_seconds = 0;  // 0: derived from the CPU-time limit
     std::size_t memory_mib = 0, stack_mib = 0, file_size_mib = 0;
+    std::size_t candidate_size_mib = check::candidate_size_limit_bytes >> 20;
 };
 
 // The runs at the same time: one per CPU this process may use, as each
@@ -126,52 +129,41 @@ struct Submission {
     std::string candidate_file;                 // as the reports name it
     std::vector<std::string> words;             // run as it is, when no language
     const check::Language* language = nullptr;  // else compiled or run from its source
+    // Of a file handed in, what is run or compiled; no path for a COMMAND.
+    check::PrivateCopy copy;
 };
 
-// The first line of a file, if it is a #! line: the interpreter and its one
-// argument, as the kernel reads them.
-std::vector<std::string> interpreter_of(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string line;
-    if (!std::getline(file, line) || !line.starts_with("#!")) return {};
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::size_t start = line.find_first_not_of(" \t", 2);
-    if (start == std::string::npos) return {};
-    std::size_t end = line.find_first_of(" \t", start);
-    std::vector<std::string> words{line.substr(start, end - start)};
-    if (end != std::string::npos) {
-        std::size_t argument = line.find_first_not_of(" \t", end);
-        std::size_t last = line.find_last_not_of(" \t");
-        if (argument != std::string::npos) words.push_back(line.substr(argument, last + 1 - argument));
-    }
-    return words;
-}
-
-// How a file that is no source runs: an executable as it is, a script
-// without its run bit through its #! line.
-std::vector<std::string> command_of(const fs::path& file) {
-    std::string absolute = fs::absolute(file).string();
-    if (executable_file(file)) return {absolute};
-    std::vector<std::string> words = interpreter_of(file);
-    if (!words.empty()) words.push_back(absolute);
-    return words;
+// A handed-in file's copy runs as it is, unless it is a source.
+std::vector<std::string> words_of(const check::PrivateCopy& copy, const check::Language* language) {
+    return language ? std::vector<std::string>{} : std::vector<std::string>{copy.path.string()};
 }
 
 Submission submission_of(const std::string& learner, const check::ClassCandidate& candidate) {
     return {.learner = learner,
             .program = candidate.program,
             .candidate_file = candidate.file.string(),
-            .words = candidate.language ? std::vector<std::string>{} : command_of(candidate.file),
-            .language = candidate.language};
+            .words = words_of(candidate.copy, candidate.language),
+            .language = candidate.language,
+            .copy = candidate.copy};
+}
+
+// What was skipped in `folder`: named on standard error, and kept for the
+// reports. A name is shown quoted where it is not plain.
+void note_skipped(const fs::path& folder, const std::vector<check::SkippedFile>& skipped,
+                  std::vector<check::SkippedFile>& kept) {
+    for (const check::SkippedFile& entry : skipped) {
+        std::cerr << "suite-check: skipped " << check::shown_name((folder / entry.file).string()) << ": "
+                  << check::shown_name(entry.reason) << "\n";
+        kept.push_back(entry);
+    }
 }
 
 // A learner's folder: its candidates, with what was skipped on standard error.
 std::vector<Submission> read_folder(const fs::path& folder, const std::string& learner,
-                                    const check::LanguageTable& languages, bool name_missing) {
-    check::Learner read = check::read_learner(folder, languages);
-    for (const check::Skipped& skipped : read.skipped)
-        std::cerr << "suite-check: skipped " << check::shown_name(skipped.path.string()) << ": "
-                  << check::shown_name(skipped.reason) << "\n";
+                                    const check::LanguageTable& languages, check::Intake& intake, bool name_missing,
+                                    std::vector<check::SkippedFile>& skipped) {
+    check::Learner read = check::read_learner(folder, learner, languages, intake);
+    note_skipped(folder, read.skipped, skipped);
     std::vector<Submission> found;
     for (const check::ClassCandidate& candidate : read.candidates) found.push_back(submission_of(learner, candidate));
     if (name_missing && found.size() < std::size(catalog::programs)) {
@@ -291,23 +283,21 @@ int write_reports(const Options& options, const check::ReportContext& context,
 struct Gathered {
     std::vector<Submission> submissions;
     std::vector<std::string> learners;
+    std::vector<check::SkippedFile> skipped;
 };
 
-// Throws a usage error as text; returns the candidates otherwise.
-Gathered gather(const Options& options, const check::LanguageTable& languages) {
+// Throws a usage error as text; returns the candidates otherwise, each
+// handed-in file taken into `intake`.
+Gathered gather(const Options& options, const check::LanguageTable& languages, check::Intake& intake) {
     Gathered gathered;
     bool folders = !options.dirs.empty() || !options.class_dir.empty();
     if (folders && (!options.program.empty() || !options.command.empty() || options.given_input))
         throw UsageError("--dir and --class judge folders; give no PROGRAM, COMMAND or --input with them");
     if (!options.class_dir.empty()) {
-        check::ClassFolder folder = check::read_class_folder(options.class_dir, languages);
-        for (const check::Skipped& skipped : folder.skipped)
-            std::cerr << "suite-check: skipped " << check::shown_name(skipped.path.string()) << ": "
-                      << check::shown_name(skipped.reason) << "\n";
+        check::ClassFolder folder = check::read_class_folder(options.class_dir, languages, intake);
+        note_skipped(options.class_dir, folder.skipped, gathered.skipped);
         for (const check::Learner& learner : folder.learners) {
-            for (const check::Skipped& skipped : learner.skipped)
-                std::cerr << "suite-check: skipped " << check::shown_name(skipped.path.string()) << ": "
-                          << check::shown_name(skipped.reason) << "\n";
+            note_skipped(learner.folder, learner.skipped, gathered.skipped);
             gathered.learners.push_back(learner.name);
             for (const check::ClassCandidate& candidate : learner.candidates)
                 gathered.submissions.push_back(submission_of(learner.name, candidate));
@@ -318,7 +308,8 @@ Gathered gather(const Options& options, const check::LanguageTable& languages) {
         if (std::find(gathered.learners.begin(), gathered.learners.end(), learner) != gathered.learners.end())
             throw UsageError("two folders are named " + learner + "; a learner is named by the folder");
         gathered.learners.push_back(learner);
-        std::vector<Submission> found = read_folder(dir, learner, languages, options.dirs.size() == 1);
+        std::vector<Submission> found =
+            read_folder(dir, learner, languages, intake, options.dirs.size() == 1, gathered.skipped);
         if (found.empty() && options.class_dir.empty() && options.dirs.size() == 1)
             throw UsageError("no file in " + dir + " is a candidate for a program of the suite");
         gathered.submissions.insert(gathered.submissions.end(), found.begin(), found.end());
@@ -337,15 +328,24 @@ Gathered gather(const Options& options, const check::LanguageTable& languages) {
                       .program = program,
                       .candidate_file = options.command.front(),
                       .words = options.command,
-                      .language = nullptr};
+                      .language = nullptr,
+                      .copy = {}};
+    // One word that names something is a file handed in, taken as a class's
+    // files are, relative to its own folder; any other words a command.
     const fs::path file = options.command.front();
-    if (options.command.size() == 1 && fs::is_regular_file(file) && !executable_file(file)) {
-        single.language = languages.by_extension(file.filename().string());
-        if (!single.language) single.words = command_of(file);
-        if (!single.language && single.words.empty())
-            throw UsageError(file.string() +
+    struct stat info;
+    if (options.command.size() == 1 && ::lstat(file.c_str(), &info) == 0) {
+        std::variant<check::HandedIn, std::string> read = intake.read(file);
+        if (auto* why = std::get_if<std::string>(&read)) throw UsageError(check::shell_quote(file) + ": " + *why);
+        const check::HandedIn& taken = std::get<check::HandedIn>(read);
+        std::string name = file.filename().string();
+        if (!taken.executable) single.language = languages.by_extension(name);
+        if (!single.language && !taken.runs_as_it_is())
+            throw UsageError(check::shell_quote(file) +
                              " is neither executable, nor a script with a #! line, nor a source "
                              "in a language of the table");
+        single.copy = intake.keep(taken, name);
+        single.words = words_of(single.copy, single.language);
     }
     gathered.submissions.push_back(std::move(single));
     gathered.learners.push_back("");
@@ -355,7 +355,10 @@ Gathered gather(const Options& options, const check::LanguageTable& languages) {
 int run(Options& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
     check::LanguageTable languages = check::LanguageTable::load(
         options.languages.empty() ? check::default_languages_file() : fs::path(options.languages));
-    Gathered gathered = gather(options, languages);
+    // The private copies of the files handed in and the compiled sources.
+    BuildFolder build;
+    check::Intake intake(build.path() / "handed-in", options.candidate_size_mib << 20);
+    Gathered gathered = gather(options, languages, intake);
     std::vector<Submission>& submissions = gathered.submissions;
     if (submissions.empty()) throw UsageError("no candidate to judge");
     // A shard judges its part of the pairs; each keeps its place in the
@@ -402,7 +405,6 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
     }
 
     // Each source compiled (or its command made) once, in parallel.
-    BuildFolder build;
     check::Compiler compiler(build.path(), check::compiler_limits(options.settings.limits));
     std::vector<std::optional<check::Compiled>> compiled(submissions.size());
     // A compiler's memory budget is larger than a run's: fewer at once where
@@ -410,8 +412,9 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
     int compile_jobs =
         jobs_that_fit(options.settings.jobs, check::compiler_limits(options.settings.limits).memory_bytes);
     check::parallel_for(submissions.size(), compile_jobs, [&](std::size_t i) {
-        if (submissions[i].language)
-            compiled[i] = compiler.compile(submissions[i].candidate_file, *submissions[i].language);
+        const Submission& submission = submissions[i];
+        if (submission.language)
+            compiled[i] = compiler.compile(submission.copy.path, submission.copy.hash, *submission.language);
     });
 
     std::vector<check::ProgramResult> results(submissions.size());
@@ -423,7 +426,8 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
         check::Settings settings = options.settings;
         check::Command candidate;
         if (compiled[i] && !compiled[i]->ok()) {
-            results[i] = check::not_compiled(std::string(submission.program->name), compiled[i]->diagnostics);
+            results[i] = check::not_compiled(std::string(submission.program->name),
+                                             check::diagnostics_naming(*compiled[i], submission.candidate_file));
         } else if (compiled[i]) {
             candidate = compiled[i]->command;
             settings.limits.cpu_seconds *= compiled[i]->time_factor;
@@ -468,14 +472,15 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
                                  .settings = &options.settings,
                                  .learners = gathered.learners,
                                  .points = points ? &*points : nullptr,
-                                 .partial = options.partial};
+                                 .partial = options.partial,
+                                 .skipped = gathered.skipped};
     // Each result in the submissions' order, as soon as it is judged.
     auto named = [&](check::ProgramResult&& result, std::size_t i) {
         result.learner = submissions[i].learner;
         result.candidate_file = submissions[i].candidate_file;
         result.order = submission_order[i];
-        // A rerun names the source, which it compiles again.
-        if (submissions[i].language)
+        // A rerun names the learner's file, which it takes (and compiles) again.
+        if (!submissions[i].copy.path.empty())
             result.candidate = {.path = "", .argv = {fs::absolute(submissions[i].candidate_file).string()}};
         return std::move(result);
     };
@@ -553,7 +558,8 @@ int merge(int argc, char** argv) {
                                      .settings = &options.settings,
                                      .learners = run.learners,
                                      .points = points ? &*points : nullptr,
-                                     .partial = options.partial};
+                                     .partial = options.partial,
+                                     .skipped = run.skipped};
         for (const check::ProgramResult& result : run.results)
             if (std::find(context.learners.begin(), context.learners.end(), result.learner) == context.learners.end())
                 context.learners.push_back(result.learner);
@@ -592,8 +598,13 @@ int main(int argc, char** argv) {
         "  suite-check PROGRAM [OPTIONS] -- COMMAND [ARG...]   judge COMMAND as PROGRAM\n"
         "  suite-check --dir DIR [--dir DIR...] [OPTIONS]      judge each file in DIR named like a program:\n"
         "      NAME (executable or #!) or NAME.EXT in a language of the table; the files skipped and\n"
-        "      the programs without a candidate are named on standard error\n"
-        "  suite-check --class DIR [OPTIONS]                   each folder in DIR a learner's, one table\n\n"
+        "      the programs without a candidate are named on standard error, the files skipped in the\n"
+        "      reports too\n"
+        "  suite-check --class DIR [OPTIONS]                   each folder in DIR (not a link to one) a\n"
+        "      learner's, one table\n\n"
+        "A file handed in (FILE, or one in DIR) is read once into a private copy, and the copy is what runs\n"
+        "or is compiled. Refused: a link out of the file's folder, a looping or dangling link, anything\n"
+        "but a regular file, a file that cannot be read or is larger than --candidate-size-limit.\n\n"
         "Exit status: 0 every candidate passed every case, 1 a case failed, 64 usage error, 69 reference program not "
         "found, or no sandbox can be made (see --no-sandbox).\n\nEach kind of failure is shown once, shrunk to a small "
         "input, with a command that reruns it.");
@@ -651,9 +662,12 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::PositiveNumber)
         ->type_name("BYTES");
-    app.add_option("--jobs", options.settings.jobs,
-                   "runs at the same time (default: the CPUs it may use, fewer where their memory limits would not "
-                   "fit the memory available)")
+    app.add_option("--candidate-size-limit", options.candidate_size_mib,
+                   "size of each file handed in; a larger one is skipped unread")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber)
+        ->type_name("MIB");
+    app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the CPUs it may use)")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
     add_report_options(app, options);
@@ -708,9 +722,9 @@ int main(int argc, char** argv) {
 
     // What a rerun of one case must repeat of this run.
     std::vector<std::string> rerun_options;
-    for (const char* name :
-         {"--time-limit", "--wall-time-limit", "--memory-limit", "--stack-limit", "--file-size-limit",
-          "--process-limit", "--open-file-limit", "--output-limit", "--reference", "--languages"}) {
+    for (const char* name : {"--time-limit", "--wall-time-limit", "--memory-limit", "--stack-limit",
+                             "--file-size-limit", "--process-limit", "--open-file-limit", "--output-limit",
+                             "--candidate-size-limit", "--reference", "--languages"}) {
         if (app.count(name) == 0) continue;
         rerun_options.push_back(name);
         rerun_options.push_back(app.get_option(name)->as<std::string>());

@@ -80,6 +80,8 @@ void read_json_report(std::istream& in, const std::string& name, MergedRun& run)
             }
             if (record.contains("learners") && run.learners.empty())
                 run.learners = record.at("learners").get<std::vector<std::string>>();
+            if (record.contains("skipped") && run.skipped.empty())
+                run.skipped = record.at("skipped").get<std::vector<SkippedFile>>();
             if (record.contains("shown")) pair.shown.emplace_back(record.at("shown"), c);
             if (c.shrunk_from.empty()) result.cases.push_back(std::move(c));
         }

@@ -18,6 +18,7 @@ namespace check {
 struct MergedRun {
     std::vector<ProgramResult> results;  // in the whole run's order of pairs
     std::vector<std::string> learners;   // a class's, those with no candidate too
+    std::vector<SkippedFile> skipped;    // what was handed in and not judged
     std::vector<std::string> rerun_options;
     std::string suite_check = "suite-check";
     std::size_t output_limit_bytes = Limits{}.output_bytes;

@@ -363,6 +363,7 @@ void name_learners_and_programs(Report& report, const ReportContext& context) {
     report.learners = context.learners;
     report.points = context.points;
     report.partial = context.partial;
+    report.skipped = context.skipped;
     for (const ProgramRecord& program : report.programs)
         if (std::find(report.learners.begin(), report.learners.end(), program.result->learner) == report.learners.end())
             report.learners.push_back(program.result->learner);
@@ -492,6 +493,13 @@ void write_class_table(std::ostream& out, const Report& report) {
         out << learners[l] << ": " << learner_totals(report, report.learners[l]) << "\n";
 }
 
+// What was not judged, a line each, after the table.
+void write_skipped(std::ostream& out, const Report& report) {
+    if (!report.skipped.empty()) out << "\n";
+    for (const SkippedFile& skipped : report.skipped)
+        out << "skipped " << shell_quote(skipped.shown_name()) << ": " << skipped.reason << "\n";
+}
+
 void write_text(std::ostream& out, const Report& report) {
     for (const ProgramRecord& program : report.programs) {
         for (std::size_t shown : program.shown) out << program.cases[shown].text << "\n";
@@ -515,6 +523,7 @@ void write_text(std::ostream& out, const Report& report) {
     }
     if (report.learners.size() > 1) {
         write_class_table(out, report);
+        write_skipped(out, report);
         return;
     }
     std::size_t width = 7;
@@ -541,6 +550,7 @@ void write_text(std::ostream& out, const Report& report) {
         out << "all passed\n";
     else
         out << failed << " failed, in " << failing_programs << " program" << (failing_programs == 1 ? "" : "s") << "\n";
+    write_skipped(out, report);
 }
 
 using nlohmann::json;
@@ -559,6 +569,8 @@ void json_program(std::ostream& out, const ProgramRecord& program, ProgramStream
         const std::vector<std::string>& learners = program.context->learners;
         if (stream.cases == 0 && std::any_of(learners.begin(), learners.end(), [](auto& l) { return !l.empty(); }))
             entry["learners"] = learners;
+        // What was not judged, on the first case too, for merged shards.
+        if (stream.cases == 0 && !program.context->skipped.empty()) entry["skipped"] = program.context->skipped;
         // Outputs and names are bytes, not always UTF-8: kept exactly, and the
         // text all ASCII, so that a terminal that shows it obeys nothing.
         keep_bytes(entry);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "escape.hpp"
+#include "handed_in.hpp"
 #include "judge.hpp"
 #include "points.hpp"
 
@@ -31,6 +32,8 @@ struct ReportContext {
     std::vector<std::string> learners;
     const Points* points = nullptr;  // none: 1 point each
     bool partial = false;            // points in proportion to the cases passed
+    // What was handed in and not judged: each report lists it.
+    std::vector<SkippedFile> skipped;
 };
 
 // A word as a POSIX shell reads it back unchanged: bare, '...' or $'...'.
@@ -94,6 +97,7 @@ struct Report {
     std::vector<std::string> program_names;  // every program judged for someone, in the suite's order
     const Points* points = nullptr;
     bool partial = false;
+    std::vector<SkippedFile> skipped;  // as the context gives them
     // The record of `learner`'s candidate for `program`, or nullptr.
     const ProgramRecord* find(const std::string& learner, const std::string& program) const;
 };

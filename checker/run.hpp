@@ -22,6 +22,10 @@ struct Limits {
     std::size_t stack_bytes = std::size_t{64} << 20;
 };
 
+// A file a learner hands in is read whole before it is judged, and no file
+// larger than this is read at all: room for a source or an executable.
+constexpr std::size_t candidate_size_limit_bytes = std::size_t{64} << 20;
+
 // A file of the run's working directory.
 struct File {
     std::string name;

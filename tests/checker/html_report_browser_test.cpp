@@ -55,7 +55,8 @@ HtmlClass fixture_class() {
                       {"ben",
                        {{HtmlCellState::failed, "output differs", 257, 258, {wrong}},
                         {HtmlCellState::failed, "runtime error", 0, 120, {crash}},
-                        {HtmlCellState::missing, "", 0, 0, {}}}}}};
+                        {HtmlCellState::missing, "", 0, 0, {}}}}},
+                     {}};
 }
 
 struct Browser : ::testing::Test {

@@ -37,7 +37,7 @@ HtmlCase wrong_answer() {
 }
 
 TEST(HtmlReport, EscapesEveryTextItWrites) {
-    HtmlClass report{"<Class> & \"co\"", {"p<1>"}, {}};
+    HtmlClass report{"<Class> & \"co\"", {"p<1>"}, {}, {}};
     HtmlCell cell{HtmlCellState::failed, "<v>", 0, 1, {wrong_answer()}};
     cell.shown[0].cause = "<script>alert(1)</script>";
     report.learners.push_back({"Ana 'A' <b>", {cell}});
@@ -93,7 +93,7 @@ TEST(HtmlReport, TheFirstDifferenceIsMarked) {
 }
 
 TEST(HtmlReport, CellsSayPassTheVerdictOrNoCandidate) {
-    HtmlClass report{"class", {"even-digits-a", "diamond-c", "grid-a"}, {}};
+    HtmlClass report{"class", {"even-digits-a", "diamond-c", "grid-a"}, {}, {}};
     report.learners.push_back({"ana",
                                {{HtmlCellState::pass, "", 258, 258, {}},
                                 {HtmlCellState::failed, "output differs", 255, 258, {wrong_answer()}},
@@ -118,7 +118,8 @@ TEST(HtmlReport, AFailingCaseShowsEverythingToRunItAgain) {
     HtmlCase shown = wrong_answer();
     shown.seconds = 0.25;
     shown.peak_memory_bytes = 3 * 1024 * 1024;
-    HtmlClass report{"class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "output differs", 0, 1, {shown}}}}}};
+    HtmlClass report{
+        "class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "output differs", 0, 1, {shown}}}}}, {}};
     std::string page = html_report(report);
     EXPECT_NE(page.find("case 3: output differs — wrong number"), std::string::npos);
     EXPECT_NE(page.find("<pre class=\"input\">1234\xe2\x8f\x8e\n</pre>"), std::string::npos);
@@ -144,6 +145,23 @@ TEST(HtmlReport, LongOutputsAreCutAroundTheDifferenceWithANote) {
     std::string letters;
     for (int i = 0; i < 5000; ++i) letters += "\xc4\x8d";
     EXPECT_EQ(html_visible(letters, 5001).find("\\x"), std::string::npos);
+}
+
+TEST(HtmlReport, ListsWhatWasNotJudgedBelowTheTable) {
+    HtmlClass report{"class",
+                     {"greeting"},
+                     {{"ana", {{HtmlCellState::pass, "", 1, 1, {}}}}},
+                     {{"ana/<i>greeting", "a link out of the learner's folder"}}};
+    std::string page = html_report(report);
+    std::size_t list = page.find("<ul class=\"skipped\">");
+    ASSERT_NE(list, std::string::npos) << page;
+    EXPECT_LT(page.find("</table>"), list);
+    EXPECT_NE(page.find("<li><code>ana/&lt;i&gt;greeting</code>: a link out of the learner&#39;s folder</li>", list),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("<i>"), std::string::npos);
+    report.skipped.clear();
+    EXPECT_EQ(html_report(report).find("class=\"skipped\""), std::string::npos);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ protected:
         fs::create_directories(work_ / "class" / "bob");
         fs::create_directories(work_ / "class" / "cid");
         auto link = [&](const char* learner, const char* as, const char* program) {
-            fs::create_symlink(fs::path(PROGRAM_DIR) / program, work_ / "class" / learner / as);
+            fs::copy_file(fs::path(PROGRAM_DIR) / program, work_ / "class" / learner / as);
         };
         link("ann", "even-digits-a", "even-digits-h");
         link("ann", "star-tree-b", "star-tree-c");
