@@ -296,6 +296,7 @@ process::Setup terminal_setup(const Command& command, const std::string& directo
 // What the session tells of how it stopped, as the run's end.
 TerminalStop stop_of(const process::TerminalSession& session) {
     process::Limit limit = session.limit();
+    if (limit == process::Limit::none) return {};
     return {.timed_out = limit == process::Limit::wall_clock || limit == process::Limit::cpu_time,
             .cpu_time_limited = limit == process::Limit::cpu_time,
             .output_limited = limit == process::Limit::output,

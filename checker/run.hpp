@@ -95,8 +95,10 @@ struct TerminalStop {
     bool timed_out = false;         // stopped at a time limit, CPU or wall clock
     bool cpu_time_limited = false;  // ... and that limit was CPU time
     bool output_limited = false;    // went past the output limit; its screen is what came before
-    double seconds = 0;             // wall clock
-    double cpu_seconds = 0;         // of everything it ran, when a limit stopped it; else 0
+    // When a limit stopped it, what it had used (else 0, as the pauses of
+    // the terminal's reading are no time of the program's):
+    double seconds = 0;      // wall clock
+    double cpu_seconds = 0;  // of everything it ran
 };
 
 struct Screen {

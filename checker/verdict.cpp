@@ -177,10 +177,11 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
 Judgement judge_at_terminal(const Prompt& prompt) {
     if (prompt.checked && !prompt.screen.text.starts_with(prompt.expected)) {
         const Screen& screen = prompt.screen;
-        return {Verdict::prompt_late, screen.stop.output_limited     ? "no prompt before the output limit"
+        // Where it waited, a limit met while the screen settled came after.
+        return {Verdict::prompt_late, screen.waited                  ? "not on the screen when it waited for input"
+                                      : screen.stop.output_limited   ? "no prompt before the output limit"
                                       : screen.stop.cpu_time_limited ? "no prompt within the CPU-time limit"
                                       : screen.stop.timed_out        ? "no prompt within the time limit"
-                                      : screen.waited                ? "not on the screen when it waited for input"
                                                                      : "not on the screen before it ended"};
     }
     if (!prompt.answer_checked) return {};

@@ -596,11 +596,11 @@ struct TerminalVerdictCase {
 };
 
 TEST(Judge, NamesTheLimitThatStoppedARunAtATerminal) {
-    auto prompt_run = [](TerminalStop stop) {
+    auto prompt_run = [](TerminalStop stop, bool waited = false) {
         Prompt prompt;
         prompt.checked = true;
         prompt.expected = "Unesi\n";
-        prompt.screen = {.text = "xxx", .waited = false, .stop = stop};
+        prompt.screen = {.text = "xxx", .waited = waited, .stop = stop};
         return prompt;
     };
     auto typed_run = [](TerminalStop stop, bool ended = false) {
@@ -617,6 +617,8 @@ TEST(Judge, NamesTheLimitThatStoppedARunAtATerminal) {
         {"no prompt, the clock", prompt_run({.timed_out = true}), Verdict::prompt_late,
          "no prompt within the time limit"},
         {"no prompt, ended", prompt_run({}), Verdict::prompt_late, "not on the screen before it ended"},
+        {"waited, then the clock while the screen settled", prompt_run({.timed_out = true}, true), Verdict::prompt_late,
+         "not on the screen when it waited for input"},
         {"typed, CPU time", typed_run({.timed_out = true, .cpu_time_limited = true}), Verdict::time_limit,
          "CPU time, still computing"},
         {"typed, the clock", typed_run({.timed_out = true}), Verdict::time_limit, "wall clock, still computing"},
