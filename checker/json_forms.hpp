@@ -12,8 +12,9 @@
 
 namespace check {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Screen, text, waited, timed_out)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Typing, screen, lines_typed, ended, waited_after_last_line, timed_out)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(TerminalStop, timed_out, cpu_time_limited, output_limited, seconds, cpu_seconds)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Screen, text, waited, stop)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Typing, screen, lines_typed, ended, waited_after_last_line, stop)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Prompt, checked, expected, screen, answer_checked, typing)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SkippedFile, learner, file, reason)
 

@@ -163,9 +163,10 @@ CaseResult Judge::at_terminal(const Case& input) {
     if (!reference_.prompt().empty()) {
         result.prompt.checked = true;
         result.prompt.expected = reference_.prompt();
-        result.prompt.screen = run_at_terminal(candidate_, "", settings_.limits, reference_.prompt());
+        const Screen& screen = result.prompt.screen =
+            run_at_terminal(candidate_, "", settings_.limits, reference_.prompt());
         result.expected.output = reference_.prompt();
-        result.actual.output = result.prompt.screen.text;
+        result.actual = outcome_at_terminal(screen.text, screen.stop);
     }
     // The answer is due only where the suite's own program gives it without
     // more input than the lines: one that waits for more sets no such due.
@@ -173,9 +174,9 @@ CaseResult Judge::at_terminal(const Case& input) {
     Typing expected = reference_.typed(lines);
     if (expected.ended) {
         result.prompt.answer_checked = true;
-        result.prompt.typing = type_at_terminal(candidate_, "", settings_.limits, lines);
-        result.expected.output = expected.screen;
-        result.actual.output = result.prompt.typing.screen;
+        const Typing& typing = result.prompt.typing = type_at_terminal(candidate_, "", settings_.limits, lines);
+        result.expected = outcome_at_terminal(expected.screen, expected.stop);
+        result.actual = outcome_at_terminal(typing.screen, typing.stop);
     }
     result.judgement = judge_at_terminal(result.prompt);
     return result;

@@ -276,7 +276,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
             out << "  at a terminal, before it first waits for input, the screen must show:\n"
                 << indent << visible_text(result.prompt.expected, indent) << "\n"
                 << "  the candidate's screen at that moment:\n"
-                << indent << visible_text(result.prompt.screen.text, indent) << "\n";
+                << indent << bytes_from(result.prompt.screen.text, 0, indent) << "\n";
             break;
         case Verdict::answer_late:
             out << "  the suite's program answered and ended; its screen:\n"

@@ -289,9 +289,19 @@ process::Setup terminal_setup(const Command& command, const std::string& directo
     return setup;
 }
 
-Clock::time_point deadline_of(const process::TerminalSession& session, const Limits& limits) {
-    return session.started().at +
-           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wall_seconds));
+// What the session tells of how it stopped, as the run's end.
+TerminalStop stop_of(const process::TerminalSession& session) {
+    process::Limit limit = session.limit();
+    if (limit == process::Limit::none) return {};
+    return {.timed_out = limit == process::Limit::wall_clock || limit == process::Limit::cpu_time,
+            .cpu_time_limited = limit == process::Limit::cpu_time,
+            .output_limited = limit == process::Limit::output,
+            .seconds = std::chrono::duration<double>(Clock::now() - session.started().at).count(),
+            .cpu_seconds = session.cpu_seconds_at_limit()};
+}
+
+bool stopped_at_limit(const process::TerminalSession& session) {
+    return session.limit() != process::Limit::none;
 }
 
 }  // namespace
@@ -301,14 +311,18 @@ Screen run_at_terminal(const Command& command, const std::string& directory, con
     Limits limits = effective_limits(command, given_limits);
     Screen screen;
     process::TerminalSession session(command, terminal_setup(command, directory, limits));
-    auto shows_prompt = [&] { return !expected_prompt.empty() && session.screen().starts_with(expected_prompt); };
-    auto deadline = deadline_of(session, limits);
+    // Looked at after every piece: only the prompt's length of the screen.
+    process::ScreenStart start(expected_prompt.size());
+    auto shows_prompt = [&] {
+        return !expected_prompt.empty() && start.follow(session.raw()).starts_with(expected_prompt);
+    };
     for (;;) {
         session.read(0, shows_prompt);
         if (shows_prompt()) {
             screen.waited = true;  // whenever it waits, the prompt is there
             break;
         }
+        if (stopped_at_limit(session)) break;
         if (session.ended()) {
             session.read(0, shows_prompt);
             break;
@@ -320,13 +334,10 @@ Screen run_at_terminal(const Command& command, const std::string& directory, con
             session.read(20, shows_prompt);
             break;
         }
-        if (Clock::now() >= deadline) {
-            screen.timed_out = true;
-            break;
-        }
         session.read(1, shows_prompt);
     }
     screen.text = session.screen();
+    screen.stop = stop_of(session);
     return screen;
 }
 
@@ -335,9 +346,9 @@ Typing type_at_terminal(const Command& command, const std::string& directory, co
     Limits limits = effective_limits(command, given_limits);
     Typing typing;
     process::TerminalSession session(command, terminal_setup(command, directory, limits));
-    auto deadline = deadline_of(session, limits);
     for (;;) {
         session.read(0);
+        if (stopped_at_limit(session)) break;
         if (session.ended()) {
             session.read(0);
             typing.ended = true;
@@ -345,6 +356,7 @@ Typing type_at_terminal(const Command& command, const std::string& directory, co
         }
         if (session.waiting()) {
             session.read(20);
+            if (stopped_at_limit(session)) break;
             if (static_cast<std::size_t>(typing.lines_typed) == lines.size()) {
                 typing.waited_after_last_line = true;
                 break;
@@ -352,14 +364,20 @@ Typing type_at_terminal(const Command& command, const std::string& directory, co
             session.type_line(lines[static_cast<std::size_t>(typing.lines_typed++)]);
             continue;
         }
-        if (Clock::now() >= deadline) {
-            typing.timed_out = true;
-            break;
-        }
         session.read(1);
     }
     typing.screen = session.screen();
+    typing.stop = stop_of(session);
     return typing;
+}
+
+Outcome outcome_at_terminal(const std::string& screen, const TerminalStop& stop) {
+    return {.output = screen,
+            .timed_out = stop.timed_out,
+            .cpu_time_limited = stop.cpu_time_limited,
+            .output_limited = stop.output_limited,
+            .seconds = stop.seconds,
+            .cpu_seconds = stop.cpu_seconds};
 }
 
 }  // namespace check

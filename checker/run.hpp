@@ -93,12 +93,24 @@ bool sandboxed();
 // empty when it can.
 std::string sandbox_unavailable();
 
+// How a run at a terminal stopped: the limits meet it as they meet a piped
+// run, the output limit on what the terminal sent.
+struct TerminalStop {
+    bool timed_out = false;         // stopped at a time limit, CPU or wall clock
+    bool cpu_time_limited = false;  // ... and that limit was CPU time
+    bool output_limited = false;    // went past the output limit; its screen is what came before
+    // When a limit stopped it, what it had used (else 0, as the pauses of
+    // the terminal's reading are no time of the program's):
+    double seconds = 0;      // wall clock
+    double cpu_seconds = 0;  // of everything it ran
+};
+
 struct Screen {
     // What was on the terminal (CR LF undone) when it first waited for
-    // input, or when it ended without waiting.
+    // input, or when it ended without waiting, or a limit stopped it.
     std::string text;
     bool waited = false;
-    bool timed_out = false;
+    TerminalStop stop = {};
 };
 
 Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
@@ -109,14 +121,18 @@ struct Typing {
     int lines_typed = 0;
     bool ended = false;                   // ended by itself
     bool waited_after_last_line = false;  // every line typed, then it waited for input again
-    bool timed_out = false;
+    TerminalStop stop = {};
 };
 
 // Types `lines` (each with its newline) as a person would: one at a time,
 // each when the program waits for input. After the last line it returns
-// when the program ends or waits for input again, or at the time limit.
+// when the program ends or waits for input again, or at a limit.
 Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
                         const std::vector<std::string>& lines);
+
+// A run at a terminal as an outcome, for what reads one: its screen as the
+// output, and the limit that stopped it.
+Outcome outcome_at_terminal(const std::string& screen, const TerminalStop& stop);
 
 // "SIGSEGV" for 11.
 std::string signal_name(int signal);

@@ -180,11 +180,22 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
 }
 
 Judgement judge_at_terminal(const Prompt& prompt) {
-    if (prompt.checked && !prompt.screen.text.starts_with(prompt.expected))
-        return {Verdict::prompt_late, prompt.screen.timed_out ? "no prompt within the time limit"
-                                      : prompt.screen.waited  ? "not on the screen when it waited for input"
-                                                              : "not on the screen before it ended"};
-    if (prompt.answer_checked && !prompt.typing.ended && prompt.typing.waited_after_last_line)
+    if (prompt.checked && !prompt.screen.text.starts_with(prompt.expected)) {
+        const Screen& screen = prompt.screen;
+        // Where it waited, a limit met while the screen settled came after.
+        return {Verdict::prompt_late, screen.waited                  ? "not on the screen when it waited for input"
+                                      : screen.stop.output_limited   ? "no prompt before the output limit"
+                                      : screen.stop.cpu_time_limited ? "no prompt within the CPU-time limit"
+                                      : screen.stop.timed_out        ? "no prompt within the time limit"
+                                                                     : "not on the screen before it ended"};
+    }
+    if (!prompt.answer_checked) return {};
+    // The suite's program answered and ended: a run stopped at a limit
+    // instead has no answer to show.
+    const Typing& typing = prompt.typing;
+    if (typing.stop.timed_out) return time_limit(outcome_at_terminal(typing.screen, typing.stop));
+    if (typing.stop.output_limited) return {Verdict::output_limit, "the candidate went past the limit"};
+    if (!typing.ended && typing.waited_after_last_line)
         return {Verdict::answer_late,
                 "it waited for more input; likely a read that skips trailing white space, such as scanf(\"%d\\n\")"};
     return {};

@@ -30,10 +30,6 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
-// How often a run's CPU time is looked at; a program that ends sooner is
-// never looked at.
-constexpr int cpu_look_ms = 20;
-
 }  // namespace
 
 Pumped pump(Started& started, std::string_view input, int to_child, int from_child, int errors_from_child,
@@ -43,8 +39,7 @@ Pumped pump(Started& started, std::string_view input, int to_child, int from_chi
     std::size_t written = 0;
     if (input.empty()) close_fd(to_child);
     if (to_child >= 0) ::fcntl(to_child, F_SETFL, O_NONBLOCK);
-    auto deadline =
-        started.at + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wall_seconds));
+    TimeLimits time_limits(started, limits.wall_seconds, limits.cpu_seconds);
     bool exited = false;
     bool large = false;  // the output has grown past limits.large_output_bytes
     char buffer[65536];
@@ -56,21 +51,14 @@ Pumped pump(Started& started, std::string_view input, int to_child, int from_chi
     };
 
     while (from_child >= 0 || errors_from_child >= 0 || !exited) {
-        auto now = Clock::now();
-        if (now >= deadline) {
+        Limit passed = time_limits.passed();
+        if (passed != Limit::none) {
             pumped.timed_out = true;
+            pumped.cpu_time_limited = passed == Limit::cpu_time;
             stop_here();
             break;
         }
-        int wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
-        if (limits.cpu_seconds > 0 && now - started.at >= std::chrono::milliseconds(cpu_look_ms)) {
-            if (cpu_seconds_of_tree(started.pid) >= limits.cpu_seconds) {
-                pumped.timed_out = pumped.cpu_time_limited = true;
-                stop_here();
-                break;
-            }
-        }
-        if (limits.cpu_seconds > 0) wait = std::min(wait, cpu_look_ms);
+        int wait = time_limits.wait_ms();
         pollfd fds[4];
         int count = 0;
         if (from_child >= 0) fds[count++] = {from_child, POLLIN, 0};
@@ -106,7 +94,6 @@ Pumped pump(Started& started, std::string_view input, int to_child, int from_chi
                             limits.before_large_output();
                             auto pause = Clock::now() - waited;
                             started.at += pause;
-                            deadline += pause;
                         }
                     }
                     // Grown by doubling, but never past what the limit keeps:

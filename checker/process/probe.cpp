@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 namespace check::process {
@@ -105,6 +106,25 @@ std::size_t peak_memory_of_tree(int pid) {
     std::size_t peak = peak_memory_of(pid);
     for (int child : children(pid)) peak = std::max(peak, peak_memory_of_tree(child));
     return peak;
+}
+
+TimeLimits::TimeLimits(const Started& started, double wall_seconds, double cpu_seconds)
+    : started_(started),
+      wall_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wall_seconds))),
+      cpu_seconds_(cpu_seconds) {}
+
+Limit TimeLimits::passed() {
+    Clock::duration into_run = Clock::now() - started_.at;
+    if (into_run >= wall_) return Limit::wall_clock;
+    if (cpu_seconds_ <= 0 || into_run < next_cpu_look_) return Limit::none;
+    next_cpu_look_ = into_run + std::chrono::milliseconds(cpu_look_ms);
+    return cpu_seconds_of_tree(started_.pid) >= cpu_seconds_ ? Limit::cpu_time : Limit::none;
+}
+
+int TimeLimits::wait_ms() const {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started_.at + wall_ - Clock::now()).count() + 1;
+    int wait = static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
+    return cpu_seconds_ > 0 ? std::min(wait, cpu_look_ms) : wait;
 }
 
 }  // namespace check::process

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "start.hpp"
+
 namespace check::process {
 
 // The processes `pid` started that are still its children.
@@ -21,5 +23,30 @@ double cpu_seconds_of_tree(int pid);
 
 // The largest resident set any process of the tree has had, in bytes.
 std::size_t peak_memory_of_tree(int pid);
+
+// The limit a run was stopped at.
+enum class Limit { none, wall_clock, cpu_time, output };
+
+// The time limits of a started run: the wall clock from `started.at`, which
+// the caller may move on to leave a pause out, and the CPU time of its whole
+// tree. Each look at the CPU time walks /proc, so it is looked at once the
+// run is `cpu_look_ms` old and then every `cpu_look_ms` at most: a run that
+// ends sooner is never looked at.
+class TimeLimits {
+public:
+    static constexpr int cpu_look_ms = 20;
+    // `cpu_seconds` 0: none.
+    TimeLimits(const Started& started, double wall_seconds, double cpu_seconds);
+    // Limit::wall_clock, Limit::cpu_time or Limit::none.
+    Limit passed();
+    // How long a wait may last before passed() is asked again.
+    int wait_ms() const;
+
+private:
+    const Started& started_;
+    Clock::duration wall_;
+    double cpu_seconds_;
+    Clock::duration next_cpu_look_ = std::chrono::milliseconds(cpu_look_ms);  // into the run
+};
 
 }  // namespace check::process

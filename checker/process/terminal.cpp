@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 #include <stdexcept>
@@ -45,6 +46,10 @@ TerminalSession::TerminalSession(const Command& command, Setup setup) {
         throw;
     }
     ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    if (setup.limits) {
+        kept_bytes_ = setup.limits->output_bytes;
+        time_limits_.emplace(started_, setup.limits->wall_seconds, setup.limits->cpu_seconds);
+    }
 }
 
 TerminalSession::~TerminalSession() {
@@ -57,13 +62,33 @@ TerminalSession::~TerminalSession() {
     ::close(terminal_);
 }
 
+void TerminalSession::stop_at(Limit limit) {
+    limit_ = limit;
+    cpu_seconds_at_limit_ = cpu_seconds_of_tree(started_.pid);
+    stop(started_);
+}
+
 bool TerminalSession::read_piece(int wait_ms) {
+    if (limit_ != Limit::none) return false;
+    // Between every two pieces, so that a steady flow meets them too.
+    if (time_limits_) {
+        Limit passed = time_limits_->passed();
+        if (passed != Limit::none) {
+            stop_at(passed);
+            return false;
+        }
+    }
     pollfd fd{master_, POLLIN, 0};
     if (::poll(&fd, 1, wait_ms) <= 0) return false;
     char buffer[4096];
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
-    raw_.append(buffer, static_cast<std::size_t>(n));
+    std::size_t room = kept_bytes_ - std::min(kept_bytes_, raw_.size());
+    raw_.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+    if (static_cast<std::size_t>(n) > room) {
+        stop_at(Limit::output);
+        return false;
+    }
     return true;
 }
 
@@ -72,15 +97,21 @@ bool TerminalSession::type(std::string_view keys) {
 }
 
 void TerminalSession::type_line(const std::string& line) {
-    std::size_t before = raw_.size();
+    std::size_t from = raw_.size();  // where the echo may start
     type(line + "\n");
     std::string echo = line + "\r\n";
     auto until = Clock::now() + std::chrono::seconds(1);
-    while (raw_.find(echo, before) == std::string::npos && Clock::now() < until) read_piece(5);
+    while (raw_.find(echo, from) == std::string::npos && Clock::now() < until && limit_ == Limit::none) {
+        // Each byte looked at once: only an echo's start may lie in the
+        // last bytes already looked at.
+        if (raw_.size() >= echo.size()) from = std::max(from, raw_.size() - echo.size() + 1);
+        read_piece(5);
+    }
 }
 
 bool TerminalSession::ended() {
     if (ended_) return true;
+    if (limit_ != Limit::none) return false;  // stopped here, not ended by itself
     pollfd end{started_.exit_watch, POLLIN, 0};
     ended_ = ::poll(&end, 1, 0) == 1;
     return ended_;
@@ -94,6 +125,29 @@ bool TerminalSession::waiting() {
 
 std::string TerminalSession::screen() const {
     return undo_terminal_line_ends(raw_);
+}
+
+ScreenStart& ScreenStart::follow(std::string_view raw) {
+    while (taken_ < raw.size() && text_.size() < length_) {
+        char c = raw[taken_];
+        if (held_return_) {
+            held_return_ = false;
+            if (c != '\n') text_ += '\r';
+            continue;  // c is taken on the next round, once the CR is placed
+        }
+        ++taken_;
+        if (c == '\r')
+            held_return_ = true;
+        else
+            text_ += c;
+    }
+    return *this;
+}
+
+bool ScreenStart::starts_with(std::string_view text) const {
+    if (text_.size() >= text.size()) return std::string_view(text_).starts_with(text);
+    // A CR held last of all is on the screen until a LF undoes it.
+    return held_return_ && text_.size() + 1 == text.size() && text.starts_with(text_) && text.back() == '\r';
 }
 
 }  // namespace check::process

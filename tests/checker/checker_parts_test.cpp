@@ -21,6 +21,7 @@
 #include "difference.hpp"
 #include "escape.hpp"
 #include "merge.hpp"
+#include "process/terminal.hpp"
 #include "report.hpp"
 #include "run.hpp"
 #include "sanitizer.hpp"
@@ -771,6 +772,87 @@ TEST(Run, TypesALineAtATimeWhenTheProgramWaits) {
     EXPECT_FALSE(typing.ended);
     EXPECT_TRUE(typing.waited_after_last_line);
     EXPECT_EQ(typing.screen, "a? 1\nb? ");
+}
+
+// Every split of each screen into what has arrived and what is to come, and
+// every length of start: as the whole screen's CR LF undone would say.
+TEST(ScreenStart, IsTheScreensStartWithLineEndsUndoneAsTheBytesArrive) {
+    using process::ScreenStart, process::undo_terminal_line_ends;
+    const std::string screens[] = {"Unesi\r\nbroj\r\n", "a\r\r\nb\rc\r", "\r\n\r\n", "x\r", ""};
+    for (const std::string& raw : screens) {
+        std::string whole = undo_terminal_line_ends(raw);
+        for (std::size_t length = 0; length <= whole.size() + 1; ++length) {
+            for (std::size_t arrived = 0; arrived <= raw.size(); ++arrived) {
+                ScreenStart start(length);
+                start.follow(std::string_view(raw).substr(0, arrived));
+                std::string so_far = undo_terminal_line_ends(raw.substr(0, arrived));
+                std::string wrong = whole.substr(0, length);
+                if (!wrong.empty()) wrong.back() ^= 1;
+                for (const std::string& text : {so_far.substr(0, length), whole.substr(0, length), wrong})
+                    EXPECT_EQ(start.starts_with(text), so_far.starts_with(text))
+                        << "screen " << testing::PrintToString(raw) << ", " << arrived << " arrived, "
+                        << testing::PrintToString(text);
+                start.follow(raw);
+                EXPECT_EQ(start.starts_with(whole.substr(0, length)), true) << testing::PrintToString(raw);
+            }
+        }
+    }
+}
+
+TEST(ScreenStart, UndoesNoMoreOfALongScreenThanItsStartNeeds) {
+    process::ScreenStart start(12);
+    std::string raw = "ab\r\ncd\r\n";
+    for (int piece = 0; piece < 2048; ++piece) {
+        raw += std::string(4094, 'x') + "\r\n";
+        EXPECT_FALSE(start.follow(raw).starts_with("Unesi broj\n"));
+    }
+    EXPECT_TRUE(start.starts_with("ab\ncd\nxxxxxx"));
+    EXPECT_EQ(start.taken(), 14u);  // of 8 MiB
+}
+
+struct TerminalVerdictCase {
+    const char* name;
+    Prompt prompt;
+    Verdict verdict;
+    const char* cause;
+};
+
+TEST(Judge, NamesTheLimitThatStoppedARunAtATerminal) {
+    auto prompt_run = [](TerminalStop stop, bool waited = false) {
+        Prompt prompt;
+        prompt.checked = true;
+        prompt.expected = "Unesi\n";
+        prompt.screen = {.text = "xxx", .waited = waited, .stop = stop};
+        return prompt;
+    };
+    auto typed_run = [](TerminalStop stop, bool ended = false) {
+        Prompt prompt;
+        prompt.answer_checked = true;
+        prompt.typing = {.screen = "Unesi\n1\n2\n", .lines_typed = 1, .ended = ended, .stop = stop};
+        return prompt;
+    };
+    const TerminalVerdictCase cases[] = {
+        {"no prompt, the output limit", prompt_run({.output_limited = true}), Verdict::prompt_late,
+         "no prompt before the output limit"},
+        {"no prompt, CPU time", prompt_run({.timed_out = true, .cpu_time_limited = true}), Verdict::prompt_late,
+         "no prompt within the CPU-time limit"},
+        {"no prompt, the clock", prompt_run({.timed_out = true}), Verdict::prompt_late,
+         "no prompt within the time limit"},
+        {"no prompt, ended", prompt_run({}), Verdict::prompt_late, "not on the screen before it ended"},
+        {"waited, then the clock while the screen settled", prompt_run({.timed_out = true}, true), Verdict::prompt_late,
+         "not on the screen when it waited for input"},
+        {"typed, CPU time", typed_run({.timed_out = true, .cpu_time_limited = true}), Verdict::time_limit,
+         "CPU time, still computing"},
+        {"typed, the clock", typed_run({.timed_out = true}), Verdict::time_limit, "wall clock, still computing"},
+        {"typed, the output limit", typed_run({.output_limited = true}), Verdict::output_limit,
+         "the candidate went past the limit"},
+        {"typed, answered", typed_run({}, true), Verdict::pass, ""},
+    };
+    for (const TerminalVerdictCase& c : cases) {
+        Judgement judgement = judge_at_terminal(c.prompt);
+        EXPECT_EQ(verdict_name(judgement.verdict), verdict_name(c.verdict)) << c.name;
+        EXPECT_EQ(judgement.cause, c.cause) << c.name;
+    }
 }
 
 }  // namespace

@@ -218,4 +218,97 @@ TEST_F(Sandbox, ContainsTheCandidateOfACheckerRunWithoutRoot) {
     EXPECT_EQ(processes_holding("sleep 7704"), 0);
 }
 
+// The runs at a terminal meet the piped run's limits: the wall clock also
+// while output flows, the CPU time of the whole tree, and the output limit
+// on what is kept of the screen.
+
+// A run at a terminal of either kind: the prompt's, or the one typed into.
+struct AtTerminal {
+    std::string screen;
+    TerminalStop stop;
+};
+
+AtTerminal at_terminal(bool typed, const std::string& script, const Limits& limits) {
+    Command command = resolve({"/usr/bin/python3", "-c", script});
+    if (typed) {
+        Typing typing = type_at_terminal(command, "", limits, {"1"});
+        return {typing.screen, typing.stop};
+    }
+    Screen screen = run_at_terminal(command, "", limits, "Unesi broj\n");
+    return {screen.text, screen.stop};
+}
+
+// Whether every process holding `marker` is gone within a second: the
+// sandbox's end is seen before the last processes it killed have exited.
+bool all_gone_soon(const std::string& marker) {
+    for (int look = 0; look < 100 && processes_holding(marker) > 0; ++look) ::usleep(10'000);
+    return processes_holding(marker) == 0;
+}
+
+struct TerminalLimitCase {
+    const char* name;
+    std::string script;  // ends by itself, and holds its marker
+    Limits limits;
+    TerminalStop stop;  // the limit expected to stop it
+    const char* marker;
+};
+
+TEST_F(Sandbox, AtATerminalTheLimitsStopTheRunAsTheyStopAPipedOne) {
+    const TerminalLimitCase cases[] = {
+        // A line every millisecond for 8 s: the terminal is never quiet.
+        {"a stream of output, at the wall clock",
+         "import sys, time\nend = time.time() + 8\nwhile time.time() < end:\n"
+         " sys.stdout.write('x' * 99 + '\\n'); sys.stdout.flush(); time.sleep(0.001)  # 7711",
+         {.cpu_seconds = 10, .wall_seconds = 1.5},
+         {.timed_out = true},
+         "7711"},
+        // 256 MiB unless stopped, no line end among them.
+        {"a flood, at the output limit",
+         "import sys\nfor i in range(1 << 16): sys.stdout.write('7712' * 1024)",
+         {.cpu_seconds = 5, .wall_seconds = 20, .output_bytes = 1 << 20},
+         {.output_limited = true},
+         "7712"},
+        // Eight burners of 8 s each: together they pass 2 s of CPU time long
+        // before any one of them meets the limit each process has of its own.
+        {"eight processes, at the CPU time of the whole tree",
+         "import os, time\nfor i in range(8):\n if os.fork() == 0:\n  end = time.time() + 8\n"
+         "  while time.time() < end: pass\n  os._exit(0)\nfor i in range(8): os.wait()  # 7713",
+         {.cpu_seconds = 2, .wall_seconds = 20},
+         {.timed_out = true, .cpu_time_limited = true},
+         "7713"},
+    };
+    for (const TerminalLimitCase& c : cases) {
+        for (bool typed : {false, true}) {
+            std::string name = std::string(c.name) + (typed ? ", typed into" : ", the prompt's run");
+            AtTerminal run = at_terminal(typed, c.script, c.limits);
+            EXPECT_EQ(run.stop.timed_out, c.stop.timed_out) << name;
+            EXPECT_EQ(run.stop.cpu_time_limited, c.stop.cpu_time_limited) << name;
+            EXPECT_EQ(run.stop.output_limited, c.stop.output_limited) << name;
+            if (c.stop.output_limited) {
+                EXPECT_EQ(run.screen.size(), c.limits.output_bytes) << name;
+            } else {
+                EXPECT_LE(run.screen.size(), c.limits.output_bytes) << name;
+            }
+            if (c.stop.cpu_time_limited) {
+                EXPECT_GE(run.stop.cpu_seconds, c.limits.cpu_seconds) << name;
+            }
+            EXPECT_TRUE(all_gone_soon(c.marker)) << name;
+        }
+    }
+}
+
+TEST_F(Sandbox, AtATerminalThePromptIsLookedForInAFewBytesOfALongScreen) {
+    // 16 MiB in lines of 64 bytes before it waits. A prompt check that
+    // undid the whole screen after each piece read would take minutes
+    // here and meet the wall clock.
+    std::string long_screen =
+        "import sys\nfor i in range(16 * 16384): sys.stdout.write('x' * 63 + '\\n')\nsys.stdout.flush()\ninput()";
+    Screen screen = run_at_terminal(resolve({"/usr/bin/python3", "-c", long_screen}), "",
+                                    {.cpu_seconds = 30, .wall_seconds = 30, .output_bytes = 32 << 20}, "Unesi broj\n");
+    EXPECT_FALSE(screen.stop.timed_out) << screen.stop.seconds;
+    EXPECT_TRUE(screen.waited);
+    EXPECT_EQ(screen.text.size(), std::size_t{16} << 20);
+    EXPECT_FALSE(screen.text.starts_with("Unesi broj\n"));
+}
+
 }  // namespace
