@@ -347,10 +347,16 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
             const std::vector<Case>& list = *cases[task->judge];
             Judge& judge = judges[task->judge];
             CaseResult& slot = result_of(task->judge).cases[task->index];
-            if (!task->run)
-                slot = judge.not_run(list[task->index < list.size() ? task->index : 0], task->index == list.size());
-            else
-                slot = task->index < list.size() ? judge.run(list[task->index]) : judge.at_terminal(list.front());
+            try {
+                if (!task->run)
+                    slot = judge.not_run(list[task->index < list.size() ? task->index : 0], task->index == list.size());
+                else
+                    slot = task->index < list.size() ? judge.run(list[task->index]) : judge.at_terminal(list.front());
+            } catch (...) {
+                // The others must not wait for it; parallel_for throws it again.
+                scheduler.done(*task, false);
+                throw;
+            }
             scheduler.done(*task, slot.judgement.verdict == Verdict::time_limit && slot.actual.timed_out);
             if (case_done) case_done(task->judge);
         }
