@@ -144,11 +144,24 @@ PrivateCopy Intake::keep(const HandedIn& file, const std::string& name) {
         if (fs::create_directory(made)) fs::permissions(made, readable | runnable);
     fs::path path = folder / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << file.contents;
+    // The kernel reads a #! line's interpreter up to its newline, so a line
+    // saved with CR LF ends would name "/bin/sh\r": the copy's line ends at
+    // its LF alone. Nothing else of the file changes.
+    std::size_t line_end = file.contents.find('\n');
+    std::uint64_t hash = file.hash;
+    if (file.contents.starts_with("#!") && line_end != std::string::npos && line_end > 0 &&
+        file.contents[line_end - 1] == '\r') {
+        std::string copied = file.contents;
+        copied.erase(line_end - 1, 1);
+        out << copied;
+        hash = fnv1a_64(copied);
+    } else {
+        out << file.contents;
+    }
     out.close();
     if (!out) throw std::runtime_error("cannot write " + path.string());
     fs::permissions(path, file.runs_as_it_is() ? readable | runnable : readable);
-    return {.path = path, .hash = file.hash};
+    return {.path = path, .hash = hash};
 }
 
 }  // namespace check

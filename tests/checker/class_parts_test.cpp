@@ -424,6 +424,8 @@ TEST(ClassFolder, TakesOnlyRegularFilesReachedWithoutLeavingTheLearnersFolder) {
          "larger than the candidate size limit (--candidate-size-limit)"},
         {"star-tree-b.sh", link_to("inside/star.sh"), nullptr},
         {"diamond-d", [&](const fs::path& at) { write_file(at, at_limit); }, nullptr},
+        // Saved with CR LF ends: the kernel would look for "/bin/sh\r".
+        {"star-column", [](const fs::path& at) { write_file(at, "#!/bin/sh\r\necho x\r\n"); }, nullptr},
     };
     for (const Entry& entry : entries) entry.make(ana / entry.name);
     fs::create_directory_symlink(teacher, root / "teacher");
@@ -447,6 +449,7 @@ TEST(ClassFolder, TakesOnlyRegularFilesReachedWithoutLeavingTheLearnersFolder) {
         taken[c.file.filename().string()] = (runs ? "runs: " : "source: ") + bytes;
     }
     EXPECT_EQ(taken, (std::map<std::string, std::string>{{"diamond-d", "runs: " + at_limit},
+                                                         {"star-column", "runs: #!/bin/sh\necho x\r\n"},
                                                          {"star-tree-b.sh", "source: echo star\n"}}));
     ASSERT_EQ(found.learners[1].candidates.size(), 1u);
     EXPECT_EQ(found.learners[1].candidates[0].language->name, "C");
