@@ -567,10 +567,10 @@ int merge(int argc, char** argv) {
             for (check::ProgramResult& result : run.results) finished(std::move(result));
         });
     } catch (const check::MergeError& error) {
-        std::cerr << "suite-check merge: " << error.what() << "\n";
+        std::cerr << "suite-check merge: " << check::shown(error.what(), check::ShownAs::text) << "\n";
         return status_usage;
     } catch (const std::exception& error) {
-        std::cerr << "suite-check merge: " << error.what() << "\n";
+        std::cerr << "suite-check merge: " << check::shown(error.what(), check::ShownAs::text) << "\n";
         return status_usage;
     }
 }
@@ -703,7 +703,7 @@ int main(int argc, char** argv) {
         try {
             options.shard = check::parse_shard(shard);
         } catch (const check::ShardError& error) {
-            std::cerr << "suite-check: " << error.what() << "\n";
+            std::cerr << "suite-check: " << check::shown(error.what(), check::ShownAs::text) << "\n";
             return status_usage;
         }
     }
@@ -747,10 +747,10 @@ int main(int argc, char** argv) {
     try {
         return run(options, rerun_options, argv[0]);
     } catch (const UsageError& error) {
-        std::cerr << "suite-check: " << error.what() << "\n";
+        std::cerr << "suite-check: " << check::shown(error.what(), check::ShownAs::text) << "\n";
         return status_usage;
     } catch (const std::exception& error) {
-        std::cerr << "suite-check: " << error.what() << "\n";
+        std::cerr << "suite-check: " << check::shown(error.what(), check::ShownAs::text) << "\n";
         return status_usage;
     }
 }
