@@ -1,0 +1,17 @@
+# star-tree-c: a fir tree of n rows of * and A, after a prompt.
+import re
+import sys
+
+print("Unesi broj redova jelkice", flush=True)
+# n is read as scanf("%d") reads it: blank lines and blanks skipped, an
+# optional sign, digits; 0 when there is no number.
+line = sys.stdin.buffer.readline()
+while line.isspace():
+    line = sys.stdin.buffer.readline()
+number = re.match(rb"\s*([+-]?\d+)", line)
+n = int(number.group(1)) if number else 0
+if n < 1:
+    print("-1")
+else:
+    for row in range(1, n + 1):
+        print(" " * (n - row) + "*A" * (row - 1) + "*")
