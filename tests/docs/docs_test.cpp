@@ -1,6 +1,7 @@
-// The documentation built from the catalog: man pages that lint clean for
+// The documentation: man pages built from the catalog that lint clean for
 // mandoc and for groff on a UTF-8 and an ASCII terminal and show what each
-// program's example writes, and a README whose table is the catalog's.
+// program's example writes; a README whose table is the catalog's and whose
+// grading example is what suite-check writes; links that lead somewhere.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,17 +135,124 @@ std::string between_markers(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+const std::filesystem::path source_dir = SOURCE_DIR;
+const std::filesystem::path readme_file = source_dir / "README.md";
+
 TEST(Readme, ProgramTableIsTheCatalogs) {
-    std::ifstream file(README_FILE, std::ios::binary);
-    std::stringstream readme;
-    readme << file.rdbuf();
     Output table = run(quoted(DOCS_TOOL) + " readme-table");
     ASSERT_EQ(table.status, 0) << table.text;
     std::string expected = between_markers(table.text);
     ASSERT_NE(expected, "") << table.text;
-    EXPECT_EQ(between_markers(readme.str()), expected)
+    EXPECT_EQ(between_markers(file_text(readme_file)), expected)
         << "README.md's program table differs from programs/catalog.hpp; regenerate it with\n"
            "    build/tools/docs readme-table --update README.md";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// Whether `lines` are `shown` line for line, where a shown line "..." stands
+// for any number of lines, none included.
+bool shown_as(const std::vector<std::string>& shown, std::size_t s, const std::vector<std::string>& lines,
+              std::size_t l) {
+    if (s == shown.size()) return l == lines.size();
+    if (shown[s] == "...") {
+        for (std::size_t skip = l; skip <= lines.size(); ++skip)
+            if (shown_as(shown, s + 1, lines, skip)) return true;
+        return false;
+    }
+    return l < lines.size() && lines[l] == shown[s] && shown_as(shown, s + 1, lines, l + 1);
+}
+
+// The README's grading start: a terminal session of `./run suite-check
+// ARGS`, its output (cut where a line says ...), then `echo $?` and the
+// status. ./run only builds and then runs build/bin's suite-check, so the
+// test runs the built one with the same arguments in the same folder.
+TEST(Readme, GradesTheExampleClassAsItShows) {
+    const std::string prompt = "$ ./run suite-check ";
+    std::vector<std::string> readme = lines_of(file_text(readme_file));
+    auto command =
+        std::find_if(readme.begin(), readme.end(), [&](const std::string& line) { return line.starts_with(prompt); });
+    ASSERT_NE(command, readme.end()) << "README.md shows no session of " << prompt;
+    auto echo = std::find(command, readme.end(), "$ echo $?");
+    ASSERT_NE(echo, readme.end()) << "README.md's session shows no exit status";
+    ASSERT_NE(echo + 1, readme.end());
+    std::vector<std::string> shown(command + 1, echo);
+    ASSERT_NE(std::count_if(shown.begin(), shown.end(), [](const std::string& line) { return line != "..."; }), 0);
+
+    Output output =
+        run("cd " + quoted(source_dir) + " && " + quoted(SUITE_CHECK) + " " + command->substr(prompt.size()));
+    EXPECT_TRUE(shown_as(shown, 0, lines_of(output.text), 0))
+        << "README.md shows:\n"
+        << testing::PrintToString(shown) << "\nsuite-check wrote:\n"
+        << output.text;
+    EXPECT_EQ(std::to_string(output.status), echo[1]) << output.text;
+}
+
+// A heading's anchor as the Markdown renderer makes it: lower case, blanks
+// as hyphens, other punctuation dropped.
+std::string anchor_of(const std::string& heading) {
+    std::string anchor;
+    for (char c : heading) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '_') {
+            anchor += static_cast<char>(std::tolower(u));
+        } else if (c == ' ') {
+            anchor += '-';
+        }
+    }
+    return anchor;
+}
+
+std::vector<std::string> anchors_in(const std::filesystem::path& page) {
+    std::vector<std::string> anchors;
+    bool in_code = false;
+    for (const std::string& line : lines_of(file_text(page))) {
+        if (line.starts_with("```")) in_code = !in_code;
+        if (in_code || !line.starts_with("#")) continue;
+        anchors.push_back(anchor_of(line.substr(line.find_first_not_of('#') + 1)));
+    }
+    return anchors;
+}
+
+std::vector<std::filesystem::path> documentation_pages() {
+    std::vector<std::filesystem::path> pages{readme_file};
+    for (const auto& entry : std::filesystem::directory_iterator(source_dir / "docs"))
+        if (entry.path().extension() == ".md") pages.push_back(entry.path());
+    return pages;
+}
+
+TEST(Docs, EveryRelativeLinkLeadsToAFileAndHeadingThatExist) {
+    const std::regex link(R"(\]\(([^)\s]+)\))");
+    std::size_t relative_links = 0;
+    for (const std::filesystem::path& page : documentation_pages()) {
+        std::string text = file_text(page);
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+            std::string target = (*it)[1];
+            if (target.starts_with("http://") || target.starts_with("https://") || target.starts_with("mailto:"))
+                continue;
+            ++relative_links;
+            std::size_t hash = target.find('#');
+            std::filesystem::path file = hash == 0 ? page : page.parent_path() / target.substr(0, hash);
+            ASSERT_TRUE(std::filesystem::exists(file)) << page << " links to " << target;
+            if (hash == std::string::npos) continue;
+            std::vector<std::string> anchors = anchors_in(file);
+            EXPECT_NE(std::find(anchors.begin(), anchors.end(), target.substr(hash + 1)), anchors.end())
+                << page << " links to " << target << ", a heading " << file << " does not have";
+        }
+    }
+    EXPECT_GT(relative_links, 0u);
 }
 
 }  // namespace
