@@ -7,13 +7,15 @@
 // file's contents). For each it forks a process that makes a mount and PID
 // namespace of its own (a copy of the prepared one), adds the run's
 // working directory and files, and starts the namespace's init, which
-// starts the program and reports its end on the report's descriptor. The
-// answer is the process's id and a pidfd of it.
+// starts the program, holds the run to its memory budget and reports its
+// end on the report's descriptor. The answer is the process's id and a
+// pidfd of it.
 //
 // words: --uid N --gid N --cpu S --memory B --processes N --file-size B
 //        --open-files N --stack B [--terminal] [--sanitized] [--closed FD]...
 //        [--show PATH]... [--file NAME]... -- PATH ARGV...
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -38,8 +40,10 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -391,8 +395,85 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     fail(SandboxRecord::exec_failed, config.path);
 }
 
-// PID 1 of the namespace: starts the program, reaps whatever ends, and
-// when the program ends, reports it and ends, which ends the namespace.
+// The run's memory budget: the resident memory of all its processes
+// together, mapped shared memory included, which the init looks at every
+// `interval` from `interval` after the start on (a run that ends sooner
+// pays nothing) and ends every process past it. Between two looks a run
+// can outgrow the budget by what its processes touch in that time, about
+// their page-fault rate times the interval: 8 processes touching memory
+// as fast as they can (about 7 GB/s together on 15 cores) were ended at
+// most 70 MiB past 1 GiB in 35 runs; the tests hold it to 256 MiB.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(rlim_t bytes) : bytes_(bytes), next_look_(now() + interval) {}
+
+    // Waits for a child's end, or for the next look and takes it.
+    void wait(const sigset_t& child_ended) {
+        if (bytes_ == 0 || stopped_) {
+            sigwaitinfo(&child_ended, nullptr);
+            return;
+        }
+        long long left = next_look_ - now();
+        if (left > 0) {
+            timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+            if (sigtimedwait(&child_ended, nullptr, &timeout) >= 0 || errno != EAGAIN) return;
+        }
+        std::size_t held = resident_sum();
+        peak_ = std::max(peak_, held);
+        if (held > bytes_) {
+            // Every process of the namespace but the init itself.
+            kill(-1, SIGKILL);
+            stopped_ = true;
+        }
+        next_look_ = now() + interval;
+    }
+    bool stopped() const { return stopped_; }
+    std::size_t peak() const { return peak_; }
+
+private:
+    static constexpr long long interval = 10'000'000;  // ns
+
+    static long long now() {
+        timespec at;
+        clock_gettime(CLOCK_MONOTONIC, &at);
+        return static_cast<long long>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+    }
+    // Over the namespace's own /proc, the init aside: each process's
+    // resident set (threads share their process's).
+    static std::size_t resident_sum() {
+        static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        DIR* proc = opendir("/proc");
+        if (!proc) return 0;
+        std::size_t pages = 0;
+        while (dirent* entry = readdir(proc)) {
+            char* end;
+            long pid = strtol(entry->d_name, &end, 10);
+            if (*end != 0 || pid <= 1) continue;
+            char path[32];
+            snprintf(path, sizeof path, "%ld/statm", pid);
+            int fd = openat(dirfd(proc), path, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            char text[128];
+            ssize_t n = read(fd, text, sizeof text - 1);
+            close(fd);
+            if (n <= 0) continue;
+            text[n] = 0;
+            unsigned long size = 0, resident = 0;
+            if (sscanf(text, "%lu %lu", &size, &resident) == 2) pages += resident;
+        }
+        closedir(proc);
+        return pages * page;
+    }
+
+    std::size_t bytes_;
+    long long next_look_;
+    bool stopped_ = false;
+    std::size_t peak_ = 0;
+};
+
+// PID 1 of the namespace: starts the program, reaps whatever ends, keeps
+// the run within its memory budget, and when the program ends, reports it
+// and ends, which ends the namespace.
 [[noreturn]] void init(const Config& config, char** environment, int helper_alive) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The helper's parent is outside the namespace, so getppid() cannot
@@ -401,35 +482,46 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     if (poll(&alive, 1, 0) != 0) _exit(125);
     close(helper_alive);
     enter_root();
+    // Kept pending, so that waiting for a child can end at a look too.
+    sigset_t child_ended;
+    sigemptyset(&child_ended);
+    sigaddset(&child_ended, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &child_ended, nullptr);
     pid_t program = vfork();
     if (program == 0) become_program(config, environment);
     require(program > 0, "vfork");
+    MemoryBudget budget(config.memory);
     for (;;) {
         int status;
-        pid_t ended = waitpid(-1, &status, 0);
-        if (ended == program) {
-            // What it left running is ended and reaped before the report,
-            // so that none of it outlives the run as suite-check sees it.
-            // Every process left is a descendant of the init; kill(-1)
-            // looks at every process of the machine, so only when one is.
-            if (waitpid(-1, nullptr, WNOHANG) >= 0) {
-                kill(-1, SIGKILL);
-                while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-                }
-            }
-            rusage usage;
-            getrusage(RUSAGE_CHILDREN, &usage);
-            SandboxRecord record;
-            record.kind = SandboxRecord::ended;
-            record.status = status;
-            record.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-            record.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
-            if (write(status_fd, &record, sizeof record) < 0) {
-            }
-            _exit(0);
+        pid_t ended;
+        while ((ended = waitpid(-1, &status, WNOHANG)) > 0 && ended != program) {
         }
         if (ended < 0 && errno == ECHILD) _exit(0);
+        if (ended != program) {
+            budget.wait(child_ended);
+            continue;
+        }
+        // What it left running is ended and reaped before the report,
+        // so that none of it outlives the run as suite-check sees it.
+        // Every process left is a descendant of the init; kill(-1)
+        // looks at every process of the machine, so only when one is.
+        if (waitpid(-1, nullptr, WNOHANG) >= 0) {
+            kill(-1, SIGKILL);
+            while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+            }
+        }
+        rusage usage;
+        getrusage(RUSAGE_CHILDREN, &usage);
+        SandboxRecord record;
+        record.kind = SandboxRecord::ended;
+        record.status = status;
+        record.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        record.peak_memory_bytes = std::max(static_cast<std::size_t>(usage.ru_maxrss) * 1024, budget.peak());
+        record.stopped_at_memory_budget = budget.stopped();
+        if (write(status_fd, &record, sizeof record) < 0) {
+        }
+        _exit(0);
     }
 }
 

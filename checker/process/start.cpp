@@ -446,6 +446,7 @@ Ended reap(Started& started) {
             ended.signal = WIFSIGNALED(record.status) ? WTERMSIG(record.status) : 0;
             ended.cpu_seconds = record.cpu_seconds;
             ended.peak_memory_bytes = record.peak_memory_bytes;
+            ended.stopped_at_memory_budget = record.stopped_at_memory_budget;
         } else if (n == sizeof record) {
             close_fd(started.status_pipe);
             record.what[sizeof record.what - 1] = 0;

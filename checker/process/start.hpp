@@ -5,8 +5,10 @@
 // not write, a sandbox of its own:
 // - new user, PID, mount, network, IPC and UTS namespaces (made without root
 //   as with it); started by root it runs as nobody; the PID namespace's
-//   first process, a small init, reaps, and when the program ends so does
-//   the init and everything still running in the namespace;
+//   first process, a small init, reaps, holds all the run's processes
+//   together to the memory limit (their resident memory, looked at every
+//   10 ms), and when the program ends so does the init and everything
+//   still running in the namespace;
 // - a root of its own: the system's directories read-only, a fresh
 //   size-limited writable working directory holding only the run's files,
 //   the program's own files read-only, its own /proc, a minimal /dev;
@@ -61,7 +63,8 @@ struct Ended {
     int exit_code = 0;
     int signal = 0;
     double cpu_seconds = 0;
-    std::size_t peak_memory_bytes = 0;
+    std::size_t peak_memory_bytes = 0;      // a sandboxed run's: the largest sum over its processes too
+    bool stopped_at_memory_budget = false;  // a sandboxed run's processes together went past Limits::memory_bytes
 };
 
 // Throws when the program cannot be started.

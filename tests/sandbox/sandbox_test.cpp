@@ -12,12 +12,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 #include "run.hpp"
 
@@ -214,6 +218,94 @@ TEST_F(Sandbox, ContainsTheCandidateOfACheckerRunWithoutRoot) {
     EXPECT_NE(text.find("all passed"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(marker));
     EXPECT_EQ(processes_holding("sleep 7704"), 0);
+}
+
+// One memory budget for all processes of a run; IPC of the run's own;
+// the suite's own programs out of reach wherever they are installed.
+
+// MemAvailable of /proc/meminfo.
+std::size_t memory_available() {
+    std::ifstream file("/proc/meminfo");
+    for (std::string line; std::getline(file, line);)
+        if (line.starts_with("MemAvailable:")) return std::stoull(line.substr(13)) * 1024;
+    return 0;
+}
+
+// The whole of a /proc file, or "" once its process has gone (a stream
+// would throw).
+std::string proc_file(const fs::path& path) {
+    std::string text;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+// The resident memory of the processes whose command line holds `marker`.
+std::size_t resident_of(const std::string& marker) {
+    std::size_t pages = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (proc_file(entry.path() / "cmdline").find(marker) == std::string::npos) continue;
+        std::size_t size = 0, resident = 0;
+        if (std::istringstream(proc_file(entry.path() / "statm")) >> size >> resident) pages += resident;
+    }
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// `count` processes at once, each touching `mib` MiB as fast as it can,
+// holding it until `hold` seconds after its start, then ending.
+Outcome touch_memory(int count, int mib, double hold, const std::string& marker) {
+    std::string python = "import time\nstart = time.time()\nheld = b'x' * (" + std::to_string(mib) +
+                         " << 20)\ntime.sleep(max(0, " + std::to_string(hold) + " - (time.time() - start)))  # " +
+                         marker;
+    return shell(
+        "for i in $(seq " + std::to_string(count) + "); do /usr/bin/python3 -c \"" + python + "\" & done; wait",
+        {.cpu_seconds = 20, .wall_seconds = 10});
+}
+
+// How far past the budget a run may get before it is stopped, as the
+// sandbox's init states it.
+constexpr std::size_t overshoot = std::size_t{256} << 20;
+
+TEST_F(Sandbox, StopsTheRunWhoseProcessesTogetherPassTheMemoryBudget) {
+    if (memory_available() < std::size_t{12} << 30) GTEST_SKIP() << "needs 12 GB of available memory";
+    const std::size_t budget = Limits{}.memory_bytes;
+    std::atomic<bool> ended{false};
+    std::size_t most_held = 0, least_available = memory_available(), available_before = least_available;
+    std::thread watcher([&] {
+        while (!ended) {
+            most_held = std::max(most_held, resident_of("7705"));
+            least_available = std::min(least_available, memory_available());
+        }
+    });
+    // Eight of 900 MiB, each within the address-space limit of a process.
+    Outcome outcome = touch_memory(8, 900, 3, "7705");
+    ended = true;
+    watcher.join();
+    EXPECT_TRUE(outcome.memory_limited);
+    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_GT(outcome.peak_memory_bytes, budget);
+    EXPECT_LE(outcome.peak_memory_bytes, budget + overshoot);
+    EXPECT_LE(most_held, budget + overshoot);
+    EXPECT_LE(available_before - least_available, budget + overshoot);
+    EXPECT_EQ(processes_holding("7705"), 0);
+}
+
+TEST_F(Sandbox, PassesTheRunWhoseProcessesTogetherStayWithinTheMemoryBudget) {
+    struct Case {
+        int processes, mib;
+    };
+    for (Case c : {Case{1, 700}, Case{2, 400}}) {
+        Outcome outcome = touch_memory(c.processes, c.mib, 0.5, "7706");
+        EXPECT_EQ(outcome.exit_code, 0) << c.processes;
+        EXPECT_FALSE(outcome.memory_limited) << c.processes;
+        // The processes' sum, held at once.
+        EXPECT_GE(outcome.peak_memory_bytes, static_cast<std::size_t>(c.processes * c.mib) << 20) << c.processes;
+    }
 }
 
 }  // namespace
