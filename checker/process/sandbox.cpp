@@ -1,19 +1,36 @@
-// suite-check-sandbox: started once per worker thread of suite-check, with
-// a SOCK_SEQPACKET socket as 0 and the thread's shared user, network, IPC
-// and UTS namespaces as 3-6. It joins them, makes a mount namespace of its
+// suite-check-sandbox: started once per worker thread of suite-check,
+// with a SOCK_SEQPACKET socket as 0 and the thread's shared user, network
+// and UTS namespaces as 3-5. It joins them, makes a mount namespace of its
 // own and builds there, once, the read-only part of the root the programs
 // see. Then it serves runs: each request is one message, the run's words
 // (below) with its descriptors (the report's, then 0-2 as given, then each
-// file's contents). For each it forks a process that makes a mount and PID
-// namespace of its own (a copy of the prepared one), adds the run's
-// working directory and files, and starts the namespace's init, which
-// starts the program, holds the run to its memory budget and reports its
-// end on the report's descriptor. The answer is the process's id and a
-// pidfd of it.
+// file's contents). For each it forks a process that makes a mount, PID
+// and IPC namespace of its own (the mount namespace a copy of the prepared
+// one), adds the run's working directory and files, and starts the
+// namespace's init, which starts the program, holds the run to its memory
+// budget and reports its end on the report's descriptor. The answer is
+// the process's id and a pidfd of it.
 //
 // words: --uid N --gid N --cpu S --memory B --processes N --file-size B
 //        --open-files N --stack B [--terminal] [--sanitized] [--closed FD]...
 //        [--show PATH]... [--file NAME]... -- PATH ARGV...
+//
+// What a run holds outside its memory budget, the resident memory of its
+// processes: memory no process maps. Memory files, System V shared
+// memory and message queues and POSIX message queues are refused; what
+// is left, all of it freed when the run ends:
+// - its working tmpfs (with /tmp), at most the file-size limit;
+// - semaphore sets: 32,000 of at most 16 (about 32 MiB), and an undo
+//   record for each process and set it changes with SEM_UNDO;
+// - pipe buffers: 64 KiB each (up to 1 MiB raised) until the user's
+//   pipes together pass fs.pipe-user-pages-soft, then 8 KiB each: with
+//   the open-file and process limits, a few hundred MiB at most;
+// - socket buffers: a TCP loopback socket's within the machine's
+//   net.ipv4.tcp_mem, but a Unix socket's up to twice net.core.wmem_max
+//   each (8 MiB where that is 4 MiB), which nothing but the open-file and
+//   process limits bounds: measured, 40 such sockets of one process held
+//   313 MiB;
+// - the kernel's own for its processes (page tables, descriptors).
 
 #include <dirent.h>
 #include <errno.h>
@@ -78,6 +95,8 @@ struct Config {
 };
 
 constexpr int first_file_fd = 8;
+// With the kernel's 32,000 sets, about 32 MiB of semaphores at most.
+constexpr unsigned max_semaphores_a_set = 16;
 
 // While the server prepares, a failure is kept for every run to report.
 bool preparing = false;
@@ -326,7 +345,13 @@ void enter_root() {
 }
 
 // Refuses the side doors out of a sandbox with EPERM: typing into the
-// terminal (TIOCSTI), tracing, the kernel's keyrings, io_uring.
+// terminal (TIOCSTI), tracing, the kernel's keyrings, io_uring; and the
+// memory no process maps, which the memory budget would not see: memory
+// files, System V shared memory and message queues, POSIX message queues.
+// A semaphore set of more than a few is refused as past the kernel's own
+// limit (EINVAL): that limit lets a run hold gigabytes in them, and the
+// run's IPC namespace's own, which only its root may change, would cost
+// each run more to change than the rest of its sandbox.
 void filter_system_calls() {
 #define ALLOW_UNLESS(nr) \
     BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM)
@@ -345,6 +370,16 @@ void filter_system_calls() {
         ALLOW_UNLESS(SYS_io_uring_setup),
         ALLOW_UNLESS(SYS_io_uring_enter),
         ALLOW_UNLESS(SYS_io_uring_register),
+        ALLOW_UNLESS(SYS_memfd_create),
+        ALLOW_UNLESS(SYS_memfd_secret),
+        ALLOW_UNLESS(SYS_shmget),
+        ALLOW_UNLESS(SYS_msgget),
+        ALLOW_UNLESS(SYS_mq_open),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_semget, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),  // nsems, an int
+        BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, max_semaphores_a_set, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ioctl, 0, 3),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TIOCSTI, 0, 1),
@@ -552,7 +587,9 @@ private:
         errno = setup_errno;
         fail(SandboxRecord::setup_failed, setup_error);
     }
-    require(unshare(CLONE_NEWNS | CLONE_NEWPID) == 0, "unshare");
+    // An IPC namespace of the run's own dies with it, and with it all the
+    // IPC it made.
+    require(unshare(CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWIPC) == 0, "unshare");
     build_run_root(config);
     static char path_variable[] = "PATH=/usr/local/bin:/usr/bin:/bin";
     static char home_variable[] = "HOME=/sandbox/work";
@@ -636,12 +673,12 @@ int main() {
     // A failure here is reported by each run, on its own descriptor.
     if (setjmp(setup_failure) == 0) {
         preparing = true;
-        for (int fd = 3; fd <= 6; ++fd) require(setns(fd, 0) == 0, "setns");
+        for (int fd = 3; fd <= 5; ++fd) require(setns(fd, 0) == 0, "setns");
         require(unshare(CLONE_NEWNS) == 0, "unshare");
         build_system_root();
     }
     preparing = false;
-    for (int fd = 3; fd <= 6; ++fd) close(fd);
+    for (int fd = 3; fd <= 5; ++fd) close(fd);
     MountPoints mount_points;
     std::map<pid_t, std::vector<std::string>> running;
     std::vector<std::string> words;

@@ -49,7 +49,8 @@ std::vector<char*> pointers(const std::vector<std::string>& words) {
 // The namespaces a thread's sandboxed runs share. The process that made
 // them has ended; the descriptors keep them.
 struct SharedNamespaces {
-    int fds[4] = {-1, -1, -1, -1};  // user, network, IPC, UTS
+    static constexpr const char* names[] = {"user", "net", "uts"};
+    int fds[3] = {-1, -1, -1};
     std::string error;
     SharedNamespaces();
     ~SharedNamespaces() {
@@ -84,7 +85,7 @@ SharedNamespaces::SharedNamespaces() {
     // A copy of this process in the new namespaces that only waits, then
     // brings its loopback up: system calls only, nothing that could wait
     // on a lock another thread held at the copy.
-    long pid = ::syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWUTS | SIGCHLD, 0, 0, 0, 0);
+    long pid = ::syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWUTS | SIGCHLD, 0, 0, 0, 0);
     if (pid == 0) {
         // Only bytes end the waits: copies made on other threads at the
         // same moment hold these pipes' ends too, so their ends never come.
@@ -117,8 +118,8 @@ SharedNamespaces::SharedNamespaces() {
     if (!mapped) error = std::string("cannot map the user ids: ") + std::strerror(errno);
     char byte;
     if (mapped && ::write(go[1], "g", 1) == 1 && ::read(ready[0], &byte, 1) == 1) {
-        const char* names[] = {"user", "net", "ipc", "uts"};
-        for (int i = 0; i < 4; ++i) fds[i] = ::open((base + "ns/" + names[i]).c_str(), O_RDONLY | O_CLOEXEC);
+        for (std::size_t i = 0; i < std::size(fds); ++i)
+            fds[i] = ::open((base + "ns/" + names[i]).c_str(), O_RDONLY | O_CLOEXEC);
     }
     ::write(go[1], "e", 1);
     ::close(go[1]);
@@ -167,7 +168,7 @@ public:
             posix_spawn_file_actions_adddup2(&actions, copy, target);
         };
         place(sockets[1], 0);
-        for (int i = 0; i < 4; ++i) place(namespaces.fds[i], 3 + i);
+        for (std::size_t i = 0; i < std::size(namespaces.fds); ++i) place(namespaces.fds[i], 3 + static_cast<int>(i));
         std::string path = sandbox_helper();
         char* argv[] = {const_cast<char*>("suite-check-sandbox"), nullptr};
         char* no_environment[] = {nullptr};

@@ -14,9 +14,10 @@
 //   the program's own files read-only, its own /proc, a minimal /dev;
 // - a loopback of its own and no other network; PATH, HOME and LANG only;
 // - no new privileges, no core dumps, a seccomp filter against TIOCSTI,
-//   ptrace, keyctl and io_uring.
-// The user, network, IPC and UTS namespaces are made once per thread and
-// shared by its runs; each run has a fresh PID and mount namespace.
+//   ptrace, keyctl, io_uring and the memory no process maps (memfd_create,
+//   shmget, msgget, mq_open).
+// The user, network and UTS namespaces are made once per thread and
+// shared by its runs; each run has a fresh PID, mount and IPC namespace.
 
 #include <sys/types.h>
 

@@ -308,4 +308,39 @@ TEST_F(Sandbox, PassesTheRunWhoseProcessesTogetherStayWithinTheMemoryBudget) {
     }
 }
 
+// What each way of holding memory outside every process's own got.
+TEST_F(Sandbox, RefusesMemoryThatNoProcessMaps) {
+    Outcome outcome =
+        run_piped(resolve({"/usr/bin/python3", "-c",
+                           "import ctypes, errno, os\n"
+                           "libc = ctypes.CDLL(None, use_errno=True)\n"
+                           "def got(name, result):\n"
+                           " print(name, 'allowed' if result >= 0 else errno.errorcode[ctypes.get_errno()])\n"
+                           "got('memfd_create', libc.memfd_create(b'held', 0))\n"
+                           "got('memfd_secret', libc.syscall(447, 0))\n"
+                           "got('shmget', libc.shmget(0, 4096, 0o1600))\n"
+                           "got('msgget', libc.msgget(0, 0o1600))\n"
+                           "got('mq_open', libc.mq_open(b'/held', os.O_CREAT | os.O_RDWR, 0o600, None))\n"
+                           "got('semget 16', libc.semget(0, 16, 0o1600))\n"
+                           "got('semget 17', libc.semget(0, 17, 0o1600))\n"}),
+                  "", "", quick);
+    EXPECT_EQ(outcome.output,
+              "memfd_create EPERM\nmemfd_secret EPERM\nshmget EPERM\nmsgget EPERM\nmq_open EPERM\n"
+              "semget 16 allowed\nsemget 17 EINVAL\n")
+        << outcome.error_output;
+}
+
+TEST_F(Sandbox, ShowsNoRunTheIpcOfTheRunBefore) {
+    auto semaphore = [](const std::string& flags) {
+        return run_piped(resolve({"/usr/bin/python3", "-c",
+                                  "import ctypes, errno\nlibc = ctypes.CDLL(None, use_errno=True)\n"
+                                  "print('found' if libc.semget(7707, 1, " +
+                                      flags + ") >= 0 else errno.errorcode[ctypes.get_errno()])"}),
+                         "", "", quick);
+    };
+    // Both on this thread, so on one worker's sandbox.
+    EXPECT_EQ(semaphore("0o1600").output, "found\n");
+    EXPECT_EQ(semaphore("0").output, "ENOENT\n");
+}
+
 }  // namespace
