@@ -23,6 +23,7 @@
 #include "class_folder.hpp"
 #include "languages.hpp"
 #include "points.hpp"
+#include "process/start.hpp"
 #include "progress.hpp"
 #include "judge.hpp"
 #include "merge.hpp"
@@ -361,6 +362,9 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
     // One reference per program, shared by every learner: each input's
     // expected result is computed once for the whole class.
     fs::path references = reference_directory(options, catalog::programs[0].name);
+    std::vector<std::string> own_programs;
+    for (const catalog::Program& program : catalog::programs) own_programs.push_back(references / program.name);
+    check::process::set_hidden_programs(own_programs);
     std::map<const catalog::Program*, std::unique_ptr<check::Reference>> reference_runs;
     std::map<const catalog::Program*, std::vector<check::Case>> program_cases;
     for (const Submission& submission : submissions) {

@@ -1,15 +1,16 @@
-// suite-check-sandbox: started once per worker thread of suite-check,
-// with a SOCK_SEQPACKET socket as 0 and the thread's shared user, network
-// and UTS namespaces as 3-5. It joins them, makes a mount namespace of its
-// own and builds there, once, the read-only part of the root the programs
-// see. Then it serves runs: each request is one message, the run's words
-// (below) with its descriptors (the report's, then 0-2 as given, then each
-// file's contents). For each it forks a process that makes a mount, PID
-// and IPC namespace of its own (the mount namespace a copy of the prepared
-// one), adds the run's working directory and files, and starts the
-// namespace's init, which starts the program, holds the run to its memory
-// budget and reports its end on the report's descriptor. The answer is
-// the process's id and a pidfd of it.
+// suite-check-sandbox [HIDDEN]...: started once per worker thread of
+// suite-check, with a SOCK_SEQPACKET socket as 0 and the thread's shared
+// user, network and UTS namespaces as 3-5. It joins them, makes a mount
+// namespace of its own and builds there, once, the read-only part of the
+// root the programs see, with the HIDDEN files (the suite's own programs)
+// out of sight. Then it serves runs: each request is one message, the
+// run's words (below) with its descriptors (the report's, then 0-2 as
+// given, then each file's contents). For each it forks a process that
+// makes a mount, PID and IPC namespace of its own (the mount namespace a
+// copy of the prepared one), adds the run's working directory and files,
+// and starts the namespace's init, which starts the program, holds the
+// run to its memory budget and reports its end on the report's
+// descriptor. The answer is the process's id and a pidfd of it.
 //
 // words: --uid N --gid N --cpu S --memory B --processes N --file-size B
 //        --open-files N --stack B [--terminal] [--sanitized] [--closed FD]...
@@ -36,7 +37,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <limits.h>
 #include <linux/audit.h>
+#include <linux/close_range.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
@@ -62,6 +65,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +96,7 @@ struct Config {
     std::vector<std::string> files;
     char* path = nullptr;
     char** argv = nullptr;
+    int program_fd = -1;  // the program, when it is one of the hidden ones
 };
 
 constexpr int first_file_fd = 8;
@@ -248,6 +253,67 @@ void build_system_root() {
     mkdir((root + "/proc").c_str(), 0555);
 }
 
+// The suite's own programs that the system root would show: each is
+// hidden there, and a run of one starts it from the descriptor opened
+// before.
+struct HiddenProgram {
+    int fd;
+    dev_t device;
+    ino_t inode;
+};
+std::vector<HiddenProgram> hidden_programs;
+
+// Hides `paths` (the suite's own files) where the system root shows them:
+// under an empty folder where theirs holds nothing else, else each under
+// an empty file nobody may read or execute.
+void hide_programs(const std::vector<std::string>& paths) {
+    std::set<std::string> names;
+    std::map<std::string, std::set<std::string>> shown;  // by folder
+    for (const std::string& path : paths) {
+        names.insert(path.substr(path.rfind('/') + 1));
+        int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat file, in_root;
+        char canonical[PATH_MAX];
+        if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && realpath(path.c_str(), canonical) &&
+            under_system_path(canonical) && stat((staging + std::string(canonical)).c_str(), &in_root) == 0 &&
+            in_root.st_dev == file.st_dev && in_root.st_ino == file.st_ino) {
+            hidden_programs.push_back({fd, file.st_dev, file.st_ino});
+            std::string folder = canonical;
+            folder.resize(folder.rfind('/'));
+            shown[folder].insert(canonical);
+        } else {
+            close(fd);
+        }
+    }
+    auto only_suite = [&](const std::string& folder) {
+        DIR* entries = opendir(folder.c_str());
+        require(entries != nullptr, "list " + folder);
+        bool only = true;
+        while (dirent* entry = readdir(entries)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != ".." && !names.contains(name)) only = false;
+        }
+        closedir(entries);
+        return only;
+    };
+    // Bound, they stay when their names go.
+    std::string empty_folder = std::string(staging) + "/empty-folder";
+    std::string empty_file = std::string(staging) + "/empty-file";
+    require(mkdir(empty_folder.c_str(), 0555) == 0, "empty folder");
+    int fd = open(empty_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+    require(fd >= 0, "empty file");
+    close(fd);
+    for (const auto& [folder, files] : shown) {
+        if (only_suite(folder)) {
+            bind_read_only(empty_folder, staging + folder);
+            continue;
+        }
+        for (const std::string& file : files) bind_read_only(empty_file, staging + file);
+    }
+    require(rmdir(empty_folder.c_str()) == 0 && unlink(empty_file.c_str()) == 0, "remove the empty file");
+}
+
 // The empty files and folders of the system root that a run's shown paths
 // are bound onto, made by the server before the run's copy of its mount
 // namespace and removed when the last run that needs them has ended, so
@@ -402,9 +468,10 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     if (config.terminal) require(ioctl(0, TIOCSCTTY, 0) == 0, "controlling terminal");
     for (int fd = 0; fd < 3; ++fd)
         if (config.closed[fd]) close(fd);
-    // The report's descriptor stays for an exec that fails; it closes on exec.
+    // The report's descriptor stays for an exec that fails, and the
+    // program's own for the exec; every one above closes on exec.
     syscall(SYS_close_range, 3, status_fd - 1, 0);
-    syscall(SYS_close_range, status_fd + 1, ~0U, 0);
+    syscall(SYS_close_range, status_fd + 1, ~0U, CLOSE_RANGE_CLOEXEC);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -426,7 +493,10 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     }
     require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "no new privileges");
     filter_system_calls();
-    execve(config.path, config.argv, environment);
+    if (config.program_fd >= 0)
+        execveat(config.program_fd, "", config.argv, environment, AT_EMPTY_PATH);
+    else
+        execve(config.path, config.argv, environment);
     fail(SandboxRecord::exec_failed, config.path);
 }
 
@@ -525,6 +595,8 @@ private:
     pid_t program = vfork();
     if (program == 0) become_program(config, environment);
     require(program > 0, "vfork");
+    // vfork returns once the program has its own executable.
+    if (config.program_fd >= 0) close(config.program_fd);
     MemoryBudget budget(config.memory);
     for (;;) {
         int status;
@@ -562,8 +634,14 @@ private:
 
 // The run's process, forked by the server with the run's descriptors
 // received: they become 0-2, the report's 7 and the files' 8 on.
-[[noreturn]] void run(const Config& config, const std::vector<int>& received) {
+[[noreturn]] void run(Config config, const std::vector<int>& received) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Copied above the numbers given below, as the copies that follow are.
+    struct stat program;
+    if (!hidden_programs.empty() && stat(config.path, &program) == 0)
+        for (const HiddenProgram& hidden : hidden_programs)
+            if (hidden.device == program.st_dev && hidden.inode == program.st_ino)
+                config.program_fd = fcntl(hidden.fd, F_DUPFD_CLOEXEC, 64);
     // Each is copied above every target number first, so no dup2
     // overwrites a later one's source.
     std::vector<int> high;
@@ -666,7 +744,7 @@ void answer(pid_t pid, int pidfd) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     syscall(SYS_close_range, 7, ~0U, 0);
     signal(SIGPIPE, SIG_IGN);
@@ -676,6 +754,7 @@ int main() {
         for (int fd = 3; fd <= 5; ++fd) require(setns(fd, 0) == 0, "setns");
         require(unshare(CLONE_NEWNS) == 0, "unshare");
         build_system_root();
+        hide_programs(std::vector<std::string>(argv + 1, argv + argc));
     }
     preparing = false;
     for (int fd = 3; fd <= 5; ++fd) close(fd);

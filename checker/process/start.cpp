@@ -139,12 +139,29 @@ std::string number(std::size_t n) {
     return std::to_string(n);
 }
 
-std::string sandbox_helper() {
+std::filesystem::path own_executable() {
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && ::access((self.parent_path() / "suite-check-sandbox").c_str(), X_OK) == 0)
-        return (self.parent_path() / "suite-check-sandbox").string();
+    return error ? std::filesystem::path() : self;
+}
+
+std::string sandbox_helper() {
+    std::filesystem::path beside = own_executable().parent_path() / "suite-check-sandbox";
+    if (!own_executable().empty() && ::access(beside.c_str(), X_OK) == 0) return beside.string();
     return SANDBOX_HELPER;
+}
+
+std::mutex hidden_guard;
+std::vector<std::string> hidden_programs;
+
+// What no sandboxed run may see: the programs it was told of, this
+// executable and its helper.
+std::vector<std::string> hidden_files() {
+    std::lock_guard lock(hidden_guard);
+    std::vector<std::string> files = hidden_programs;
+    if (!own_executable().empty()) files.push_back(own_executable().string());
+    files.push_back(sandbox_helper());
+    return files;
 }
 
 // The thread's sandbox server (see sandbox.cpp): started once, it holds
@@ -170,12 +187,14 @@ public:
         place(sockets[1], 0);
         for (std::size_t i = 0; i < std::size(namespaces.fds); ++i) place(namespaces.fds[i], 3 + static_cast<int>(i));
         std::string path = sandbox_helper();
-        char* argv[] = {const_cast<char*>("suite-check-sandbox"), nullptr};
+        std::vector<std::string> words{"suite-check-sandbox"};
+        for (std::string& file : hidden_files()) words.push_back(std::move(file));
+        std::vector<char*> argv = pointers(words);
         char* no_environment[] = {nullptr};
         int spawned;
         {
             std::shared_lock lock(descriptor_guard);
-            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, no_environment);
+            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), no_environment);
         }
         posix_spawn_file_actions_destroy(&actions);
         for (int fd : high) ::close(fd);
@@ -256,6 +275,12 @@ void limit_started(pid_t pid, const Limits& limits) {
 }
 
 }  // namespace
+
+void set_hidden_programs(std::vector<std::string> paths) {
+    for (std::string& path : paths) path = std::filesystem::absolute(path).string();
+    std::lock_guard lock(hidden_guard);
+    hidden_programs = std::move(paths);
+}
 
 std::string sandbox_unavailable() {
     try {

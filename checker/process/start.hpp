@@ -11,7 +11,9 @@
 //   still running in the namespace;
 // - a root of its own: the system's directories read-only, a fresh
 //   size-limited writable working directory holding only the run's files,
-//   the program's own files read-only, its own /proc, a minimal /dev;
+//   the program's own files read-only, its own /proc, a minimal /dev; the
+//   suite's own programs hidden wherever the system's directories hold
+//   them;
 // - a loopback of its own and no other network; PATH, HOME and LANG only;
 // - no new privileges, no core dumps, a seccomp filter against TIOCSTI,
 //   ptrace, keyctl, io_uring and the memory no process maps (memfd_create,
@@ -67,6 +69,11 @@ struct Ended {
     std::size_t peak_memory_bytes = 0;      // a sandboxed run's: the largest sum over its processes too
     bool stopped_at_memory_budget = false;  // a sandboxed run's processes together went past Limits::memory_bytes
 };
+
+// The suite's own programs, which no sandboxed run may see unless it is
+// one of them: told before the first sandboxed run, as each thread's
+// sandbox hides them when it starts.
+void set_hidden_programs(std::vector<std::string> paths);
 
 // Throws when the program cannot be started.
 Started start(const Command& command, const Setup& setup);

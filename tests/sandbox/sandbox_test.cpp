@@ -343,4 +343,56 @@ TEST_F(Sandbox, ShowsNoRunTheIpcOfTheRunBefore) {
     EXPECT_EQ(semaphore("0").output, "ENOENT\n");
 }
 
+// The suite installed in a system folder, /usr/local/bin, in a mount
+// namespace of the test's own: a candidate that runs the suite's program
+// there fails, one that runs a copy of its own passes, so the reference
+// still runs.
+TEST_F(Sandbox, KeepsTheSuitesInstalledProgramsOutOfReach) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+    struct Case {
+        const char* what;
+        bool other_file;  // the folder holds one of another's too
+        bool as_nobody;
+    };
+    fs::path bin = fs::path(SUITE_CHECK).parent_path();
+    fs::copy_file(bin / "../share/suite-check/languages.json", outside + "/languages.json");
+    fs::copy_file(bin / "even-digits-a", outside + "/candidate/even-digits-a");
+    for (const auto& [name, line] :
+         {std::pair{"by-name", "exec even-digits-a"}, std::pair{"by-path", "exec /usr/local/bin/even-digits-a"},
+          std::pair{"own-copy", "exec \"$1/even-digits-a\""}}) {
+        std::ofstream(outside + "/candidate/" + name) << "#!/bin/sh\n" << line << "\n";
+        fs::permissions(outside + "/candidate/" + name, fs::perms::all);
+    }
+    fs::permissions(outside, fs::perms::all);
+    fs::permissions(outside + "/candidate", fs::perms::all);
+    auto listing = [] {
+        std::string names;
+        for (const auto& entry : fs::directory_iterator("/usr/local/bin"))
+            names += entry.path().filename().string() + " ";
+        return names;
+    };
+    std::string before = listing();
+    for (Case c : {Case{"a folder of the suite's own", false, false}, Case{"a shared folder, as nobody", true, true}}) {
+        std::string install = "mount -t tmpfs -o mode=0755 tmpfs /usr/local/bin && cp " +
+                              (bin / "even-digits-a").string() + " " + (bin / "suite-check").string() + " " +
+                              (bin / "suite-check-sandbox").string() + " /usr/local/bin/" +
+                              (c.other_file ? " && cp /bin/true /usr/local/bin/other-tool" : "");
+        std::string as = c.as_nobody ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+        std::string judge = "for c in by-name by-path own-copy; do " + as +
+                            "/usr/local/bin/suite-check even-digits-a --cases 3 --reference /usr/local/bin "
+                            "--languages " +
+                            outside + "/languages.json -- ./$c . > report-$c 2>&1; echo $c $?; done";
+        std::string command = "cd " + outside + "/candidate && unshare --mount --propagation private sh -c '" +
+                              install + " && " + judge + "'";
+        std::FILE* shell = ::popen(command.c_str(), "r");
+        std::string statuses;
+        for (char line[64]; std::fgets(line, sizeof line, shell);) statuses += line;
+        ::pclose(shell);
+        std::ifstream report(outside + "/candidate/report-own-copy");
+        std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(statuses, "by-name 1\nby-path 1\nown-copy 0\n") << c.what << "\n" << text;
+    }
+    EXPECT_EQ(listing(), before);
+}
+
 }  // namespace
