@@ -600,7 +600,8 @@ int main(int argc, char** argv) {
                    "seconds of the clock each run may take (default: 4 times --time-limit)")
         ->check(CLI::PositiveNumber)
         ->type_name("SECONDS");
-    app.add_option("--memory-limit", options.memory_mib, "address space of each process of a run (default: 1024)")
+    app.add_option("--memory-limit", options.memory_mib,
+                   "resident memory of a run's processes together, and address space of each (default: 1024)")
         ->check(CLI::PositiveNumber)
         ->type_name("MIB");
     app.add_option("--stack-limit", options.stack_mib, "stack of each process of a run (default: 64)")
