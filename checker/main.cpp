@@ -25,6 +25,7 @@
 #include "handed_in.hpp"
 #include "languages.hpp"
 #include "points.hpp"
+#include "process/start.hpp"
 #include "progress.hpp"
 #include "judge.hpp"
 #include "merge.hpp"
@@ -389,6 +390,9 @@ int run(Options& options, const std::vector<std::string>& rerun_options, const s
     // One reference per program, shared by every learner: each input's
     // expected result is computed once for the whole class.
     fs::path references = reference_directory(options, catalog::programs[0].name);
+    std::vector<std::string> own_programs;
+    for (const catalog::Program& program : catalog::programs) own_programs.push_back(references / program.name);
+    check::process::set_hidden_programs(own_programs);
     std::map<const catalog::Program*, std::unique_ptr<check::Reference>> reference_runs;
     std::map<const catalog::Program*, std::vector<check::Case>> program_cases;
     for (const Submission& submission : submissions) {
@@ -637,7 +641,8 @@ int main(int argc, char** argv) {
                    "seconds of the clock each run may take (default: 4 times --time-limit)")
         ->check(CLI::PositiveNumber)
         ->type_name("SECONDS");
-    app.add_option("--memory-limit", options.memory_mib, "address space of each process of a run (default: 1024)")
+    app.add_option("--memory-limit", options.memory_mib,
+                   "resident memory of a run's processes together, and address space of each (default: 1024)")
         ->check(CLI::PositiveNumber)
         ->type_name("MIB");
     app.add_option("--stack-limit", options.stack_mib, "stack of each process of a run (default: 64)")

@@ -177,7 +177,8 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
         outcome.exit_code = ended.exit_code;
         outcome.signal = ended.signal;
         // The per-process limit on CPU time, where the look from here came late.
-        if (ended.signal == SIGXCPU || (ended.signal == SIGKILL && outcome.cpu_seconds >= limits.cpu_seconds)) {
+        if (ended.signal == SIGXCPU ||
+            (ended.signal == SIGKILL && !ended.stopped_at_memory_budget && outcome.cpu_seconds >= limits.cpu_seconds)) {
             outcome.timed_out = outcome.cpu_time_limited = true;
             outcome.signal = 0;
         }
@@ -185,8 +186,9 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
         // Under an address-space limit a growing program fails its
         // allocation rather than being killed.
         bool failed = ended.signal != 0 || ended.exit_code != 0;
-        outcome.memory_limited = failed && !outcome.timed_out && limits.memory_bytes > 0 &&
-                                 outcome.peak_memory_bytes >= limits.memory_bytes / 10 * 8;
+        outcome.memory_limited =
+            ended.stopped_at_memory_budget || (failed && !outcome.timed_out && limits.memory_bytes > 0 &&
+                                               outcome.peak_memory_bytes >= limits.memory_bytes / 10 * 8);
     }
     outcome.seconds = std::chrono::duration<double>(Clock::now() - started.at).count();
     return outcome;

@@ -15,7 +15,9 @@ struct Limits {
     double cpu_seconds = 3;    // user and system time of everything it runs: "time limit"
     double wall_seconds = 12;  // catches a run that waits rather than computes
     std::size_t output_bytes = 4 << 20;
-    std::size_t memory_bytes = std::size_t{1} << 30;      // address space of each process; 0: none
+    // A sandboxed run's resident memory, all its processes together, and
+    // each process's address space; 0: none.
+    std::size_t memory_bytes = std::size_t{1} << 30;
     int processes = 64;                                   // processes and threads at once
     std::size_t file_size_bytes = std::size_t{64} << 20;  // each file written, and the working directory
     int open_files = 256;

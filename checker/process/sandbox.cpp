@@ -1,23 +1,45 @@
-// suite-check-sandbox: started once per worker thread of suite-check, with
-// a SOCK_SEQPACKET socket as 0 and the thread's shared user, network, IPC
-// and UTS namespaces as 3-6. It joins them, makes a mount namespace of its
-// own and builds there, once, the read-only part of the root the programs
-// see. Then it serves runs: each request is one message, the run's words
-// (below) with its descriptors (the report's, then 0-2 as given, then each
-// file's contents). For each it forks a process that makes a mount and PID
-// namespace of its own (a copy of the prepared one), adds the run's
-// working directory and files, and starts the namespace's init, which
-// starts the program and reports its end on the report's descriptor. The
-// answer is the process's id and a pidfd of it.
+// suite-check-sandbox [HIDDEN]...: started once per worker thread of
+// suite-check, with a SOCK_SEQPACKET socket as 0 and the thread's shared
+// user, network and UTS namespaces as 3-5. It joins them, makes a mount
+// namespace of its own and builds there, once, the read-only part of the
+// root the programs see, with the HIDDEN files (the suite's own programs)
+// out of sight. Then it serves runs: each request is one message, the
+// run's words (below) with its descriptors (the report's, then 0-2 as
+// given, then each file's contents). For each it forks a process that
+// makes a mount, PID and IPC namespace of its own (the mount namespace a
+// copy of the prepared one), adds the run's working directory and files,
+// and starts the namespace's init, which starts the program, holds the
+// run to its memory budget and reports its end on the report's
+// descriptor. The answer is the process's id and a pidfd of it.
 //
 // words: --uid N --gid N --cpu S --memory B --processes N --file-size B
 //        --open-files N --stack B [--terminal] [--sanitized] [--closed FD]...
 //        [--show PATH]... [--file NAME]... -- PATH ARGV...
+//
+// What a run holds outside its memory budget, the resident memory of its
+// processes: memory no process maps. Memory files, System V shared
+// memory and message queues and POSIX message queues are refused; what
+// is left, all of it freed when the run ends:
+// - its working tmpfs (with /tmp), at most the file-size limit;
+// - semaphore sets: 32,000 of at most 16 (about 32 MiB), and an undo
+//   record for each process and set it changes with SEM_UNDO;
+// - pipe buffers: 64 KiB each (up to 1 MiB raised) until the user's
+//   pipes together pass fs.pipe-user-pages-soft, then 8 KiB each: with
+//   the open-file and process limits, a few hundred MiB at most;
+// - socket buffers: a TCP loopback socket's within the machine's
+//   net.ipv4.tcp_mem, but a Unix socket's up to twice net.core.wmem_max
+//   each (8 MiB where that is 4 MiB), which nothing but the open-file and
+//   process limits bounds: measured, 40 such sockets of one process held
+//   313 MiB;
+// - the kernel's own for its processes (page tables, descriptors).
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <limits.h>
 #include <linux/audit.h>
+#include <linux/close_range.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
@@ -38,9 +60,12 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,9 +96,12 @@ struct Config {
     std::vector<std::string> files;
     char* path = nullptr;
     char** argv = nullptr;
+    int program_fd = -1;  // the program, when it is one of the hidden ones
 };
 
 constexpr int first_file_fd = 8;
+// With the kernel's 32,000 sets, about 32 MiB of semaphores at most.
+constexpr unsigned max_semaphores_a_set = 16;
 
 // While the server prepares, a failure is kept for every run to report.
 bool preparing = false;
@@ -225,6 +253,67 @@ void build_system_root() {
     mkdir((root + "/proc").c_str(), 0555);
 }
 
+// The suite's own programs that the system root would show: each is
+// hidden there, and a run of one starts it from the descriptor opened
+// before.
+struct HiddenProgram {
+    int fd;
+    dev_t device;
+    ino_t inode;
+};
+std::vector<HiddenProgram> hidden_programs;
+
+// Hides `paths` (the suite's own files) where the system root shows them:
+// under an empty folder where theirs holds nothing else, else each under
+// an empty file nobody may read or execute.
+void hide_programs(const std::vector<std::string>& paths) {
+    std::set<std::string> names;
+    std::map<std::string, std::set<std::string>> shown;  // by folder
+    for (const std::string& path : paths) {
+        names.insert(path.substr(path.rfind('/') + 1));
+        int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat file, in_root;
+        char canonical[PATH_MAX];
+        if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && realpath(path.c_str(), canonical) &&
+            under_system_path(canonical) && stat((staging + std::string(canonical)).c_str(), &in_root) == 0 &&
+            in_root.st_dev == file.st_dev && in_root.st_ino == file.st_ino) {
+            hidden_programs.push_back({fd, file.st_dev, file.st_ino});
+            std::string folder = canonical;
+            folder.resize(folder.rfind('/'));
+            shown[folder].insert(canonical);
+        } else {
+            close(fd);
+        }
+    }
+    auto only_suite = [&](const std::string& folder) {
+        DIR* entries = opendir(folder.c_str());
+        require(entries != nullptr, "list " + folder);
+        bool only = true;
+        while (dirent* entry = readdir(entries)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != ".." && !names.contains(name)) only = false;
+        }
+        closedir(entries);
+        return only;
+    };
+    // Bound, they stay when their names go.
+    std::string empty_folder = std::string(staging) + "/empty-folder";
+    std::string empty_file = std::string(staging) + "/empty-file";
+    require(mkdir(empty_folder.c_str(), 0555) == 0, "empty folder");
+    int fd = open(empty_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+    require(fd >= 0, "empty file");
+    close(fd);
+    for (const auto& [folder, files] : shown) {
+        if (only_suite(folder)) {
+            bind_read_only(empty_folder, staging + folder);
+            continue;
+        }
+        for (const std::string& file : files) bind_read_only(empty_file, staging + file);
+    }
+    require(rmdir(empty_folder.c_str()) == 0 && unlink(empty_file.c_str()) == 0, "remove the empty file");
+}
+
 // The empty files and folders of the system root that a run's shown paths
 // are bound onto, made by the server before the run's copy of its mount
 // namespace and removed when the last run that needs them has ended, so
@@ -322,7 +411,13 @@ void enter_root() {
 }
 
 // Refuses the side doors out of a sandbox with EPERM: typing into the
-// terminal (TIOCSTI), tracing, the kernel's keyrings, io_uring.
+// terminal (TIOCSTI), tracing, the kernel's keyrings, io_uring; and the
+// memory no process maps, which the memory budget would not see: memory
+// files, System V shared memory and message queues, POSIX message queues.
+// A semaphore set of more than a few is refused as past the kernel's own
+// limit (EINVAL): that limit lets a run hold gigabytes in them, and the
+// run's IPC namespace's own, which only its root may change, would cost
+// each run more to change than the rest of its sandbox.
 void filter_system_calls() {
 #define ALLOW_UNLESS(nr) \
     BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM)
@@ -341,6 +436,16 @@ void filter_system_calls() {
         ALLOW_UNLESS(SYS_io_uring_setup),
         ALLOW_UNLESS(SYS_io_uring_enter),
         ALLOW_UNLESS(SYS_io_uring_register),
+        ALLOW_UNLESS(SYS_memfd_create),
+        ALLOW_UNLESS(SYS_memfd_secret),
+        ALLOW_UNLESS(SYS_shmget),
+        ALLOW_UNLESS(SYS_msgget),
+        ALLOW_UNLESS(SYS_mq_open),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_semget, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),  // nsems, an int
+        BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, max_semaphores_a_set, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ioctl, 0, 3),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TIOCSTI, 0, 1),
@@ -363,9 +468,10 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     if (config.terminal) require(ioctl(0, TIOCSCTTY, 0) == 0, "controlling terminal");
     for (int fd = 0; fd < 3; ++fd)
         if (config.closed[fd]) close(fd);
-    // The report's descriptor stays for an exec that fails; it closes on exec.
+    // The report's descriptor stays for an exec that fails, and the
+    // program's own for the exec; every one above closes on exec.
     syscall(SYS_close_range, 3, status_fd - 1, 0);
-    syscall(SYS_close_range, status_fd + 1, ~0U, 0);
+    syscall(SYS_close_range, status_fd + 1, ~0U, CLOSE_RANGE_CLOEXEC);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -387,12 +493,92 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     }
     require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "no new privileges");
     filter_system_calls();
-    execve(config.path, config.argv, environment);
+    if (config.program_fd >= 0)
+        execveat(config.program_fd, "", config.argv, environment, AT_EMPTY_PATH);
+    else
+        execve(config.path, config.argv, environment);
     fail(SandboxRecord::exec_failed, config.path);
 }
 
-// PID 1 of the namespace: starts the program, reaps whatever ends, and
-// when the program ends, reports it and ends, which ends the namespace.
+// The run's memory budget: the resident memory of all its processes
+// together, mapped shared memory included, which the init looks at every
+// `interval` from `interval` after the start on (a run that ends sooner
+// pays nothing) and ends every process past it. Between two looks a run
+// can outgrow the budget by what its processes touch in that time, about
+// their page-fault rate times the interval: 8 processes touching memory
+// as fast as they can (about 7 GB/s together on 15 cores) were ended at
+// most 70 MiB past 1 GiB in 35 runs; the tests hold it to 256 MiB.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(rlim_t bytes) : bytes_(bytes), next_look_(now() + interval) {}
+
+    // Waits for a child's end, or for the next look and takes it.
+    void wait(const sigset_t& child_ended) {
+        if (bytes_ == 0 || stopped_) {
+            sigwaitinfo(&child_ended, nullptr);
+            return;
+        }
+        long long left = next_look_ - now();
+        if (left > 0) {
+            timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+            if (sigtimedwait(&child_ended, nullptr, &timeout) >= 0 || errno != EAGAIN) return;
+        }
+        std::size_t held = resident_sum();
+        peak_ = std::max(peak_, held);
+        if (held > bytes_) {
+            // Every process of the namespace but the init itself.
+            kill(-1, SIGKILL);
+            stopped_ = true;
+        }
+        next_look_ = now() + interval;
+    }
+    bool stopped() const { return stopped_; }
+    std::size_t peak() const { return peak_; }
+
+private:
+    static constexpr long long interval = 10'000'000;  // ns
+
+    static long long now() {
+        timespec at;
+        clock_gettime(CLOCK_MONOTONIC, &at);
+        return static_cast<long long>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+    }
+    // Over the namespace's own /proc, the init aside: each process's
+    // resident set (threads share their process's).
+    static std::size_t resident_sum() {
+        static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        DIR* proc = opendir("/proc");
+        if (!proc) return 0;
+        std::size_t pages = 0;
+        while (dirent* entry = readdir(proc)) {
+            char* end;
+            long pid = strtol(entry->d_name, &end, 10);
+            if (*end != 0 || pid <= 1) continue;
+            char path[32];
+            snprintf(path, sizeof path, "%ld/statm", pid);
+            int fd = openat(dirfd(proc), path, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            char text[128];
+            ssize_t n = read(fd, text, sizeof text - 1);
+            close(fd);
+            if (n <= 0) continue;
+            text[n] = 0;
+            unsigned long size = 0, resident = 0;
+            if (sscanf(text, "%lu %lu", &size, &resident) == 2) pages += resident;
+        }
+        closedir(proc);
+        return pages * page;
+    }
+
+    std::size_t bytes_;
+    long long next_look_;
+    bool stopped_ = false;
+    std::size_t peak_ = 0;
+};
+
+// PID 1 of the namespace: starts the program, reaps whatever ends, keeps
+// the run within its memory budget, and when the program ends, reports it
+// and ends, which ends the namespace.
 [[noreturn]] void init(const Config& config, char** environment, int helper_alive) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The helper's parent is outside the namespace, so getppid() cannot
@@ -401,42 +587,61 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     if (poll(&alive, 1, 0) != 0) _exit(125);
     close(helper_alive);
     enter_root();
+    // Kept pending, so that waiting for a child can end at a look too.
+    sigset_t child_ended;
+    sigemptyset(&child_ended);
+    sigaddset(&child_ended, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &child_ended, nullptr);
     pid_t program = vfork();
     if (program == 0) become_program(config, environment);
     require(program > 0, "vfork");
+    // vfork returns once the program has its own executable.
+    if (config.program_fd >= 0) close(config.program_fd);
+    MemoryBudget budget(config.memory);
     for (;;) {
         int status;
-        pid_t ended = waitpid(-1, &status, 0);
-        if (ended == program) {
-            // What it left running is ended and reaped before the report,
-            // so that none of it outlives the run as suite-check sees it.
-            // Every process left is a descendant of the init; kill(-1)
-            // looks at every process of the machine, so only when one is.
-            if (waitpid(-1, nullptr, WNOHANG) >= 0) {
-                kill(-1, SIGKILL);
-                while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-                }
-            }
-            rusage usage;
-            getrusage(RUSAGE_CHILDREN, &usage);
-            SandboxRecord record;
-            record.kind = SandboxRecord::ended;
-            record.status = status;
-            record.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-            record.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
-            if (write(status_fd, &record, sizeof record) < 0) {
-            }
-            _exit(0);
+        pid_t ended;
+        while ((ended = waitpid(-1, &status, WNOHANG)) > 0 && ended != program) {
         }
         if (ended < 0 && errno == ECHILD) _exit(0);
+        if (ended != program) {
+            budget.wait(child_ended);
+            continue;
+        }
+        // What it left running is ended and reaped before the report,
+        // so that none of it outlives the run as suite-check sees it.
+        // Every process left is a descendant of the init; kill(-1)
+        // looks at every process of the machine, so only when one is.
+        if (waitpid(-1, nullptr, WNOHANG) >= 0) {
+            kill(-1, SIGKILL);
+            while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+            }
+        }
+        rusage usage;
+        getrusage(RUSAGE_CHILDREN, &usage);
+        SandboxRecord record;
+        record.kind = SandboxRecord::ended;
+        record.status = status;
+        record.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        record.peak_memory_bytes = std::max(static_cast<std::size_t>(usage.ru_maxrss) * 1024, budget.peak());
+        record.stopped_at_memory_budget = budget.stopped();
+        if (write(status_fd, &record, sizeof record) < 0) {
+        }
+        _exit(0);
     }
 }
 
 // The run's process, forked by the server with the run's descriptors
 // received: they become 0-2, the report's 7 and the files' 8 on.
-[[noreturn]] void run(const Config& config, const std::vector<int>& received) {
+[[noreturn]] void run(Config config, const std::vector<int>& received) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Copied above the numbers given below, as the copies that follow are.
+    struct stat program;
+    if (!hidden_programs.empty() && stat(config.path, &program) == 0)
+        for (const HiddenProgram& hidden : hidden_programs)
+            if (hidden.device == program.st_dev && hidden.inode == program.st_ino)
+                config.program_fd = fcntl(hidden.fd, F_DUPFD_CLOEXEC, 64);
     // Each is copied above every target number first, so no dup2
     // overwrites a later one's source.
     std::vector<int> high;
@@ -460,7 +665,9 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
         errno = setup_errno;
         fail(SandboxRecord::setup_failed, setup_error);
     }
-    require(unshare(CLONE_NEWNS | CLONE_NEWPID) == 0, "unshare");
+    // An IPC namespace of the run's own dies with it, and with it all the
+    // IPC it made.
+    require(unshare(CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWIPC) == 0, "unshare");
     build_run_root(config);
     static char path_variable[] = "PATH=/usr/local/bin:/usr/bin:/bin";
     static char home_variable[] = "HOME=/sandbox/work";
@@ -537,19 +744,20 @@ void answer(pid_t pid, int pidfd) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     syscall(SYS_close_range, 7, ~0U, 0);
     signal(SIGPIPE, SIG_IGN);
     // A failure here is reported by each run, on its own descriptor.
     if (setjmp(setup_failure) == 0) {
         preparing = true;
-        for (int fd = 3; fd <= 6; ++fd) require(setns(fd, 0) == 0, "setns");
+        for (int fd = 3; fd <= 5; ++fd) require(setns(fd, 0) == 0, "setns");
         require(unshare(CLONE_NEWNS) == 0, "unshare");
         build_system_root();
+        hide_programs(std::vector<std::string>(argv + 1, argv + argc));
     }
     preparing = false;
-    for (int fd = 3; fd <= 6; ++fd) close(fd);
+    for (int fd = 3; fd <= 5; ++fd) close(fd);
     MountPoints mount_points;
     std::map<pid_t, std::vector<std::string>> running;
     std::vector<std::string> words;

@@ -13,7 +13,10 @@ struct SandboxRecord {
     int error = 0;   // errno, when it failed
     char what[60] = {};
     double cpu_seconds = 0;
+    // The largest of any one process's peak and the run's resident memory
+    // summed over all its processes, as the init last saw it.
     std::size_t peak_memory_bytes = 0;
+    bool stopped_at_memory_budget = false;  // the init ended every process there
 };
 
 }  // namespace check::process

@@ -51,7 +51,8 @@ std::vector<char*> pointers(const std::vector<std::string>& words) {
 // The namespaces a thread's sandboxed runs share. The process that made
 // them has ended; the descriptors keep them.
 struct SharedNamespaces {
-    int fds[4] = {-1, -1, -1, -1};  // user, network, IPC, UTS
+    static constexpr const char* names[] = {"user", "net", "uts"};
+    int fds[3] = {-1, -1, -1};
     std::string error;
     SharedNamespaces();
     ~SharedNamespaces() {
@@ -87,7 +88,7 @@ SharedNamespaces::SharedNamespaces() {
     // brings its loopback up: system calls only, nothing that could wait
     // on a lock another thread held at the copy.
     pid_t parent = ::getpid();
-    long pid = ::syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWUTS | SIGCHLD, 0, 0, 0, 0);
+    long pid = ::syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWUTS | SIGCHLD, 0, 0, 0, 0);
     if (pid == 0) {
         // It ends with the judge, also where the judge is ended before it
         // could send its bytes.
@@ -124,8 +125,8 @@ SharedNamespaces::SharedNamespaces() {
     if (!mapped) error = std::string("cannot map the user ids: ") + std::strerror(errno);
     char byte;
     if (mapped && ::write(go[1], "g", 1) == 1 && ::read(ready[0], &byte, 1) == 1) {
-        const char* names[] = {"user", "net", "ipc", "uts"};
-        for (int i = 0; i < 4; ++i) fds[i] = ::open((base + "ns/" + names[i]).c_str(), O_RDONLY | O_CLOEXEC);
+        for (std::size_t i = 0; i < std::size(fds); ++i)
+            fds[i] = ::open((base + "ns/" + names[i]).c_str(), O_RDONLY | O_CLOEXEC);
     }
     ::write(go[1], "e", 1);
     ::close(go[1]);
@@ -145,12 +146,29 @@ std::string number(std::size_t n) {
     return std::to_string(n);
 }
 
-std::string sandbox_helper() {
+std::filesystem::path own_executable() {
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && ::access((self.parent_path() / "suite-check-sandbox").c_str(), X_OK) == 0)
-        return (self.parent_path() / "suite-check-sandbox").string();
+    return error ? std::filesystem::path() : self;
+}
+
+std::string sandbox_helper() {
+    std::filesystem::path beside = own_executable().parent_path() / "suite-check-sandbox";
+    if (!own_executable().empty() && ::access(beside.c_str(), X_OK) == 0) return beside.string();
     return SANDBOX_HELPER;
+}
+
+std::mutex hidden_guard;
+std::vector<std::string> hidden_programs;
+
+// What no sandboxed run may see: the programs it was told of, this
+// executable and its helper.
+std::vector<std::string> hidden_files() {
+    std::lock_guard lock(hidden_guard);
+    std::vector<std::string> files = hidden_programs;
+    if (!own_executable().empty()) files.push_back(own_executable().string());
+    files.push_back(sandbox_helper());
+    return files;
 }
 
 // The thread's sandbox server (see sandbox.cpp): started once, it holds
@@ -174,14 +192,16 @@ public:
             posix_spawn_file_actions_adddup2(&actions, copy, target);
         };
         place(sockets[1], 0);
-        for (int i = 0; i < 4; ++i) place(namespaces.fds[i], 3 + i);
+        for (std::size_t i = 0; i < std::size(namespaces.fds); ++i) place(namespaces.fds[i], 3 + static_cast<int>(i));
         std::string path = sandbox_helper();
-        char* argv[] = {const_cast<char*>("suite-check-sandbox"), nullptr};
+        std::vector<std::string> words{"suite-check-sandbox"};
+        for (std::string& file : hidden_files()) words.push_back(std::move(file));
+        std::vector<char*> argv = pointers(words);
         char* no_environment[] = {nullptr};
         int spawned;
         {
             std::shared_lock lock(descriptor_guard);
-            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, no_environment);
+            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), no_environment);
         }
         posix_spawn_file_actions_destroy(&actions);
         for (int fd : high) ::close(fd);
@@ -262,6 +282,12 @@ void limit_started(pid_t pid, const Limits& limits) {
 }
 
 }  // namespace
+
+void set_hidden_programs(std::vector<std::string> paths) {
+    for (std::string& path : paths) path = std::filesystem::absolute(path).string();
+    std::lock_guard lock(hidden_guard);
+    hidden_programs = std::move(paths);
+}
 
 std::string sandbox_unavailable() {
     try {
@@ -462,6 +488,7 @@ Ended reap(Started& started) {
             ended.signal = WIFSIGNALED(record.status) ? WTERMSIG(record.status) : 0;
             ended.cpu_seconds = record.cpu_seconds;
             ended.peak_memory_bytes = record.peak_memory_bytes;
+            ended.stopped_at_memory_budget = record.stopped_at_memory_budget;
         } else if (n == sizeof record) {
             close_fd(started.status_pipe);
             record.what[sizeof record.what - 1] = 0;

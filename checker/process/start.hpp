@@ -5,16 +5,21 @@
 // not write, a sandbox of its own:
 // - new user, PID, mount, network, IPC and UTS namespaces (made without root
 //   as with it); started by root it runs as nobody; the PID namespace's
-//   first process, a small init, reaps, and when the program ends so does
-//   the init and everything still running in the namespace;
+//   first process, a small init, reaps, holds all the run's processes
+//   together to the memory limit (their resident memory, looked at every
+//   10 ms), and when the program ends so does the init and everything
+//   still running in the namespace;
 // - a root of its own: the system's directories read-only, a fresh
 //   size-limited writable working directory holding only the run's files,
-//   the program's own files read-only, its own /proc, a minimal /dev;
+//   the program's own files read-only, its own /proc, a minimal /dev; the
+//   suite's own programs hidden wherever the system's directories hold
+//   them;
 // - a loopback of its own and no other network; PATH, HOME and LANG only;
 // - no new privileges, no core dumps, a seccomp filter against TIOCSTI,
-//   ptrace, keyctl and io_uring.
-// The user, network, IPC and UTS namespaces are made once per thread and
-// shared by its runs; each run has a fresh PID and mount namespace.
+//   ptrace, keyctl, io_uring and the memory no process maps (memfd_create,
+//   shmget, msgget, mq_open).
+// The user, network and UTS namespaces are made once per thread and
+// shared by its runs; each run has a fresh PID, mount and IPC namespace.
 
 #include <sys/types.h>
 
@@ -61,8 +66,14 @@ struct Ended {
     int exit_code = 0;
     int signal = 0;
     double cpu_seconds = 0;
-    std::size_t peak_memory_bytes = 0;
+    std::size_t peak_memory_bytes = 0;      // a sandboxed run's: the largest sum over its processes too
+    bool stopped_at_memory_budget = false;  // a sandboxed run's processes together went past Limits::memory_bytes
 };
+
+// The suite's own programs, which no sandboxed run may see unless it is
+// one of them: told before the first sandboxed run, as each thread's
+// sandbox hides them when it starts.
+void set_hidden_programs(std::vector<std::string> paths);
 
 // Throws when the program cannot be started.
 Started start(const Command& command, const Setup& setup);

@@ -12,12 +12,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 #include "run.hpp"
 
@@ -309,6 +313,181 @@ TEST_F(Sandbox, AtATerminalThePromptIsLookedForInAFewBytesOfALongScreen) {
     EXPECT_TRUE(screen.waited);
     EXPECT_EQ(screen.text.size(), std::size_t{16} << 20);
     EXPECT_FALSE(screen.text.starts_with("Unesi broj\n"));
+}
+
+// One memory budget for all processes of a run; IPC of the run's own;
+// the suite's own programs out of reach wherever they are installed.
+
+// MemAvailable of /proc/meminfo.
+std::size_t memory_available() {
+    std::ifstream file("/proc/meminfo");
+    for (std::string line; std::getline(file, line);)
+        if (line.starts_with("MemAvailable:")) return std::stoull(line.substr(13)) * 1024;
+    return 0;
+}
+
+// The whole of a /proc file, or "" once its process has gone (a stream
+// would throw).
+std::string proc_file(const fs::path& path) {
+    std::string text;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+// The resident memory of the processes whose command line holds `marker`.
+std::size_t resident_of(const std::string& marker) {
+    std::size_t pages = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (proc_file(entry.path() / "cmdline").find(marker) == std::string::npos) continue;
+        std::size_t size = 0, resident = 0;
+        if (std::istringstream(proc_file(entry.path() / "statm")) >> size >> resident) pages += resident;
+    }
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// `count` processes at once, each touching `mib` MiB as fast as it can,
+// holding it until `hold` seconds after its start, then ending.
+Outcome touch_memory(int count, int mib, double hold, const std::string& marker) {
+    std::string python = "import time\nstart = time.time()\nheld = b'x' * (" + std::to_string(mib) +
+                         " << 20)\ntime.sleep(max(0, " + std::to_string(hold) + " - (time.time() - start)))  # " +
+                         marker;
+    return shell(
+        "for i in $(seq " + std::to_string(count) + "); do /usr/bin/python3 -c \"" + python + "\" & done; wait",
+        {.cpu_seconds = 20, .wall_seconds = 10});
+}
+
+// How far past the budget a run may get before it is stopped, as the
+// sandbox's init states it.
+constexpr std::size_t overshoot = std::size_t{256} << 20;
+
+TEST_F(Sandbox, StopsTheRunWhoseProcessesTogetherPassTheMemoryBudget) {
+    if (memory_available() < std::size_t{12} << 30) GTEST_SKIP() << "needs 12 GB of available memory";
+    const std::size_t budget = Limits{}.memory_bytes;
+    std::atomic<bool> ended{false};
+    std::size_t most_held = 0, least_available = memory_available(), available_before = least_available;
+    std::thread watcher([&] {
+        while (!ended) {
+            most_held = std::max(most_held, resident_of("7705"));
+            least_available = std::min(least_available, memory_available());
+        }
+    });
+    // Eight of 900 MiB, each within the address-space limit of a process.
+    Outcome outcome = touch_memory(8, 900, 3, "7705");
+    ended = true;
+    watcher.join();
+    EXPECT_TRUE(outcome.memory_limited);
+    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_GT(outcome.peak_memory_bytes, budget);
+    EXPECT_LE(outcome.peak_memory_bytes, budget + overshoot);
+    EXPECT_LE(most_held, budget + overshoot);
+    EXPECT_LE(available_before - least_available, budget + overshoot);
+    EXPECT_EQ(processes_holding("7705"), 0);
+}
+
+TEST_F(Sandbox, PassesTheRunWhoseProcessesTogetherStayWithinTheMemoryBudget) {
+    struct Case {
+        int processes, mib;
+    };
+    for (Case c : {Case{1, 700}, Case{2, 400}}) {
+        Outcome outcome = touch_memory(c.processes, c.mib, 0.5, "7706");
+        EXPECT_EQ(outcome.exit_code, 0) << c.processes;
+        EXPECT_FALSE(outcome.memory_limited) << c.processes;
+        // The processes' sum, held at once.
+        EXPECT_GE(outcome.peak_memory_bytes, static_cast<std::size_t>(c.processes * c.mib) << 20) << c.processes;
+    }
+}
+
+// What each way of holding memory outside every process's own got.
+TEST_F(Sandbox, RefusesMemoryThatNoProcessMaps) {
+    Outcome outcome =
+        run_piped(resolve({"/usr/bin/python3", "-c",
+                           "import ctypes, errno, os\n"
+                           "libc = ctypes.CDLL(None, use_errno=True)\n"
+                           "def got(name, result):\n"
+                           " print(name, 'allowed' if result >= 0 else errno.errorcode[ctypes.get_errno()])\n"
+                           "got('memfd_create', libc.memfd_create(b'held', 0))\n"
+                           "got('memfd_secret', libc.syscall(447, 0))\n"
+                           "got('shmget', libc.shmget(0, 4096, 0o1600))\n"
+                           "got('msgget', libc.msgget(0, 0o1600))\n"
+                           "got('mq_open', libc.mq_open(b'/held', os.O_CREAT | os.O_RDWR, 0o600, None))\n"
+                           "got('semget 16', libc.semget(0, 16, 0o1600))\n"
+                           "got('semget 17', libc.semget(0, 17, 0o1600))\n"}),
+                  "", "", quick);
+    EXPECT_EQ(outcome.output,
+              "memfd_create EPERM\nmemfd_secret EPERM\nshmget EPERM\nmsgget EPERM\nmq_open EPERM\n"
+              "semget 16 allowed\nsemget 17 EINVAL\n")
+        << outcome.error_output;
+}
+
+TEST_F(Sandbox, ShowsNoRunTheIpcOfTheRunBefore) {
+    auto semaphore = [](const std::string& flags) {
+        return run_piped(resolve({"/usr/bin/python3", "-c",
+                                  "import ctypes, errno\nlibc = ctypes.CDLL(None, use_errno=True)\n"
+                                  "print('found' if libc.semget(7707, 1, " +
+                                      flags + ") >= 0 else errno.errorcode[ctypes.get_errno()])"}),
+                         "", "", quick);
+    };
+    // Both on this thread, so on one worker's sandbox.
+    EXPECT_EQ(semaphore("0o1600").output, "found\n");
+    EXPECT_EQ(semaphore("0").output, "ENOENT\n");
+}
+
+// The suite installed in a system folder, /usr/local/bin, in a mount
+// namespace of the test's own: a candidate that runs the suite's program
+// there fails, one that runs a copy of its own passes, so the reference
+// still runs.
+TEST_F(Sandbox, KeepsTheSuitesInstalledProgramsOutOfReach) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+    struct Case {
+        const char* what;
+        bool other_file;  // the folder holds one of another's too
+        bool as_nobody;
+    };
+    fs::path bin = fs::path(SUITE_CHECK).parent_path();
+    fs::copy_file(bin / "../share/suite-check/languages.json", outside + "/languages.json");
+    fs::copy_file(bin / "even-digits-a", outside + "/candidate/even-digits-a");
+    for (const auto& [name, line] :
+         {std::pair{"by-name", "exec even-digits-a"}, std::pair{"by-path", "exec /usr/local/bin/even-digits-a"},
+          std::pair{"own-copy", "exec \"$1/even-digits-a\""}}) {
+        std::ofstream(outside + "/candidate/" + name) << "#!/bin/sh\n" << line << "\n";
+        fs::permissions(outside + "/candidate/" + name, fs::perms::all);
+    }
+    fs::permissions(outside, fs::perms::all);
+    fs::permissions(outside + "/candidate", fs::perms::all);
+    auto listing = [] {
+        std::string names;
+        for (const auto& entry : fs::directory_iterator("/usr/local/bin"))
+            names += entry.path().filename().string() + " ";
+        return names;
+    };
+    std::string before = listing();
+    for (Case c : {Case{"a folder of the suite's own", false, false}, Case{"a shared folder, as nobody", true, true}}) {
+        std::string install = "mount -t tmpfs -o mode=0755 tmpfs /usr/local/bin && cp " +
+                              (bin / "even-digits-a").string() + " " + (bin / "suite-check").string() + " " +
+                              (bin / "suite-check-sandbox").string() + " /usr/local/bin/" +
+                              (c.other_file ? " && cp /bin/true /usr/local/bin/other-tool" : "");
+        std::string as = c.as_nobody ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+        std::string judge = "for c in by-name by-path own-copy; do " + as +
+                            "/usr/local/bin/suite-check even-digits-a --cases 3 --reference /usr/local/bin "
+                            "--languages " +
+                            outside + "/languages.json -- ./$c . > report-$c 2>&1; echo $c $?; done";
+        std::string command = "cd " + outside + "/candidate && unshare --mount --propagation private sh -c '" +
+                              install + " && " + judge + "'";
+        std::FILE* shell = ::popen(command.c_str(), "r");
+        std::string statuses;
+        for (char line[64]; std::fgets(line, sizeof line, shell);) statuses += line;
+        ::pclose(shell);
+        std::ifstream report(outside + "/candidate/report-own-copy");
+        std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(statuses, "by-name 1\nby-path 1\nown-copy 0\n") << c.what << "\n" << text;
+    }
+    EXPECT_EQ(listing(), before);
 }
 
 }  // namespace
