@@ -283,11 +283,11 @@ std::string diagnostics_naming(const Compiled& compiled, const std::string& name
 
 Limits compiler_limits(const Limits& runs) {
     Limits limits = runs;
-    limits.cpu_seconds = 60;
-    limits.wall_seconds = 240;
-    limits.memory_bytes = std::size_t{2} << 30;
-    limits.output_bytes = std::size_t{64} << 20;
-    limits.file_size_bytes = std::max(runs.file_size_bytes, std::size_t{256} << 20);
+    limits.cpu_seconds = compiler_cpu_seconds;
+    limits.wall_seconds = compiler_wall_seconds;
+    limits.memory_bytes = compiler_memory_bytes;
+    limits.output_bytes = compiler_output_bytes;
+    limits.file_size_bytes = std::max(runs.file_size_bytes, compiler_file_size_bytes);
     return limits;
 }
 

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <atomic>
 #include <thread>
@@ -100,10 +101,17 @@ std::string mebibytes(std::size_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
 }
 
+// "4", "2.5": a figure as --help shows it.
+std::string number_text(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
 // The limits as the options give them.
 void apply_limit_options(Options& options) {
     check::Limits& limits = options.settings.limits;
-    limits.wall_seconds = options.wall_seconds > 0 ? options.wall_seconds : 4 * limits.cpu_seconds;
+    limits.wall_seconds = options.wall_seconds > 0 ? options.wall_seconds : check::wall_per_cpu * limits.cpu_seconds;
     if (options.memory_mib) limits.memory_bytes = options.memory_mib << 20;
     if (options.stack_mib) limits.stack_bytes = options.stack_mib << 20;
     if (options.file_size_mib) limits.file_size_bytes = options.file_size_mib << 20;
@@ -638,18 +646,23 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->type_name("SECONDS");
     app.add_option("--wall-time-limit", options.wall_seconds,
-                   "seconds of the clock each run may take (default: 4 times --time-limit)")
+                   "seconds of the clock each run may take (default: " + number_text(check::wall_per_cpu) +
+                       " times --time-limit)")
         ->check(CLI::PositiveNumber)
         ->type_name("SECONDS");
     app.add_option("--memory-limit", options.memory_mib,
-                   "resident memory of a run's processes together, and address space of each (default: 1024)")
+                   "resident memory of a run's processes together, and address space of each (default: " +
+                       std::to_string(check::Limits{}.memory_bytes / check::mebibyte) + ")")
         ->check(CLI::PositiveNumber)
         ->type_name("MIB");
-    app.add_option("--stack-limit", options.stack_mib, "stack of each process of a run (default: 64)")
+    app.add_option("--stack-limit", options.stack_mib,
+                   "stack of each process of a run (default: " +
+                       std::to_string(check::Limits{}.stack_bytes / check::mebibyte) + ")")
         ->check(CLI::PositiveNumber)
         ->type_name("MIB");
     app.add_option("--file-size-limit", options.file_size_mib,
-                   "size of each file a run writes, and of its working directory (default: 64)")
+                   "size of each file a run writes, and of its working directory (default: " +
+                       std::to_string(check::Limits{}.file_size_bytes / check::mebibyte) + ")")
         ->check(CLI::PositiveNumber)
         ->type_name("MIB");
     app.add_option("--process-limit", options.settings.limits.processes, "processes and threads of a run at once")
@@ -672,7 +685,9 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::PositiveNumber)
         ->type_name("MIB");
-    app.add_option("--jobs", options.settings.jobs, "runs at the same time (default: the CPUs it may use)")
+    app.add_option("--jobs", options.settings.jobs,
+                   "runs at the same time (default: the CPUs it may use, fewer where their memory limits would not "
+                   "fit the memory available)")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
     add_report_options(app, options);

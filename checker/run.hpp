@@ -9,24 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "process/limits.hpp"
+
 namespace check {
-
-struct Limits {
-    double cpu_seconds = 3;    // user and system time of everything it runs: "time limit"
-    double wall_seconds = 12;  // catches a run that waits rather than computes
-    std::size_t output_bytes = 4 << 20;
-    // A sandboxed run's resident memory, all its processes together, and
-    // each process's address space; 0: none.
-    std::size_t memory_bytes = std::size_t{1} << 30;
-    int processes = 64;                                   // processes and threads at once
-    std::size_t file_size_bytes = std::size_t{64} << 20;  // each file written, and the working directory
-    int open_files = 256;
-    std::size_t stack_bytes = std::size_t{64} << 20;
-};
-
-// A file a learner hands in is read whole before it is judged, and no file
-// larger than this is read at all: room for a source or an executable.
-constexpr std::size_t candidate_size_limit_bytes = std::size_t{64} << 20;
 
 // A file of the run's working directory.
 struct File {

@@ -339,7 +339,7 @@ Started start_sandboxed(const Command& command, const Setup& setup) {
                                    "--gid",
                                    std::to_string(::geteuid() == 0 ? 65534 : ::getegid()),
                                    "--cpu",
-                                   number(static_cast<std::size_t>(limits.cpu_seconds) + 2),
+                                   number(static_cast<std::size_t>(limits.cpu_seconds + kernel_cpu_slack_seconds)),
                                    "--memory",
                                    number(limits.memory_bytes),
                                    "--processes",
