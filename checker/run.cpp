@@ -119,14 +119,6 @@ bool runs_address_sanitizer(const Command& command) {
     return false;
 }
 
-// The limits for `command`: a sanitized executable, or a script given one
-// to run, gets no address-space limit.
-Limits effective_limits(const Command& command, const Limits& limits) {
-    Limits effective = limits;
-    if (runs_address_sanitizer(command)) effective.memory_bytes = 0;
-    return effective;
-}
-
 process::Setup setup_for(const Command& command, const Limits& limits) {
     process::Setup setup;
     setup.limits = &limits;
@@ -256,8 +248,7 @@ bool waiting_for_input(int pid) {
 }
 
 Outcome run_piped(const Command& command, const std::string& input, const std::vector<File>& files,
-                  const Limits& given_limits) {
-    Limits limits = effective_limits(command, given_limits);
+                  const Limits& limits) {
     process::Setup setup = setup_for(command, limits);
     if (setup.sandboxed) {
         setup.files = files;
@@ -270,8 +261,7 @@ Outcome run_piped(const Command& command, const std::string& input, const std::v
 }
 
 Outcome run_piped(const Command& command, const std::string& input, const std::string& directory,
-                  const Limits& given_limits) {
-    Limits limits = effective_limits(command, given_limits);
+                  const Limits& limits) {
     process::Setup setup = setup_for(command, limits);
     if (setup.sandboxed)
         setup.files = files_of(directory);
@@ -308,9 +298,8 @@ bool stopped_at_limit(const process::TerminalSession& session) {
 
 }  // namespace
 
-Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& given_limits,
+Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
                        const std::string& expected_prompt) {
-    Limits limits = effective_limits(command, given_limits);
     Screen screen;
     process::TerminalSession session(command, terminal_setup(command, directory, limits));
     // Looked at after every piece: only the prompt's length of the screen.
@@ -343,9 +332,8 @@ Screen run_at_terminal(const Command& command, const std::string& directory, con
     return screen;
 }
 
-Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& given_limits,
+Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
                         const std::vector<std::string>& lines) {
-    Limits limits = effective_limits(command, given_limits);
     Typing typing;
     process::TerminalSession session(command, terminal_setup(command, directory, limits));
     for (;;) {

@@ -247,6 +247,10 @@ void build_system_root() {
                               {"/proc/self/fd/1", "stdout"},
                               {"/proc/self/fd/2", "stderr"}};
     for (auto& link : links) require(symlink(link[0], (dev + "/" + link[1]).c_str()) == 0, "link /dev");
+    // Read-only once made: run as its owner (suite-check started without
+    // root), a program could otherwise leave files there for later runs.
+    require(mount(nullptr, dev.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NOEXEC, nullptr) == 0,
+            "read-only /dev");
     mkdir((root + box).c_str(), 0755);
     // /tmp is the writable tmpfs's own.
     require(symlink("sandbox/tmp", (root + "/tmp").c_str()) == 0, "link /tmp");
@@ -479,7 +483,9 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     // SIGPIPE is the one the checker ignores.
     signal(SIGPIPE, SIG_DFL);
     set_limit(RLIMIT_CPU, config.cpu, config.cpu + 1);
-    if (config.memory > 0) set_limit(RLIMIT_AS, config.memory, config.memory);
+    // A sanitized program maps terabytes of shadow address space at start:
+    // its resident memory is held to the budget all the same.
+    if (config.memory > 0 && !config.sanitized) set_limit(RLIMIT_AS, config.memory, config.memory);
     set_limit(RLIMIT_NPROC, config.processes, config.processes);
     set_limit(RLIMIT_FSIZE, config.file_size, config.file_size);
     set_limit(RLIMIT_NOFILE, config.open_files, config.open_files);

@@ -269,12 +269,13 @@ SandboxServer& sandbox_server() {
 
 // The limits a plain child gets once it runs; the process limit is left
 // out, as it would count every process of the user.
-void limit_started(pid_t pid, const Limits& limits) {
+void limit_started(pid_t pid, const Limits& limits, bool sanitized) {
     auto set = [&](int resource, rlim_t value) {
         rlimit limit{value, value};
         ::prlimit(pid, static_cast<__rlimit_resource>(resource), &limit, nullptr);
     };
-    if (limits.memory_bytes > 0) set(RLIMIT_AS, limits.memory_bytes);
+    // A sanitized program maps terabytes of shadow address space at start.
+    if (limits.memory_bytes > 0 && !sanitized) set(RLIMIT_AS, limits.memory_bytes);
     set(RLIMIT_FSIZE, limits.file_size_bytes);
     set(RLIMIT_NOFILE, static_cast<rlim_t>(limits.open_files));
     set(RLIMIT_STACK, limits.stack_bytes);
@@ -446,7 +447,7 @@ Started start(const Command& command, const Setup& setup) {
     if (spawned != 0) throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(spawned));
     add_running(started.pid);
     registering.unlock();
-    if (setup.limits) limit_started(started.pid, *setup.limits);
+    if (setup.limits) limit_started(started.pid, *setup.limits, setup.sanitized);
     started.exit_watch = static_cast<int>(::syscall(SYS_pidfd_open, started.pid, 0));
     return started;
 }

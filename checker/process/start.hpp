@@ -46,9 +46,11 @@ struct Setup {
     bool default_sigpipe = true;     // else SIGPIPE stays as this process has it
     const Limits* limits = nullptr;  // none: no limits
     bool sandboxed = false;
-    // Built with AddressSanitizer: in a sandbox its leak check, which
-    // stops the process's threads with ptrace, is off, as the filter
-    // refuses ptrace and the check would end every run with status 1.
+    // Built with AddressSanitizer: it has no address-space limit (its shadow
+    // memory alone is terabytes), its resident memory counts all the same;
+    // in a sandbox its leak check, which stops the process's threads with
+    // ptrace, is off, as the filter refuses ptrace and the check would end
+    // every run with status 1.
     bool sanitized = false;
 };
 

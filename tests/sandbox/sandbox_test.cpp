@@ -107,6 +107,30 @@ TEST_F(Sandbox, GetsAFixedEnvironmentOnly) {
     EXPECT_EQ(outcome.output, "HOME LANG PATH PWD ");  // PWD is the shell's own
 }
 
+// Nothing a run writes outside its working directory stays for the next:
+// /dev is read-only also where the run is its owner's (started without root).
+TEST_F(Sandbox, LeavesNothingInDevForTheNextRun) {
+    shell("echo left > /dev/left-by-a-run");
+    EXPECT_EQ(shell("test -e /dev/left-by-a-run && echo seen || echo none").output, "none\n");
+}
+
+// A program built with AddressSanitizer runs without an address-space
+// limit, and still within the run's memory budget.
+TEST_F(Sandbox, HoldsASanitizedProgramToTheMemoryBudget) {
+    std::string source = outside + "/candidate/grow.c", program = outside + "/candidate/grow";
+    std::ofstream(source) << "#include <stdlib.h>\n#include <string.h>\n"
+                             "int main(void) { for (int i = 0; i < 64; ++i) memset(malloc(64 << 20), 1, 64 << 20); "
+                             "return 0; }\n";
+    if (std::system(("gcc -fsanitize=address -o " + program + " " + source + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "gcc cannot build with -fsanitize=address here";
+    fs::permissions(outside, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(outside + "/candidate", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    Outcome outcome =
+        run_piped(resolve({program}), "", "", {.cpu_seconds = 20, .wall_seconds = 30, .memory_bytes = 512 << 20});
+    EXPECT_TRUE(outcome.memory_limited) << outcome.error_output.substr(0, 400);
+    EXPECT_LT(outcome.peak_memory_bytes, std::size_t{1} << 30);
+}
+
 TEST_F(Sandbox, LeavesNoProcessBehind) {
     // setsid and a double fork; a child burning CPU after its parent ends.
     Outcome outcome = shell(
