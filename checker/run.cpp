@@ -128,6 +128,16 @@ process::Setup setup_for(const Command& command, const Limits& limits) {
     return setup;
 }
 
+// A run whose program could not be started, as a shell reports it: status
+// 127 where nothing is found to run, else 126, and why on standard error.
+Outcome not_started(int error) {
+    Outcome outcome;
+    outcome.exit_code = error == ENOENT || error == ENOTDIR ? 127 : 126;
+    outcome.error_output = std::string("suite-check: the program cannot be started: ") + std::strerror(error) +
+                           (error == ENOENT ? " (a #! line may name an interpreter that is not there)" : "") + "\n";
+    return outcome;
+}
+
 Outcome run(const Command& command, const std::string& input, process::Setup setup, const Limits& limits) {
     LargeOutputScope scope;
     process::Pipe in, out, err;
@@ -135,11 +145,17 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
     setup.output = out.write_end;
     setup.error = err.write_end;
     process::Started started;
-    try {
-        started = process::start(command, setup);
-    } catch (...) {
+    auto close_pipes = [&] {
         for (int fd : {in.read_end, in.write_end, out.read_end, out.write_end, err.read_end, err.write_end})
             ::close(fd);
+    };
+    try {
+        started = process::start(command, setup);
+    } catch (const process::CannotStart& error) {
+        close_pipes();
+        return not_started(error.error);
+    } catch (...) {
+        close_pipes();
         throw;
     }
     ::close(in.read_end);
@@ -154,6 +170,7 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
                                     .before_large_output = take_slot};
     process::Pumped pumped = process::pump(started, input, in.write_end, out.read_end, err.read_end, pipe_limits);
     process::Ended ended = process::reap(started);
+    if (ended.start_error != 0) return not_started(ended.start_error);
 
     Outcome outcome;
     outcome.output = std::move(pumped.output);
@@ -298,8 +315,10 @@ bool stopped_at_limit(const process::TerminalSession& session) {
 
 }  // namespace
 
+// A program that cannot be started shows nothing and ends at once, as its
+// piped runs say why.
 Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
-                       const std::string& expected_prompt) {
+                       const std::string& expected_prompt) try {
     Screen screen;
     process::TerminalSession session(command, terminal_setup(command, directory, limits));
     // Looked at after every piece: only the prompt's length of the screen.
@@ -330,10 +349,12 @@ Screen run_at_terminal(const Command& command, const std::string& directory, con
     screen.text = session.screen();
     screen.stop = stop_of(session);
     return screen;
+} catch (const process::CannotStart&) {
+    return {};
 }
 
 Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
-                        const std::vector<std::string>& lines) {
+                        const std::vector<std::string>& lines) try {
     Typing typing;
     process::TerminalSession session(command, terminal_setup(command, directory, limits));
     for (;;) {
@@ -358,6 +379,10 @@ Typing type_at_terminal(const Command& command, const std::string& directory, co
     }
     typing.screen = session.screen();
     typing.stop = stop_of(session);
+    return typing;
+} catch (const process::CannotStart&) {
+    Typing typing;
+    typing.ended = true;
     return typing;
 }
 

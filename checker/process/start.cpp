@@ -444,6 +444,8 @@ Started start(const Command& command, const Setup& setup) {
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    if (spawned == ENOENT || spawned == EACCES || spawned == ENOEXEC || spawned == ENOTDIR)
+        throw CannotStart("cannot start " + command.path + ": " + std::strerror(spawned), spawned);
     if (spawned != 0) throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(spawned));
     add_running(started.pid);
     registering.unlock();
@@ -490,6 +492,9 @@ Ended reap(Started& started) {
             ended.cpu_seconds = record.cpu_seconds;
             ended.peak_memory_bytes = record.peak_memory_bytes;
             ended.stopped_at_memory_budget = record.stopped_at_memory_budget;
+        } else if (n == sizeof record && record.kind == SandboxRecord::exec_failed) {
+            ended.signal = 0;
+            ended.start_error = record.error;
         } else if (n == sizeof record) {
             close_fd(started.status_pipe);
             record.what[sizeof record.what - 1] = 0;

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,14 @@ struct Ended {
     double cpu_seconds = 0;
     std::size_t peak_memory_bytes = 0;      // a sandboxed run's: the largest sum over its processes too
     bool stopped_at_memory_budget = false;  // a sandboxed run's processes together went past Limits::memory_bytes
+    int start_error = 0;                    // errno where the program itself could not be started (exec failed)
+};
+
+// The program itself cannot be started (no such file, no interpreter, not
+// executable): the program's own fault, not the judge's.
+struct CannotStart : std::runtime_error {
+    int error;
+    CannotStart(const std::string& what, int error) : std::runtime_error(what), error(error) {}
 };
 
 // The suite's own programs, which no sandboxed run may see unless it is
@@ -77,7 +86,8 @@ struct Ended {
 // sandbox hides them when it starts.
 void set_hidden_programs(std::vector<std::string> paths);
 
-// Throws when the program cannot be started.
+// Throws CannotStart when the program's exec fails, another exception when
+// nothing can be started at all.
 Started start(const Command& command, const Setup& setup);
 // Stops everything the run started.
 void stop(const Started& started);

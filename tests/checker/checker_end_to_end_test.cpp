@@ -640,6 +640,31 @@ TEST(SuiteCheck, RunsNoMoreJobsThanTheirMemoryLimitsFit) {
     EXPECT_EQ(run.output.find("suite-check: --jobs "), std::string::npos) << run.output;
 }
 
+// A candidate that cannot even be started (its #! line names no interpreter
+// there is) fails as a shell would report it, and the class goes on.
+TEST(SuiteCheck, ACandidateThatCannotBeStartedFailsItsCasesAndTheClassGoesOn) {
+    std::string class_folder = temporary("unstartable-class");
+    std::filesystem::create_directories(class_folder + "/lea");
+    std::filesystem::create_directories(class_folder + "/mia");
+    std::ofstream(class_folder + "/lea/even-digits-a") << "#!/no/such/interpreter\nprint(0)\n";
+    std::filesystem::copy_file(program("even-digits-a"), class_folder + "/mia/even-digits-a");
+    for (const char* folder : {"", "/lea", "/mia"})
+        std::filesystem::permissions(class_folder + folder, std::filesystem::perms::all);
+    for (const char* file : {"/lea/even-digits-a", "/mia/even-digits-a"})
+        std::filesystem::permissions(class_folder + file, std::filesystem::perms::all);
+    for (bool sandboxed : {true, false}) {
+        std::vector<std::string> arguments = {"--class", class_folder, "--cases", "3"};
+        if (!sandboxed) arguments.push_back("--no-sandbox");
+        Result run = suite_check(arguments);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("actual exit status 127"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("the program cannot be started: No such file or directory"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("mia: 1 of 1 programs pass"), std::string::npos) << run.output;
+    }
+    std::filesystem::remove_all(class_folder);
+}
+
 TEST(SuiteCheck, ExitStatusesForUsageAndAMissingReference) {
     EXPECT_EQ(suite_check({}).status, 64);
     EXPECT_EQ(suite_check({"no-such-program", "--", "true"}).status, 64);
