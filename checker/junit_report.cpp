@@ -6,27 +6,7 @@ namespace check {
 
 std::string xml_escape(const std::string& text, ShownAs form) {
     std::string escaped;
-    for (char c : shown(text, form)) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&apos;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
+    append_markup_escaped(escaped, shown(text, form), Markup::xml);
     return escaped;
 }
 
