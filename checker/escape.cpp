@@ -97,6 +97,30 @@ std::size_t character_start(std::string_view bytes, std::size_t at) {
     return at;
 }
 
+void append_markup_escaped(std::string& out, std::string_view safe_text, Markup markup) {
+    for (char c : safe_text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += markup == Markup::xml ? "&apos;" : "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
 bool valid_utf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         char32_t code = 0;

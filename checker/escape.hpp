@@ -52,4 +52,11 @@ std::size_t character_start(std::string_view bytes, std::size_t at);
 
 bool valid_utf8(std::string_view bytes);
 
+// How an apostrophe is written in markup: &apos; is XML's, which HTML 4
+// does not know, so a page has &#39;.
+enum class Markup { xml, html };
+
+// Text already made safe (shown()) for markup: & < > " and ' as entities.
+void append_markup_escaped(std::string& out, std::string_view safe_text, Markup markup);
+
 }  // namespace check

@@ -11,37 +11,13 @@ namespace check {
 
 namespace {
 
-void append_escaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
 // Appends the character at `at`, made safe (escape.hpp) and HTML-escaped,
 // and returns how many bytes it took. With `marks`, in visible marks, a
 // newline's mark followed by a real line break; without, as lines of text.
 std::size_t append_character(std::string& out, std::string_view bytes, std::size_t at, bool marks) {
     std::string piece;
     std::size_t length = append_shown(piece, bytes, at, marks ? ShownAs::marks : ShownAs::text);
-    append_escaped(out, piece);
+    append_markup_escaped(out, piece, Markup::html);
     if (marks && bytes[at] == '\n') out += '\n';
     return length;
 }

@@ -1,0 +1,154 @@
+// The text report a person reads: each program's shown cases in full, then
+// a table of the programs, or for a class a table of learners and programs.
+
+#include <algorithm>
+#include <functional>
+#include <iomanip>
+#include <sstream>
+
+#include "report_writers.hpp"
+
+namespace check {
+
+namespace {
+
+// A candidate's cell in the class table: pass, its first failure's short
+// verdict, or - for none handed in.
+std::string class_cell(const Report& report, const std::string& learner, const std::string& program) {
+    const ProgramRecord* record = report.find(learner, program);
+    if (!record) return "-";
+    return verdict_short_name(record->first_failure);
+}
+
+std::string number_text(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// One learner's totals: programs passed, cases passed, points.
+std::string learner_totals(const Report& report, const std::string& learner) {
+    std::size_t handed_in = 0, programs_passed = 0, cases = 0, cases_passed = 0;
+    double points = 0, max_points = 0;
+    for (const std::string& program : report.program_names) {
+        double worth = report.points ? report.points->of(program) : 1;
+        max_points += worth;
+        const ProgramRecord* record = report.find(learner, program);
+        if (!record) continue;
+        std::size_t total = record->judged, passed = total - record->failed;
+        ++handed_in;
+        programs_passed += record->failed == 0;
+        cases += total;
+        cases_passed += passed;
+        points += score(worth, passed, total, report.partial);
+    }
+    return std::to_string(programs_passed) + " of " + std::to_string(report.program_names.size()) + " programs pass (" +
+           std::to_string(handed_in) + " handed in), " + std::to_string(cases_passed) + " of " + std::to_string(cases) +
+           " cases, " + number_text(points) + " of " + number_text(max_points) + " points";
+}
+
+constexpr std::size_t table_width = 100;
+
+// A row per learner and a column per program; where that is wider than the
+// terminal, a row per program and a column per learner.
+void write_class_table(std::ostream& out, const Report& report) {
+    auto width_of = [](const std::vector<std::string>& names, std::size_t least) {
+        std::size_t width = least;
+        for (const std::string& name : names) width = std::max(width, name.size());
+        return width;
+    };
+    constexpr std::size_t cell = 8;  // the longest short verdict
+    auto row_width = [&](const std::vector<std::string>& rows, const std::vector<std::string>& columns) {
+        std::size_t width = width_of(rows, 7);
+        for (const std::string& column : columns) width += 2 + std::max(cell, column.size());
+        return width;
+    };
+    std::vector<std::string> learners;  // as shown
+    for (const std::string& learner : report.learners) learners.push_back(shown_name(learner));
+    bool by_learner = row_width(learners, report.program_names) <= table_width;
+    const std::vector<std::string>& rows = by_learner ? learners : report.program_names;
+    const std::vector<std::string>& columns = by_learner ? report.program_names : learners;
+    std::size_t first = width_of(rows, 7);
+    auto write_row = [&](const std::string& head, const std::function<std::string(std::size_t)>& cell_of) {
+        std::ostringstream line;
+        line << std::left << std::setw(static_cast<int>(first)) << head;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            line << "  " << std::setw(static_cast<int>(std::max(cell, columns[c].size()))) << cell_of(c);
+        std::string text = line.str();
+        out << text.substr(0, text.find_last_not_of(' ') + 1) << "\n";
+    };
+    write_row(by_learner ? "learner" : "program", [&](std::size_t c) { return columns[c]; });
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        write_row(rows[r], [&](std::size_t c) {
+            std::size_t learner = by_learner ? r : c, program = by_learner ? c : r;
+            return class_cell(report, report.learners[learner], report.program_names[program]);
+        });
+    out << "\n";
+    for (std::size_t l = 0; l < learners.size(); ++l)
+        out << learners[l] << ": " << learner_totals(report, report.learners[l]) << "\n";
+}
+
+// What was not judged, a line each, after the table.
+void write_skipped(std::ostream& out, const Report& report) {
+    if (!report.skipped.empty()) out << "\n";
+    for (const SkippedFile& skipped : report.skipped)
+        out << "skipped " << shell_quote(skipped.shown_name()) << ": " << skipped.reason << "\n";
+}
+
+}  // namespace
+
+void write_text_report(std::ostream& out, const Report& report) {
+    for (const ProgramRecord& program : report.programs) {
+        for (std::size_t shown : program.shown) out << program.cases[shown].text << "\n";
+        std::size_t left = program.failed - std::min(program.failed, program.shown.size());
+        if (left > 0)
+            out << learner_prefix(program.result->learner) << program.result->program << ": " << left
+                << " more failing case" << (left == 1 ? "" : "s")
+                << " of the same kinds (--format json lists every case)\n\n";
+        std::size_t open = program.open_count;
+        if (open > 0) {
+            out << learner_prefix(program.result->learner) << program.result->program << ": " << open << " case"
+                << (open == 1 ? "" : "s") << (open == 1 ? " differs" : " differ")
+                << " where the choice is open (information, not failures; --strict judges them):";
+            for (std::size_t i = 0; i < program.open_first.size(); ++i) {
+                const OpenDifference& difference = program.open_first[i];
+                std::string cause = difference.strict.cause;
+                out << (i ? "," : "") << " " << difference.case_id << " (" << verdict_name(difference.strict.verdict)
+                    << (cause.empty() ? "" : ": " + cause) << ")";
+            }
+            out << (open > program.open_first.size() ? ", ..." : "") << "\n\n";
+        }
+    }
+    if (report.learners.size() > 1) {
+        write_class_table(out, report);
+        write_skipped(out, report);
+        return;
+    }
+    std::size_t width = 7;
+    for (const ProgramRecord& program : report.programs) width = std::max(width, program.result->program.size());
+    out << std::left << std::setw(static_cast<int>(width)) << "program" << std::right
+        << "  cases  passed  failed  max s  max CPU s  max memory  verdicts\n";
+    std::size_t cases = 0, failed = 0, failing_programs = 0;
+    for (const ProgramRecord& program : report.programs) {
+        std::size_t f = program.failed;
+        std::size_t count = program.judged;
+        cases += count;
+        failed += f;
+        failing_programs += f ? 1 : 0;
+        out << std::left << std::setw(static_cast<int>(width)) << program.result->program << std::right << std::setw(7)
+            << count << std::setw(8) << count - f << std::setw(8) << f << std::setw(7)
+            << seconds_text(program.max_seconds) << std::setw(11) << seconds_text(program.max_cpu_seconds)
+            << std::setw(12) << memory_text(program.max_peak_memory_bytes) << "  " << (f ? program.verdicts : "pass")
+            << "\n";
+    }
+    std::size_t programs = report.programs.size();
+    out << programs << " program" << (programs == 1 ? "" : "s") << ", " << cases << " case" << (cases == 1 ? "" : "s")
+        << ": ";
+    if (failed == 0)
+        out << "all passed\n";
+    else
+        out << failed << " failed, in " << failing_programs << " program" << (failing_programs == 1 ? "" : "s") << "\n";
+    write_skipped(out, report);
+}
+
+}  // namespace check

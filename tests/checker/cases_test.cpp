@@ -1,0 +1,129 @@
+// The cases: how each is classed, the boundaries, the example, and
+// generated inputs the same from the same seed everywhere.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cases.hpp"
+
+namespace {
+
+using namespace check;
+
+struct ClassCase {
+    const char* program;
+    const char* input;
+    CaseClass kind;
+    bool status_fixed = false;
+};
+
+TEST(Cases, AreClassedByWhatIsFixed) {
+    const CaseClass fixed = CaseClass::specified, open = CaseClass::suite_choice;
+    std::string name_23(23, 'a'), name_24(24, 'a');
+    std::string nine = " 5 5 5 5 5 5 5 5 5\n";
+    std::string grade_23 = "1\n" + name_23 + nine, grade_24 = "1\n" + name_24 + nine;
+    const ClassCase cases[] = {
+        {"even-digits-a", "1234", fixed},
+        {"even-digits-a", "-2147483648", fixed},
+        {"even-digits-a", "", open},
+        {"even-digits-a", "abc", open},
+        {"even-digits-a", "-\n", open},
+        {"even-digits-a", "4294967296", open},
+        {"even-digits-a", "-2147483649", open},
+        {"smallest-arrangement-b", "", fixed},  // it sets its number first
+        {"striped-triangle-a", "x", fixed},
+        {"greeting", "x", fixed},
+        {"diamond-c", "1073741823", fixed},
+        {"diamond-c", "1073741824", open},
+        {"diamond-b", "0x40000000", open},
+        {"diamond-b", "010", fixed},
+        {"star-column", "5", fixed},
+        {"star-column", "6", open},
+        {"striped-triangle-f", "2", fixed},
+        {"striped-triangle-f", "1", open, true},
+        {"striped-triangle-f", "-3", open, true},
+        {"striped-triangle-f", "1073741824", open},
+        {"digit-walk-a", "-1", fixed},
+        {"digit-walk-a", "4294967295", fixed},
+        {"digit-walk-a", "4294967296", open},
+        {"digit-walk-b", "3000000000", fixed},  // its zeros merge: 300000
+        {"digit-walk-b", "3123456789", open},
+        {"digit-walk-c", "7", fixed},
+        {"digit-walk-c", "-0", open},
+        {"sequence-a", "5 2", fixed},
+        {"sequence-a", "46340 46340", fixed},
+        {"sequence-a", "46341 46341", open},
+        {"sequence-a", "4294967296 1", open},
+        {"sequence-a", "1 -2147483648", open},
+        {"sequence-a", "39 -1000000", open},
+        {"sequence-a", "5", open},
+        {"sequence-b", "3 2", fixed},
+        {"sequence-b", "100000 1000", open},
+        {"sequence-c", "2147483647 0 0", fixed},  // it wraps, as its counts do
+        {"sequence-c", "1 2", open},
+        {"grid-a", "2 2\n1 2\n3 4\n3 1", fixed},
+        {"grid-a", "1 1\n2147483647\n1 1", fixed},
+        {"grid-a", "2 1\n2147483647\n1\n2 1", open},
+        {"grid-a", "101 0\n0 0", open},
+        {"grid-b", "-1 2", fixed},
+        {"grid-b", "100 1", open},
+        {"grid-b", "2 2\n1 2\n3", open},
+        {"grade-report", "1\nana 5 5 5 5 5 5 5 5 5\n", fixed},
+        {"grade-report", grade_23.c_str(), fixed},
+        {"grade-report", grade_24.c_str(), open},
+        {"grade-report", "2\nana 5 5 5 5 5 5 5 5 5\n", open},
+        {"grade-report", "1\nana 5 x\n", open},
+        {"grade-report", "2\nana 5 5 5 5 5 5 5 5 5\nbora 4 x\ncica 1\n", fixed},
+        {"grade-report", "", open},
+    };
+    for (const ClassCase& c : cases) {
+        const catalog::Program* program = catalog::lookup(c.program);
+        ASSERT_NE(program, nullptr) << c.program;
+        Classification found = classify(*program, c.input, false);
+        EXPECT_EQ(found.kind, c.kind) << c.program << " " << c.input;
+        EXPECT_EQ(found.status_fixed, c.status_fixed) << c.program << " " << c.input;
+    }
+    EXPECT_EQ(classify(catalog::find("grade-report"), "", true).kind, open);
+}
+
+TEST(Cases, StatusesNotSignificantArePerPath) {
+    EXPECT_TRUE(status_significant(catalog::find("even-digits-h"), false));
+    EXPECT_FALSE(status_significant(catalog::find("even-digits-h"), true));
+    EXPECT_FALSE(status_significant(catalog::find("even-digits-c"), false));
+    EXPECT_TRUE(status_significant(catalog::find("even-digits-a"), true));
+    EXPECT_FALSE(status_significant(catalog::find("digit-walk-d"), false));
+}
+
+TEST(Random, IsTheSameEverywhere) {
+    Random random(1);
+    // splitmix64 of seed 1, reduced by the checker's own rule.
+    EXPECT_EQ(random.next(), 0x910a2dec89025cc1ULL);
+    std::vector<long long> drawn;
+    for (int i = 0; i < 1000; ++i) drawn.push_back(random.between(-3, 3));
+    EXPECT_EQ(*std::min_element(drawn.begin(), drawn.end()), -3);
+    EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 3);
+    EXPECT_EQ(name_hash("a"), 0xaf63dc4c8601ec8cULL);
+}
+
+TEST(Cases, HoldTheBoundariesTheExampleAndRepeatableGeneratedInputs) {
+    const auto& numbers = boundary_numbers();
+    for (const char* n :
+         {"0", "-1", "9999", "10000", "-100000", "2147483647", "-2147483648", "4294967295", "4294967296"})
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), n), numbers.end()) << n;
+    EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(), [](auto& n) { return n.size() >= 30; }));
+
+    const catalog::Program& program = catalog::find("even-digits-a");
+    std::vector<Case> cases = all_cases(program, 7, 50);
+    EXPECT_EQ(cases.front().id, "example");
+    EXPECT_EQ(cases.front().bytes, "1234");
+    EXPECT_EQ(generated_case(program, 7, 3).bytes, cases[cases.size() - 48].bytes);
+    EXPECT_EQ(std::count_if(cases.begin(), cases.end(), [](auto& c) { return c.generated; }), 50);
+
+    std::vector<Case> report = fixed_cases(catalog::find("grade-report"));
+    EXPECT_TRUE(std::any_of(report.begin(), report.end(), [](auto& c) { return c.no_data_file; }));
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The reports: each writer's escaping, the registry of formats, one case's
+// text, and a learner's bytes shown safely in every format and merged back.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "difference.hpp"
+#include "escape.hpp"
+#include "judge.hpp"
+#include "merge.hpp"
+#include "report.hpp"
+#include "run.hpp"
+#include "temporary_folder.hpp"
+#include "terminal_safe.hpp"
+
+namespace {
+
+using namespace check;
+
+TEST(Writers, EscapeForXmlTapAndTheShell) {
+    EXPECT_EQ(xml_escape("a<b>&\"'\x01\n"), "a&lt;b&gt;&amp;&quot;&apos;\\x01\n");
+    EXPECT_EQ(tap_escape("n # 5 \\ x\ny"), "n \\# 5 \\\\ x y");
+    EXPECT_EQ(tap_escape("a\x1b"
+                         "b"),
+              "a\\\\x1bb");
+    EXPECT_EQ(shell_quote("10000"), "10000");
+    EXPECT_EQ(shell_quote(""), "''");
+    EXPECT_EQ(shell_quote("it's 5"), "'it'\\''s 5'");
+    EXPECT_EQ(shell_quote("5\r\n\x01"), "$'5\\r\\n\\x01'");
+    EXPECT_EQ(shell_quote("\xc4\x8d 1"), "'\xc4\x8d 1'");
+    EXPECT_EQ(shell_quote("\xc4\x8d\xe2\x80\xae\xff"), "$'\xc4\x8d\\xe2\\x80\\xae\\xff'");
+}
+
+TEST(Writers, OneForEachFormatByName) {
+    std::vector<std::string> names;
+    for (const ReportFormat& format : report_formats()) names.emplace_back(format.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"text", "json", "junit", "tap", "html", "gradescope", "classroom"}));
+    EXPECT_EQ(find_report_format("tap"), &report_formats()[3]);
+    EXPECT_EQ(find_report_format("pdf"), nullptr);
+    // The platforms' formats describe one learner; a class writes one file each.
+    for (const ReportFormat& format : report_formats())
+        EXPECT_EQ(format.write_learner != nullptr, format.name == "gradescope" || format.name == "classroom")
+            << format.name;
+}
+
+CaseResult failing_case(Verdict verdict, const std::string& expected, const std::string& actual) {
+    CaseResult result;
+    result.program = "even-digits-a";
+    result.input = {.id = "generated-1", .bytes = "5"};
+    result.expected.output = expected;
+    result.actual.output = actual;
+    result.judgement.verdict = verdict;
+    return result;
+}
+
+TEST(CaseReport, ShowsTheInputItWasShrunkFromInItsOwnLayout) {
+    CaseResult result = failing_case(Verdict::output_differs, "-1\n", "0\n");
+    result.shrunk_from = "12\n34 56\n";
+    std::string shown = case_report(result, resolve({"true"}), {});
+    EXPECT_NE(shown.find("  input:\n    5\u2205\n  shrunk from 9 bytes:\n    12\u23ce\n    34\u00b756\u23ce\n"),
+              std::string::npos)
+        << shown;
+}
+
+TEST(CaseReport, ShowsBothOutputsOfAStoppedRunFromTheSameByte) {
+    std::string expected;
+    for (int row = 0; row < 100; ++row) expected += "row " + std::to_string(row % 10) + "\n";  // 600 bytes
+    CaseResult result = failing_case(Verdict::time_limit, expected, expected.substr(0, 450));
+    std::string shown = case_report(result, resolve({"true"}), {});
+    std::string window = visible_text(expected.substr(50, 400), "    ");
+    EXPECT_NE(shown.find("  output so far (450 bytes), from byte 50:\n    " + window + "\n"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("  expected (600 bytes in 0.000 s), from byte 50:\n    " + window +
+                         "\n    (150 bytes after not shown)\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("(the output so far is the start of the expected output)"), std::string::npos) << shown;
+}
+
+TEST(CaseReport, ShowsTheStatusBesideAnOutputDifferenceAndStandardError) {
+    CaseResult result = failing_case(Verdict::output_differs, "-1\n", "");
+    result.expected.exit_code = 1;
+    result.actual.signal = 11;
+    result.actual.error_output = "Traceback\n  line 1\nIndexError: list index out of range\n";
+    std::string shown = case_report(result, resolve({"true"}), {});
+    EXPECT_NE(shown.find("  status: expected exit status 1, actual signal SIGSEGV\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  standard error:\n    Traceback\n      line 1\n    IndexError: list index out of range\n"),
+              std::string::npos)
+        << shown;
+}
+
+TEST(ErrorLines, KeepTheFirstAndLastLinesAndSayWhatIsCut) {
+    std::string many;
+    for (int line = 1; line <= 15; ++line) many += "line " + std::to_string(line) + "\n";
+    EXPECT_EQ(error_lines(many, false, "> "),
+              "> line 1\n> line 2\n> line 3\n> line 4\n> line 5\n> line 6\n> (6 lines not shown)\n"
+              "> line 13\n> line 14\n> line 15\n");
+    EXPECT_EQ(error_lines("bell\x07\n" + std::string(250, 'x'), true, ""),
+              "bell\\x07\n" + std::string(200, 'x') + " [50 more bytes]\n(it wrote more than was kept)\n");
+}
+
+// A learner whose folder and file names and whose candidate's outputs and
+// standard error all hold `bytes`, in a failing case of every kind of
+// report: a difference, a stopped run, a crash with the output right, a
+// shrunk case and a compile error.
+std::vector<ProgramResult> holding(const std::string& bytes) {
+    std::string many;
+    while (many.size() < 700) many += bytes + "x";
+    ProgramResult judged;
+    judged.program = "even-digits-a";
+    judged.learner = "ana" + bytes;
+    judged.candidate_file = "class/" + judged.learner + "/even-digits-a" + bytes + ".sh";
+    judged.candidate = {.path = judged.candidate_file, .argv = {judged.candidate_file}};
+    CaseResult differs = failing_case(Verdict::output_differs, "1\n", "1" + bytes + "\n");
+    differs.actual.error_output = bytes + "\n" + many;
+    CaseResult stopped = failing_case(Verdict::time_limit, many + "\n", many);
+    stopped.input.id = "generated-2";
+    CaseResult crashed = failing_case(Verdict::runtime_error, many, many);
+    crashed.input.id = "generated-3";
+    crashed.actual.signal = 11;
+    CaseResult shrunk = differs;
+    shrunk.shrunk_from = many;
+    CaseResult not_shown = differs;  // counted on a line that names the learner
+    not_shown.input.id = "generated-4";
+    judged.cases = {differs, stopped, crashed, not_shown};
+    judged.shown = {shrunk, stopped, crashed};
+    ProgramResult not_built = not_compiled("diamond-c", "diamond-c" + bytes + ".c:1: error: " + many + "\n");
+    not_built.learner = judged.learner;
+    not_built.candidate_file = "class/" + judged.learner + "/diamond-c" + bytes + ".c";
+    not_built.order = 1;
+    return {judged, not_built};
+}
+
+// Every format of `results`, the platforms' for the first learner.
+std::map<std::string, std::string> every_format(const std::vector<ProgramResult>& results,
+                                                const ReportContext& context) {
+    Report report = make_report(results, context);
+    std::map<std::string, std::string> written;
+    for (const ReportFormat& format : report_formats()) {
+        std::ostringstream out;
+        if (format.write_learner)
+            format.write_learner(out, report, report.learners.front());
+        else
+            format.write(out, report);
+        written[std::string(format.name)] = out.str();
+    }
+    return written;
+}
+
+bool read_by_an_xml_parser(const std::string& xml) {
+    TemporaryFolder folder("junit-check");
+    std::filesystem::path file = folder.path() / "report.xml";
+    std::ofstream(file, std::ios::binary) << xml;
+    std::string parse =
+        "/usr/bin/python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " + file.string();
+    return std::system(parse.c_str()) == 0;
+}
+
+// Bytes a terminal obeys or a parser refuses, in a name and an output.
+const std::string hostile_bytes[] = {
+    "\x1b[2J",           // clears the screen
+    "\x1b]0;title\x07",  // retitles the terminal
+    "\x9b"
+    "2J",  // the same as one C1 byte
+    "\xc2\x9b"
+    "2J",  // and encoded
+    "\xe2\x80\xae"
+    "cod",             // turns the rest of the line around
+    "\xff",            // never in UTF-8
+    "\xe2\x82",        // a character cut short
+    "\x9e",            // a cp1250 letter
+    "\nFAIL ben sum",  // a forged report line
+};
+
+TEST(LearnerBytes, EveryReportShowsThemAndMergesBackTheSame) {
+    Settings settings;
+    for (const std::string& bytes : hostile_bytes) {
+        std::vector<ProgramResult> results = holding(bytes);
+        ReportContext context{
+            .rerun_options = {"--cases", "3"}, .settings = &settings, .learners = {"ana" + bytes, "ben"}};
+        std::map<std::string, std::string> written = every_format(results, context);
+        for (const auto& [format, text] : written)
+            EXPECT_EQ(testing_support::obeyed(text), "") << format << " of " << shown_name(bytes) << ":\n" << text;
+        EXPECT_EQ(written["text"].find("\nFAIL ben"), std::string::npos) << written["text"];
+        EXPECT_TRUE(read_by_an_xml_parser(written["junit"])) << written["junit"];
+
+        MergedRun run;
+        std::istringstream json(written["json"]);
+        read_json_report(json, "report.json", run);
+        finish_merge(run);
+        ASSERT_EQ(run.results.size(), results.size());
+        EXPECT_EQ(run.results[0].learner, results[0].learner);
+        EXPECT_EQ(run.results[0].cases[0].actual.error_output, results[0].cases[0].actual.error_output);
+        Settings merged_settings;
+        merged_settings.limits.output_bytes = run.output_limit_bytes;
+        ReportContext merged{.rerun_options = run.rerun_options,
+                             .suite_check = run.suite_check,
+                             .settings = &merged_settings,
+                             .learners = run.learners};
+        EXPECT_EQ(every_format(run.results, merged), written) << shown_name(bytes);
+    }
+}
+
+TEST(LearnerBytes, CutsFallBetweenCharacters) {
+    // Three bytes a character, and holding() puts an x after each 83 of
+    // them: every cut, 200 bytes of a line of standard error, 300 of the
+    // input shrunk from, 400 of an output, falls inside a character.
+    std::string euros;
+    for (int i = 0; i < 83; ++i) euros += "\xe2\x82\xac";
+    std::vector<ProgramResult> results = holding(euros);
+    Settings settings;
+    std::string text =
+        every_format(results, {.rerun_options = {}, .settings = &settings, .learners = {results[0].learner}})["text"];
+    EXPECT_EQ(text.find("\\x"), std::string::npos) << text;
+    EXPECT_EQ(error_lines(std::string(199, 'x') + "\xe2\x82\xac", false, ""),
+              std::string(199, 'x') + " [3 more bytes]\n");
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Running a program piped and at a terminal: its limits, its status, its
+// standard error, its time and memory.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "run.hpp"
+
+namespace {
+
+using namespace check;
+
+TEST(Run, StopsTheWholeProcessGroupAtTheTimeLimit) {
+    Command command = resolve({"sh", "-c", "sleep 60 & echo started; while :; do :; done"});
+    ASSERT_FALSE(command.path.empty());
+    Outcome outcome = run_piped(command, "", "", {.cpu_seconds = 0.3, .wall_seconds = 1, .output_bytes = 1000});
+    EXPECT_TRUE(outcome.timed_out);
+    EXPECT_FALSE(outcome.waiting_for_input);
+    EXPECT_EQ(outcome.output, "started\n");
+}
+
+TEST(Run, StopsAtTheOutputLimitAndNamesSignals) {
+    Outcome outcome =
+        run_piped(resolve({"yes"}), "", "", {.cpu_seconds = 20, .wall_seconds = 20, .output_bytes = 1000});
+    EXPECT_TRUE(outcome.output_limited);
+    EXPECT_EQ(outcome.output.size(), 1000u);
+    outcome = run_piped(resolve({"sh", "-c", "cat; kill -s SEGV $$"}), "in\n", "", {});
+    EXPECT_EQ(outcome.output, "in\n");
+    EXPECT_EQ(outcome.signal, 11);
+    outcome = run_piped(resolve({"sh", "-c", "exit 139"}), "", "", {});
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.exit_code, 139);
+}
+
+TEST(Run, ALargeOutputWaitsForASlotAndTheWaitCountsTowardNoLimit) {
+    // Every slot taken, each held by its scope for a second once all are.
+    std::atomic<int> holding{0};
+    std::vector<std::thread> holders;
+    for (int s = 0; s < large_output_slots; ++s)
+        holders.emplace_back([&] {
+            LargeOutputScope scope;
+            Outcome held = run_piped(resolve({"head", "-c", "100000", "/dev/zero"}), "", "", {});
+            EXPECT_EQ(held.output.size(), 100000u);
+            ++holding;
+            while (holding < large_output_slots) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        });
+    while (holding < large_output_slots) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_piped(resolve({"head", "-c", "1000", "/dev/zero"}), "", "", {}).output.size(), 1000u);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5)
+        << "a small output takes no slot";
+    start = std::chrono::steady_clock::now();
+    Outcome waited = run_piped(resolve({"head", "-c", "100000", "/dev/zero"}), "", "", {.wall_seconds = 0.5});
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (std::thread& holder : holders) holder.join();
+    EXPECT_GT(elapsed, 0.5);  // it waited for a slot, past its own wall limit
+    EXPECT_FALSE(waited.timed_out);
+    EXPECT_LT(waited.seconds, 0.5);
+    EXPECT_EQ(waited.output.size(), 100000u);
+}
+
+TEST(Run, SeesWhatIsOnTheTerminalWhenItFirstWaits) {
+    Screen screen = run_at_terminal(resolve({"sh", "-c", "echo first; read line; echo late"}), "", {}, "");
+    EXPECT_TRUE(screen.waited);
+    EXPECT_EQ(screen.text, "first\n");
+}
+
+TEST(Run, KeepsStandardErrorAndMeasuresTimeAndMemory) {
+    Outcome outcome =
+        run_piped(resolve({"sh", "-c", "echo oops >&2; i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done"}), "", "", {});
+    EXPECT_EQ(outcome.error_output, "oops\n");
+    EXPECT_FALSE(outcome.error_output_cut);
+    EXPECT_GT(outcome.cpu_seconds, 0.0);
+    EXPECT_GT(outcome.peak_memory_bytes, 0u);
+    outcome = run_piped(resolve({"sh", "-c", "yes error >&2"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 2});
+    EXPECT_EQ(outcome.error_output.size(), 64u << 10);
+    EXPECT_TRUE(outcome.error_output_cut);
+}
+
+TEST(Run, StopsAtTheCpuLimitBeforeTheClockOne) {
+    Outcome outcome =
+        run_piped(resolve({"sh", "-c", "while :; do :; done"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 10});
+    EXPECT_TRUE(outcome.timed_out);
+    EXPECT_TRUE(outcome.cpu_time_limited);
+    EXPECT_LT(outcome.seconds, 5.0);
+    outcome = run_piped(resolve({"sleep", "5"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 0.5});
+    EXPECT_TRUE(outcome.timed_out);
+    EXPECT_FALSE(outcome.cpu_time_limited);
+}
+
+TEST(Run, NamesTheMemoryAndFileSizeLimits) {
+    // Grows by 1 MiB at a time, touching each, until the allocation fails.
+    Command grow = resolve({"/usr/bin/python3", "-c", "a = []\nwhile True: a.append(bytearray(1 << 20))"});
+    Outcome outcome = run_piped(grow, "", "", {.cpu_seconds = 10, .wall_seconds = 20, .memory_bytes = 256 << 20});
+    EXPECT_TRUE(outcome.memory_limited);
+    EXPECT_GT(outcome.peak_memory_bytes, 200u << 20);
+    outcome = run_piped(resolve({"sh", "-c", "exec head -c 2000000 /dev/zero > big"}), "", "",
+                        {.cpu_seconds = 3, .wall_seconds = 10, .file_size_bytes = 1 << 20});
+    EXPECT_TRUE(outcome.file_size_limited);
+}
+
+TEST(Run, TypesALineAtATimeWhenTheProgramWaits) {
+    Command reader = resolve({"sh", "-c", "printf 'a? '; read a; printf 'b? '; read b; echo \"$a$b\""});
+    Typing typing = type_at_terminal(reader, "", {}, {"1", "2"});
+    EXPECT_EQ(typing.lines_typed, 2);
+    EXPECT_TRUE(typing.ended);
+    EXPECT_FALSE(typing.waited_after_last_line);
+    EXPECT_EQ(typing.screen, "a? 1\nb? 2\n12\n");
+    // One line short: it waits again after the last one typed.
+    typing = type_at_terminal(reader, "", {}, {"1"});
+    EXPECT_EQ(typing.lines_typed, 1);
+    EXPECT_FALSE(typing.ended);
+    EXPECT_TRUE(typing.waited_after_last_line);
+    EXPECT_EQ(typing.screen, "a? 1\nb? ");
+}
+
+}  // namespace

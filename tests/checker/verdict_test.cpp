@@ -1,0 +1,219 @@
+// Judging one run against the suite's: the causes of a difference, statuses,
+// the order of the verdicts, and a run at a terminal.
+
+#include <gtest/gtest.h>
+
+#include "verdict.hpp"
+
+namespace {
+
+using namespace check;
+
+struct CauseCase {
+    const char* expected;
+    const char* actual;
+    const char* cause;
+};
+
+TEST(OutputCause, NamesTheDifference) {
+    const CauseCase cases[] = {
+        {"224\n", "224", "missing final newline"},
+        {"224", "224\n", "extra final newline"},
+        {"1\n2\n", "1\r\n2\r\n", "CR LF line ends"},
+        {"2040 \n", "2040\n", "trailing space"},
+        {"a\nb\n", "a \nb\n", "trailing space"},
+        {"3 5 7 ", "3  5\t7 ", "same words with other spacing"},
+        {"1\n", "1\n2\n", "extra lines"},
+        {"1\n2\n", "1\n", "output ends early"},
+        {"224\n", "1234\n", ""},
+    };
+    for (const CauseCase& c : cases) EXPECT_EQ(output_cause(c.expected, c.actual), c.cause) << c.actual;
+}
+
+TEST(Status, NamesSignalsAndTellsThemFromHighExits) {
+    Outcome crashed;
+    crashed.signal = 11;
+    EXPECT_EQ(status_text(crashed), "signal SIGSEGV");
+    Outcome high;
+    high.exit_code = 139;
+    EXPECT_EQ(status_text(high), "exit status 139 (an exit, not SIGSEGV)");
+    Outcome plain;
+    plain.exit_code = 1;
+    EXPECT_EQ(status_text(plain), "exit status 1");
+}
+
+struct VerdictCase {
+    const char* name;
+    Outcome expected;
+    Outcome actual;
+    Rules rules;
+    Verdict verdict;
+    const char* cause;
+};
+
+const Outcome rejected{.output = "-1\n", .exit_code = 1};
+const Outcome answered{.output = "0\n", .exit_code = 0};
+
+TEST(Judge, OrdersTheVerdicts) {
+    const Rules open{.open = true};
+    const Rules not_significant{.status_significant = false};
+    const VerdictCase cases[] = {
+        {"cpu time",
+         rejected,
+         {.exit_code = 0, .timed_out = true, .cpu_time_limited = true},
+         {},
+         Verdict::time_limit,
+         "CPU time, still computing"},
+        {"waiting",
+         rejected,
+         {.timed_out = true, .waiting_for_input = true},
+         {},
+         Verdict::time_limit,
+         "wall clock, waiting for input"},
+        {"both stopped",
+         {.output = "-", .timed_out = true},
+         {.output = "partial", .timed_out = true},
+         {},
+         Verdict::pass,
+         ""},
+        {"reference stopped",
+         {.timed_out = true},
+         rejected,
+         {},
+         Verdict::time_limit,
+         "the reference ran into it, the candidate did not"},
+        {"crash", rejected, {.signal = 11}, {}, Verdict::runtime_error, "killed by SIGSEGV"},
+        {"crash before the limit",
+         {.output = "**", .output_limited = true},
+         {.output = "*", .signal = 11},
+         {},
+         Verdict::runtime_error,
+         "killed by SIGSEGV"},
+        {"crash, status not significant",
+         rejected,
+         {.output = "-1\n", .signal = 6},
+         not_significant,
+         Verdict::runtime_error,
+         "killed by SIGABRT"},
+        {"memory",
+         rejected,
+         {.signal = 9, .memory_limited = true, .peak_memory_bytes = 3 << 29},
+         {},
+         Verdict::memory_limit,
+         "peak 1536.0 MiB"},
+        {"file size",
+         rejected,
+         {.signal = 25, .file_size_limited = true},
+         {},
+         Verdict::runtime_error,
+         "past the file-size limit"},
+        {"processes",
+         rejected,
+         {.exit_code = 1, .process_limited = true},
+         {},
+         Verdict::runtime_error,
+         "past the process limit"},
+        {"candidate past the output limit",
+         rejected,
+         {.output = "-1\n-1", .output_limited = true},
+         {},
+         Verdict::output_limit,
+         "the candidate went past the limit"},
+        // A run stopped at the limit has no status to compare.
+        {"both past the output limit",
+         {.output = "**", .output_limited = true},
+         {.output = "**", .exit_code = 9, .output_limited = true},
+         {},
+         Verdict::pass,
+         ""},
+        {"status", rejected, {.output = "-1\n", .exit_code = 0}, {}, Verdict::status_differs, ""},
+        {"output and status",
+         answered,
+         {.output = "0", .exit_code = 1},
+         {},
+         Verdict::output_differs,
+         "missing final newline; and exit status 1, expected 0"},
+        {"output and status, no cause",
+         answered,
+         {.output = "7\n", .exit_code = 1},
+         {},
+         Verdict::output_differs,
+         "other text; exit status 1, expected 0"},
+        {"status not significant", rejected, {.output = "-1\n", .exit_code = 0}, not_significant, Verdict::pass, ""},
+        {"open: other output and status", answered, {.output = "9", .exit_code = 3}, open, Verdict::pass, ""},
+        {"open: a crash", answered, {.signal = 11}, open, Verdict::pass, ""},
+        {"open: a hang", answered, {.timed_out = true}, open, Verdict::time_limit, "wall clock, still computing"},
+        {"open: ends where the reference runs on", {.timed_out = true}, answered, open, Verdict::pass, ""},
+        {"open, status fixed",
+         answered,
+         {.output = "*-", .exit_code = 1},
+         {.open = true, .status_fixed = true},
+         Verdict::status_differs,
+         "exit status 1, expected 0"},
+        {"open, status fixed, output other",
+         answered,
+         {.output = "*-", .exit_code = 0},
+         {.open = true, .status_fixed = true},
+         Verdict::pass,
+         ""},
+    };
+    for (const VerdictCase& c : cases) {
+        Judgement judgement = compare_runs(c.expected, c.actual, {}, c.rules);
+        EXPECT_EQ(verdict_name(judgement.verdict), verdict_name(c.verdict)) << c.name;
+        EXPECT_EQ(judgement.cause, c.cause) << c.name;
+    }
+}
+
+TEST(Judge, ChecksThePromptLast) {
+    Prompt prompt{.checked = true, .expected = "Unesi\n", .screen = {.text = "", .waited = true}};
+    EXPECT_EQ(compare_runs(rejected, rejected, prompt).verdict, Verdict::prompt_late);
+    prompt.screen.text = "Unesi\n";
+    EXPECT_EQ(compare_runs(rejected, rejected, prompt).verdict, Verdict::pass);
+}
+
+struct TerminalVerdictCase {
+    const char* name;
+    Prompt prompt;
+    Verdict verdict;
+    const char* cause;
+};
+
+TEST(Judge, NamesTheLimitThatStoppedARunAtATerminal) {
+    auto prompt_run = [](TerminalStop stop, bool waited = false) {
+        Prompt prompt;
+        prompt.checked = true;
+        prompt.expected = "Unesi\n";
+        prompt.screen = {.text = "xxx", .waited = waited, .stop = stop};
+        return prompt;
+    };
+    auto typed_run = [](TerminalStop stop, bool ended = false) {
+        Prompt prompt;
+        prompt.answer_checked = true;
+        prompt.typing = {.screen = "Unesi\n1\n2\n", .lines_typed = 1, .ended = ended, .stop = stop};
+        return prompt;
+    };
+    const TerminalVerdictCase cases[] = {
+        {"no prompt, the output limit", prompt_run({.output_limited = true}), Verdict::prompt_late,
+         "no prompt before the output limit"},
+        {"no prompt, CPU time", prompt_run({.timed_out = true, .cpu_time_limited = true}), Verdict::prompt_late,
+         "no prompt within the CPU-time limit"},
+        {"no prompt, the clock", prompt_run({.timed_out = true}), Verdict::prompt_late,
+         "no prompt within the time limit"},
+        {"no prompt, ended", prompt_run({}), Verdict::prompt_late, "not on the screen before it ended"},
+        {"waited, then the clock while the screen settled", prompt_run({.timed_out = true}, true), Verdict::prompt_late,
+         "not on the screen when it waited for input"},
+        {"typed, CPU time", typed_run({.timed_out = true, .cpu_time_limited = true}), Verdict::time_limit,
+         "CPU time, still computing"},
+        {"typed, the clock", typed_run({.timed_out = true}), Verdict::time_limit, "wall clock, still computing"},
+        {"typed, the output limit", typed_run({.output_limited = true}), Verdict::output_limit,
+         "the candidate went past the limit"},
+        {"typed, answered", typed_run({}, true), Verdict::pass, ""},
+    };
+    for (const TerminalVerdictCase& c : cases) {
+        Judgement judgement = judge_at_terminal(c.prompt);
+        EXPECT_EQ(verdict_name(judgement.verdict), verdict_name(c.verdict)) << c.name;
+        EXPECT_EQ(judgement.cause, c.cause) << c.name;
+    }
+}
+
+}  // namespace
