@@ -21,7 +21,7 @@ struct Limits {
     // A sandboxed run's resident memory, all its processes together, and
     // each process's address space; 0: none.
     std::size_t memory_bytes = 1024 * mebibyte;
-    int processes = 64;                          // processes and threads at once
+    int processes = 64;                           // processes and threads at once
     std::size_t file_size_bytes = 64 * mebibyte;  // each file written, and the working directory
     int open_files = 256;
     std::size_t stack_bytes = 64 * mebibyte;
