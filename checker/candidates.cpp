@@ -46,8 +46,7 @@ Submission submission_of(const std::string& learner, const ClassCandidate& candi
 
 // What was skipped in `folder`: named on standard error, and kept for the
 // reports. A name is shown quoted where it is not plain.
-void note_skipped(const fs::path& folder, const std::vector<SkippedFile>& skipped,
-                  std::vector<SkippedFile>& kept) {
+void note_skipped(const fs::path& folder, const std::vector<SkippedFile>& skipped, std::vector<SkippedFile>& kept) {
     for (const SkippedFile& entry : skipped) {
         std::cerr << "suite-check: skipped " << shown_name((folder / entry.file).string()) << ": "
                   << shown_name(entry.reason) << "\n";
@@ -56,9 +55,8 @@ void note_skipped(const fs::path& folder, const std::vector<SkippedFile>& skippe
 }
 
 // A learner's folder: its candidates, with what was skipped on standard error.
-std::vector<Submission> read_folder(const fs::path& folder, const std::string& learner,
-                                    const LanguageTable& languages, Intake& intake, bool name_missing,
-                                    std::vector<SkippedFile>& skipped) {
+std::vector<Submission> read_folder(const fs::path& folder, const std::string& learner, const LanguageTable& languages,
+                                    Intake& intake, bool name_missing, std::vector<SkippedFile>& skipped) {
     Learner read = from_folder([&] { return read_learner(folder, learner, languages, intake); });
     note_skipped(folder, read.skipped, skipped);
     std::vector<Submission> found;

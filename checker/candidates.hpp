@@ -19,8 +19,8 @@ namespace check {
 struct Submission {
     std::string learner;
     const catalog::Program* program = nullptr;
-    std::string candidate_file;                 // as the reports name it
-    std::vector<std::string> words;             // run as it is, when no language
+    std::string candidate_file;          // as the reports name it
+    std::vector<std::string> words;      // run as it is, when no language
     const Language* language = nullptr;  // else compiled or run from its source
     // Of a file handed in, what is run or compiled; no path for a COMMAND.
     PrivateCopy copy;

@@ -163,8 +163,8 @@ int write_reports(const RunOptions& options, const ReportContext& context,
 }
 
 int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
-    LanguageTable languages = LanguageTable::load(
-        options.languages.empty() ? default_languages_file() : fs::path(options.languages));
+    LanguageTable languages =
+        LanguageTable::load(options.languages.empty() ? default_languages_file() : fs::path(options.languages));
     // The private copies of the files handed in and the compiled sources.
     BuildFolder build;
     Intake intake(build.path() / "handed-in", options.candidate_size_mib << 20);
@@ -221,8 +221,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
     std::vector<std::optional<Compiled>> compiled(submissions.size());
     // A compiler's memory budget is larger than a run's: fewer at once where
     // they would not all fit.
-    int compile_jobs =
-        jobs_that_fit(options.settings.jobs, compiler_limits(options.settings.limits).memory_bytes);
+    int compile_jobs = jobs_that_fit(options.settings.jobs, compiler_limits(options.settings.limits).memory_bytes);
     parallel_for(submissions.size(), compile_jobs, [&](std::size_t i) {
         const Submission& submission = submissions[i];
         if (submission.language)
@@ -231,7 +230,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
 
     std::vector<ProgramResult> results(submissions.size());
     std::vector<Judge> judges;
-    CaseLists cases;           // of each judge: its program's, shared
+    CaseLists cases;                  // of each judge: its program's, shared
     std::vector<std::size_t> judged;  // the submission of each judge
     for (std::size_t i = 0; i < submissions.size(); ++i) {
         Submission& submission = submissions[i];
@@ -239,7 +238,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
         Command candidate;
         if (compiled[i] && !compiled[i]->ok()) {
             results[i] = not_compiled(std::string(submission.program->name),
-                                             diagnostics_naming(*compiled[i], submission.candidate_file));
+                                      diagnostics_naming(*compiled[i], submission.candidate_file));
         } else if (compiled[i]) {
             candidate = compiled[i]->command;
             settings.limits.cpu_seconds *= compiled[i]->time_factor;
@@ -280,12 +279,12 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
     std::optional<Points> points;
     if (!options.points.empty()) points = Points::load(options.points);
     ReportContext context{.rerun_options = rerun_options,
-                                 .suite_check = suite_check,
-                                 .settings = &options.settings,
-                                 .learners = gathered.learners,
-                                 .points = points ? &*points : nullptr,
-                                 .partial = options.partial,
-                                 .skipped = gathered.skipped};
+                          .suite_check = suite_check,
+                          .settings = &options.settings,
+                          .learners = gathered.learners,
+                          .points = points ? &*points : nullptr,
+                          .partial = options.partial,
+                          .skipped = gathered.skipped};
     // Each result in the submissions' order, as soon as it is judged.
     auto named = [&](ProgramResult&& result, std::size_t i) {
         result.learner = submissions[i].learner;

@@ -44,7 +44,8 @@ std::string help_text(const Option& option) {
     std::string text(option.help);
     if (option.name == "--format") {
         std::string values;
-        for (const ReportFormat& format : report_formats()) values += (values.empty() ? "" : ", ") + std::string(format.name);
+        for (const ReportFormat& format : report_formats())
+            values += (values.empty() ? "" : ", ") + std::string(format.name);
         text += "; one of " + values;
     }
     std::string value = default_text(option.name);

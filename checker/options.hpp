@@ -18,8 +18,8 @@ struct Option {
 
 inline constexpr Option table[] = {
     {"--dir", "DIR",
-      "judge each file in DIR named like a program of the suite (NAME, a #! script, or NAME.EXT in a language of the "
-      "table); again for more folders, each a learner"},
+     "judge each file in DIR named like a program of the suite (NAME, a #! script, or NAME.EXT in a language of the "
+     "table); again for more folders, each a learner"},
     {"--class", "DIR", "judge a class: each folder in DIR is a learner's, as --dir takes it"},
     {"--languages", "FILE", "the language table to use (default: share/suite-check/languages.json beside bin/)"},
     {"--reference", "DIR", "folder of the suite's own programs (default: beside suite-check, then build/bin)"},
@@ -29,13 +29,13 @@ inline constexpr Option table[] = {
     {"--input", "BYTES", "judge only this input (for the program that reads a data file: the file's contents)"},
     {"--no-data-file", "", "judge the program that reads a data file with no such file at all"},
     {"--strict", "",
-      "judge the suite's own choices too: inputs whose outcome is open, and statuses that are not significant"},
+     "judge the suite's own choices too: inputs whose outcome is open, and statuses that are not significant"},
     {"--shard", "K/N",
-      "judge only the K-th of N parts of the (learner, program) pairs, the same parts on every machine; "
-      "`suite-check merge` joins the parts' JSON reports"},
+     "judge only the K-th of N parts of the (learner, program) pairs, the same parts on every machine; "
+     "`suite-check merge` joins the parts' JSON reports"},
     {"--jobs", "N",
-      "runs at the same time (default: the CPUs it may use, fewer where their memory limits would not fit the memory "
-      "available)"},
+     "runs at the same time (default: the CPUs it may use, fewer where their memory limits would not fit the memory "
+     "available)"},
     {"--write-cases", "DIR", "write each case's input as DIR/PROGRAM/CASE and judge nothing"},
     {"--time-limit", "SECONDS", "CPU seconds each run may use, all its processes together"},
     {"--wall-time-limit", "SECONDS", "seconds of the clock each run may take"},
