@@ -15,6 +15,10 @@
 #include <vector>
 
 #include "catalog.hpp"
+#include "exit_status.hpp"
+#include "options.hpp"
+#include "subcommands.hpp"
+#include "verdict.hpp"
 #include "describe.hpp"
 #include "program_list.hpp"
 #include "visible.hpp"
@@ -174,16 +178,62 @@ std::string program_page(const catalog::Program& program, std::string_view date)
     return roff.page;
 }
 
+// A word of a synopsis: options bold, the values they take in italics.
+std::string synopsis_words(std::string_view words) {
+    std::string line;
+    std::istringstream stream{std::string(words)};
+    for (std::string word; stream >> word;) {
+        bool value = std::all_of(word.begin(), word.end(), [](unsigned char c) { return !std::islower(c); });
+        line += (line.empty() ? "" : " ") + std::string(value ? "\\fI" : "\\fB") + Roff().text(word).page + "\\fR";
+    }
+    return line;
+}
+
 std::string suite_check_page(std::string_view date) {
     const catalog::Tool& tool = catalog::suite_check;
+    const std::string name(tool.name);
     Roff roff;
     title(roff, tool.name, 1, date);
-    roff.text(tool.summary).macro(".SH SYNOPSIS").macro(".B " + std::string(tool.name));
-    roff.line("[options]");
-    roff.macro(".br").macro(".B " + std::string(tool.name) + " \\-\\-help");
+    roff.text(tool.summary).macro(".SH SYNOPSIS");
+    for (const check::options::Use& use : check::options::uses)
+        roff.macro(".B " + name).raw(synopsis_words(use.words)).macro(".br");
+    for (const check::Subcommand& subcommand : check::subcommands())
+        roff.macro(".B " + name + " " + std::string(subcommand.name))
+            .raw(synopsis_words(subcommand.words))
+            .macro(".br");
+    roff.macro(".B " + name + " \\-\\-help");
     roff.macro(".SH DESCRIPTION").text(tool.description);
-    roff.macro(".PP").line("Its options are listed by");
-    roff.macro(".BR \"" + std::string(tool.name) + " \\-\\-help\" .");
+    for (const check::options::Use& use : check::options::uses)
+        roff.macro(".TP").macro(".B " + name).raw(synopsis_words(use.words)).line(use.meaning);
+    roff.macro(".PP").line(check::options::handed_in);
+    roff.macro(".SH OPTIONS");
+    for (const check::options::Option& option : check::options::table) {
+        roff.macro(".TP").macro(".B " + Roff().text(option.name).page);
+        if (!option.value.empty()) roff.macro(".I " + std::string(option.value));
+        roff.line(check::options::help_text(option));
+    }
+    roff.macro(".SH SUBCOMMANDS");
+    for (const check::Subcommand& subcommand : check::subcommands())
+        roff.macro(".TP").macro(".B " + std::string(subcommand.name)).line(subcommand.summary);
+    roff.macro(".SH VERDICTS").line("Each case is judged one of:");
+    for (int v = 0; v <= static_cast<int>(check::Verdict::not_run); ++v)
+        roff.macro(".TP").macro(".B " + check::verdict_name(static_cast<check::Verdict>(v)));
+    roff.macro(".PP").line(check::options::failures_shown);
+    roff.macro(".SH EXIT STATUS");
+    for (const check::exit_status::Meaning& meaning : check::exit_status::meanings)
+        roff.macro(".TP").macro(".B " + std::to_string(meaning.status)).line(meaning.meaning);
+    roff.macro(".TP").macro(".B " + std::to_string(check::exit_status::signalled) + "+N").line("ended by signal N");
+    roff.macro(".SH EXAMPLES").line("A class, each learner's folder in class/, its report as HTML:");
+    roff.macro(".PP").macro(".RS 4").macro(".nf");
+    roff.line(name + " --class class --format html --report class.html");
+    roff.macro(".fi").macro(".RE").macro(".PP").line("One file handed in, as the program even-digits-a:");
+    roff.macro(".PP").macro(".RS 4").macro(".nf").line(name + " even-digits-a ana/even-digits-a.c");
+    roff.macro(".fi").macro(".RE").macro(".PP").line("A class in two shards on two machines, then one report:");
+    roff.macro(".PP").macro(".RS 4").macro(".nf");
+    roff.line(name + " --class class --shard 1/2 --format json --report part1.json");
+    roff.line(name + " --class class --shard 2/2 --format json --report part2.json");
+    roff.line(name + " merge part1.json part2.json");
+    roff.macro(".fi").macro(".RE");
     roff.macro(".SH SEE ALSO").macro(".BR " + std::string(conventions_page) + " (7)");
     return roff.page;
 }

@@ -676,3 +676,45 @@ TEST(SuiteCheck, ExitStatusesForUsageAndAMissingReference) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SuiteCheck, HelpShowsOneUsageBlockAndListsMerge) {
+    Result help = suite_check({"--help"});
+    EXPECT_EQ(help.output.find("Usage:"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("Uses:"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("Subcommands:\n  suite-check merge "), std::string::npos) << help.output;
+    EXPECT_EQ(help.output.find("{text,"), std::string::npos) << "--format's values listed twice";
+}
+
+struct Failure {
+    std::string name;
+    std::vector<std::string> arguments;
+    int status;
+};
+
+void PrintTo(const Failure& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class ExitStatus : public testing::TestWithParam<Failure> {};
+
+TEST_P(ExitStatus, NamesTheKindOfFailure) {
+    Result run = suite_check(GetParam().arguments);
+    EXPECT_EQ(run.status, GetParam().status) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ExitStatus,
+    testing::Values(Failure{"usage", {"--cases", "-1"}, 64},
+                    Failure{"points_unreadable",
+                            {"even-digits-a", "--points", "/nonexistent/points", "--cases", "0", "--", "true"},
+                            66},
+                    Failure{"reference_missing", {"even-digits-a", "--reference", "/nonexistent", "--", "true"}, 69},
+                    Failure{"report_unwritable",
+                            {"even-digits-a", "--cases", "0", "--report", "/proc/no-such-folder/report.json",
+                             "--format", "json", "--", "true"},
+                            74}),
+    [](const testing::TestParamInfo<Failure>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "candidates.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <variant>
+
+#include "escape.hpp"
+#include "report.hpp"
+#include "exit_status.hpp"
+
+namespace check {
+
+namespace {
+
+namespace fs = std::filesystem;
+using exit_status::InputError;
+using exit_status::UsageError;
+
+// What `read` returns; a folder it cannot list is a named file that cannot
+// be read.
+template <typename Read>
+auto from_folder(Read read) {
+    try {
+        return read();
+    } catch (const std::runtime_error& error) {
+        throw InputError(error.what());
+    }
+}
+
+// A handed-in file's copy runs as it is, unless it is a source.
+std::vector<std::string> words_of(const PrivateCopy& copy, const Language* language) {
+    return language ? std::vector<std::string>{} : std::vector<std::string>{copy.path.string()};
+}
+
+Submission submission_of(const std::string& learner, const ClassCandidate& candidate) {
+    return {.learner = learner,
+            .program = candidate.program,
+            .candidate_file = candidate.file.string(),
+            .words = words_of(candidate.copy, candidate.language),
+            .language = candidate.language,
+            .copy = candidate.copy};
+}
+
+// What was skipped in `folder`: named on standard error, and kept for the
+// reports. A name is shown quoted where it is not plain.
+void note_skipped(const fs::path& folder, const std::vector<SkippedFile>& skipped, std::vector<SkippedFile>& kept) {
+    for (const SkippedFile& entry : skipped) {
+        std::cerr << "suite-check: skipped " << shown_name((folder / entry.file).string()) << ": "
+                  << shown_name(entry.reason) << "\n";
+        kept.push_back(entry);
+    }
+}
+
+// A learner's folder: its candidates, with what was skipped on standard error.
+std::vector<Submission> read_folder(const fs::path& folder, const std::string& learner, const LanguageTable& languages,
+                                    Intake& intake, bool name_missing, std::vector<SkippedFile>& skipped) {
+    Learner read = from_folder([&] { return read_learner(folder, learner, languages, intake); });
+    note_skipped(folder, read.skipped, skipped);
+    std::vector<Submission> found;
+    for (const ClassCandidate& candidate : read.candidates) found.push_back(submission_of(learner, candidate));
+    if (name_missing && found.size() < std::size(catalog::programs)) {
+        std::cerr << "suite-check: no candidate in " << shown_name(folder.string()) << " for "
+                  << std::size(catalog::programs) - found.size() << " programs:";
+        for (const catalog::Program& program : catalog::programs)
+            if (std::none_of(found.begin(), found.end(), [&](const Submission& s) { return s.program == &program; }))
+                std::cerr << " " << program.name;
+        std::cerr << "\n";
+    }
+    return found;
+}
+
+// A folder's name as a learner's: the last part of its path.
+std::string folder_name(const std::string& folder) {
+    fs::path path = fs::absolute(folder).lexically_normal();
+    if (path.filename().empty()) path = path.parent_path();
+    return path.filename().string();
+}
+
+}  // namespace
+
+Gathered gather(const RunOptions& options, const LanguageTable& languages, Intake& intake) {
+    Gathered gathered;
+    bool folders = !options.dirs.empty() || !options.class_dir.empty();
+    if (folders && (!options.program.empty() || !options.command.empty() || options.given_input))
+        throw UsageError("--dir and --class judge folders; give no PROGRAM, COMMAND or --input with them");
+    if (!options.class_dir.empty()) {
+        ClassFolder folder = from_folder([&] { return read_class_folder(options.class_dir, languages, intake); });
+        note_skipped(options.class_dir, folder.skipped, gathered.skipped);
+        for (const Learner& learner : folder.learners) {
+            note_skipped(learner.folder, learner.skipped, gathered.skipped);
+            gathered.learners.push_back(learner.name);
+            for (const ClassCandidate& candidate : learner.candidates)
+                gathered.submissions.push_back(submission_of(learner.name, candidate));
+        }
+    }
+    for (const std::string& dir : options.dirs) {
+        std::string learner = folder_name(dir);
+        if (std::find(gathered.learners.begin(), gathered.learners.end(), learner) != gathered.learners.end())
+            throw UsageError("two folders are named " + learner + "; a learner is named by the folder");
+        gathered.learners.push_back(learner);
+        std::vector<Submission> found =
+            read_folder(dir, learner, languages, intake, options.dirs.size() == 1, gathered.skipped);
+        if (found.empty() && options.class_dir.empty() && options.dirs.size() == 1)
+            throw UsageError("no file in " + dir + " is a candidate for a program of the suite");
+        gathered.submissions.insert(gathered.submissions.end(), found.begin(), found.end());
+    }
+    if (folders) return gathered;
+
+    const catalog::Program* program = catalog::lookup(options.program);
+    if (options.program.empty() || options.command.empty())
+        throw UsageError("give PROGRAM FILE, PROGRAM -- COMMAND [ARG...], --dir DIR or --class DIR (--help for more)");
+    if (!program) {
+        std::string message = options.program + " is not a program of the suite; the programs are:";
+        for (const catalog::Program& p : catalog::programs) message += " " + std::string(p.name);
+        throw UsageError(message);
+    }
+    Submission single{.learner = "",
+                      .program = program,
+                      .candidate_file = options.command.front(),
+                      .words = options.command,
+                      .language = nullptr,
+                      .copy = {}};
+    // One word that names something is a file handed in, taken as a class's
+    // files are, relative to its own folder; any other words a command.
+    const fs::path file = options.command.front();
+    struct stat info;
+    if (options.command.size() == 1 && ::lstat(file.c_str(), &info) == 0) {
+        std::variant<HandedIn, std::string> read = intake.read(file);
+        if (auto* why = std::get_if<std::string>(&read)) throw UsageError(shell_quote(file) + ": " + *why);
+        const HandedIn& taken = std::get<HandedIn>(read);
+        std::string name = file.filename().string();
+        if (!taken.executable) single.language = languages.by_extension(name);
+        if (!single.language && !taken.runs_as_it_is())
+            throw UsageError(shell_quote(file) +
+                             " is neither executable, nor a script with a #! line, nor a source "
+                             "in a language of the table");
+        single.copy = intake.keep(taken, name);
+        single.words = words_of(single.copy, single.language);
+    }
+    gathered.submissions.push_back(std::move(single));
+    gathered.learners.push_back("");
+    return gathered;
+}
+
+}  // namespace check

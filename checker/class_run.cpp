@@ -1,0 +1,321 @@
+#include "class_run.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "candidates.hpp"
+#include "exit_status.hpp"
+#include "judge.hpp"
+#include "points.hpp"
+#include "process/start.hpp"
+#include "progress.hpp"
+#include "temporary_folder.hpp"
+
+namespace check {
+
+namespace {
+
+namespace fs = std::filesystem;
+using exit_status::InputError;
+using exit_status::OutputError;
+using exit_status::UnavailableError;
+using exit_status::UsageError;
+
+// A folder for files suite-check writes, made where it is missing.
+void make_folder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw OutputError("cannot make the folder " + folder.string() + ": " + error.message());
+}
+
+std::ofstream opened(const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    if (!out) throw OutputError("cannot write " + file.string());
+    return out;
+}
+
+void write_file(const fs::path& file, const std::string& bytes) {
+    std::ofstream out = opened(file);
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush())
+        throw OutputError("cannot write " + file.string());
+}
+
+// Every case's input as a file, DIR/PROGRAM/CASE (a missing data file as no
+// file), for running the same cases with other tools.
+void write_cases(const std::string& directory, const catalog::Program& program, const std::vector<Case>& cases) {
+    fs::path folder = fs::path(directory) / program.name;
+    make_folder(folder);
+    for (const Case& c : cases)
+        if (!c.no_data_file) write_file(folder / c.id, c.bytes);
+}
+
+bool executable_file(const fs::path& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// A build folder for the compiled candidates, removed at the end.
+class BuildFolder {
+public:
+    BuildFolder() : folder_("suite-check-build") {
+        // A sandboxed run, started by root, runs as another user.
+        fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    }
+    const fs::path& path() const { return folder_.path(); }
+
+private:
+    TemporaryFolder folder_;
+};
+
+// The folder of the suite's own programs: as given, else beside this
+// executable, else build/bin.
+fs::path reference_directory(const RunOptions& options, std::string_view some_program) {
+    if (!options.reference.empty()) return options.reference;
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error && executable_file(self.parent_path() / some_program)) return self.parent_path();
+    return "build/bin";
+}
+
+// Every failing case as files: its input, both outputs, the candidate's
+// standard error, the report and a script that reruns it.
+void keep_failures(const std::string& directory, const ProgramRecord& program) {
+    for (const CaseRecord& record : program.cases) {
+        const CaseResult& c = *record.result;
+        if (c.passed()) continue;
+        fs::path folder = fs::path(directory) / program.result->learner / c.program / record.name;
+        make_folder(folder);
+        auto write = [&](const std::string& file, const std::string& bytes) { write_file(folder / file, bytes); };
+        if (!c.input.no_data_file)
+            write(record.data_file ? std::string(catalog::data_file_name) : "input", c.input.bytes);
+        write("expected", c.expected.output);
+        write("actual", c.actual.output);
+        write("stderr", c.actual.error_output);
+        write("report", record.text);
+        write("rerun", "#!/bin/sh\n" + record.rerun + "\n");
+        std::error_code error;
+        fs::permissions(folder / "rerun", fs::perms::owner_exec, fs::perm_options::add, error);
+        if (error) throw OutputError("cannot make " + (folder / "rerun").string() + " executable");
+    }
+}
+
+}  // namespace
+
+std::size_t memory_available() {
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string line; std::getline(meminfo, line);)
+        if (line.starts_with("MemAvailable:")) return std::stoull(line.substr(13)) * 1024;
+    return 0;
+}
+
+int jobs_that_fit(int jobs, std::size_t budget) {
+    std::size_t available = memory_available();
+    if (available == 0 || budget == 0) return jobs;
+    return static_cast<int>(std::clamp<std::size_t>(available / budget, 1, static_cast<std::size_t>(jobs)));
+}
+
+int write_reports(const RunOptions& options, const ReportContext& context,
+                  const std::function<void(const ResultSink&)>& produce) {
+    const ReportFormat* format = find_report_format(options.format);
+    const ReportFormat* text = find_report_format("text");
+    bool per_learner = format->write_learner && context.learners.size() > 1;
+    if (per_learner && options.report.empty())
+        throw UsageError("--format " + options.format +
+                         " describes one learner: with several, --report DIR gets a "
+                         "file for each");
+    std::ofstream report_file;
+    std::vector<ReportStream::Output> outputs;
+    if (options.report.empty()) {
+        outputs = {{format, &std::cout}};
+    } else {
+        // The text report is on the terminal also when another format goes to a file.
+        outputs = {{text, &std::cout}};
+        if (!per_learner) {
+            report_file = opened(options.report);
+            outputs.push_back({format, &report_file});
+        }
+    }
+    ReportStream stream(context, outputs);
+    produce([&](ProgramResult&& result) {
+        stream.add(std::move(result), [&](const ProgramRecord& record) {
+            if (!options.keep.empty()) keep_failures(options.keep, record);
+        });
+    });
+    stream.finish();
+    if (per_learner) {
+        make_folder(options.report);
+        for (const std::string& learner : stream.report().learners) {
+            std::ofstream out = opened(fs::path(options.report) / (learner + ".json"));
+            format->write_learner(out, stream.report(), learner);
+        }
+    }
+    return stream.failed() ? exit_status::failed : 0;
+}
+
+int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
+    LanguageTable languages =
+        LanguageTable::load(options.languages.empty() ? default_languages_file() : fs::path(options.languages));
+    // The private copies of the files handed in and the compiled sources.
+    BuildFolder build;
+    Intake intake(build.path() / "handed-in", options.candidate_size_mib << 20);
+    Gathered gathered = gather(options, languages, intake);
+    std::vector<Submission>& submissions = gathered.submissions;
+    if (submissions.empty()) throw UsageError("no candidate to judge");
+    // A shard judges its part of the pairs; each keeps its place in the
+    // whole run, so that merged shards come out in the same order.
+    std::vector<std::size_t> submission_order;
+    {
+        std::vector<Submission> part;
+        for (std::size_t i = 0; i < submissions.size(); ++i) {
+            if (options.shard && !in_shard(*options.shard, submissions[i].learner, submissions[i].program->name))
+                continue;
+            part.push_back(std::move(submissions[i]));
+            submission_order.push_back(i);
+        }
+        submissions = std::move(part);
+    }
+
+    auto cases_of = [&](const catalog::Program& program) -> std::vector<Case> {
+        if (options.given_input || options.no_data_file)
+            return {{.id = "given", .bytes = options.input, .no_data_file = options.no_data_file}};
+        return all_cases(program, options.settings.seed, options.settings.generated);
+    };
+    if (!options.write_cases.empty()) {
+        for (const Submission& submission : submissions)
+            write_cases(options.write_cases, *submission.program, cases_of(*submission.program));
+        return 0;
+    }
+
+    // One reference per program, shared by every learner: each input's
+    // expected result is computed once for the whole class.
+    fs::path references = reference_directory(options, catalog::programs[0].name);
+    std::vector<std::string> own_programs;
+    for (const catalog::Program& program : catalog::programs) own_programs.push_back(references / program.name);
+    process::set_hidden_programs(own_programs);
+    std::map<const catalog::Program*, std::unique_ptr<Reference>> reference_runs;
+    std::map<const catalog::Program*, std::vector<Case>> program_cases;
+    for (const Submission& submission : submissions) {
+        const catalog::Program* program = submission.program;
+        if (reference_runs.contains(program)) continue;
+        Command reference = resolve({(references / program->name).string()});
+        if (reference.path.empty()) {
+            throw UnavailableError("the suite's own " + std::string(program->name) + " is not in " +
+                                   references.string() + " (--reference DIR says where it is)");
+        }
+        reference_runs[program] = std::make_unique<Reference>(*program, reference, options.settings.limits);
+        program_cases[program] = cases_of(*program);
+    }
+
+    // Each source compiled (or its command made) once, in parallel.
+    Compiler compiler(build.path(), compiler_limits(options.settings.limits));
+    std::vector<std::optional<Compiled>> compiled(submissions.size());
+    // A compiler's memory budget is larger than a run's: fewer at once where
+    // they would not all fit.
+    int compile_jobs = jobs_that_fit(options.settings.jobs, compiler_limits(options.settings.limits).memory_bytes);
+    parallel_for(submissions.size(), compile_jobs, [&](std::size_t i) {
+        const Submission& submission = submissions[i];
+        if (submission.language)
+            compiled[i] = compiler.compile(submission.copy.path, submission.copy.hash, *submission.language);
+    });
+
+    std::vector<ProgramResult> results(submissions.size());
+    std::vector<Judge> judges;
+    CaseLists cases;                  // of each judge: its program's, shared
+    std::vector<std::size_t> judged;  // the submission of each judge
+    for (std::size_t i = 0; i < submissions.size(); ++i) {
+        Submission& submission = submissions[i];
+        Settings settings = options.settings;
+        Command candidate;
+        if (compiled[i] && !compiled[i]->ok()) {
+            results[i] = not_compiled(std::string(submission.program->name),
+                                      diagnostics_naming(*compiled[i], submission.candidate_file));
+        } else if (compiled[i]) {
+            candidate = compiled[i]->command;
+            settings.limits.cpu_seconds *= compiled[i]->time_factor;
+            settings.limits.wall_seconds *= compiled[i]->time_factor;
+        } else {
+            std::vector<std::string>& words = submission.words;
+            // Every run has a working directory of its own, so a script named
+            // by a relative path must still be found from there.
+            if (submission.program->input == catalog::Input::data_file || sandboxed())
+                for (std::size_t w = 1; w < words.size(); ++w)
+                    if (words[w][0] != '-' && fs::exists(words[w])) words[w] = fs::absolute(words[w]).string();
+            candidate = resolve(words);
+            if (candidate.path.empty()) throw InputError("cannot find the executable " + words.front());
+        }
+        if (candidate.path.empty()) continue;
+        judges.emplace_back(*reference_runs[submission.program], candidate, settings);
+        cases.push_back(&program_cases[submission.program]);
+        judged.push_back(i);
+    }
+
+    // Progress: cases done, and learners whose every candidate is done.
+    std::map<std::string, std::size_t> learner_index;
+    for (std::size_t l = 0; l < gathered.learners.size(); ++l) learner_index[gathered.learners[l]] = l;
+    std::vector<std::atomic<std::size_t>> cases_left(gathered.learners.size());
+    std::size_t all_cases = 0;
+    for (std::size_t j = 0; j < judges.size(); ++j) {
+        std::size_t count = cases[j]->size() + (cases[j]->empty() ? 0 : 1);  // an upper bound: the run at a terminal
+        if (judges[j].reference().program().input == catalog::Input::data_file ||
+            judges[j].reference().program().input == catalog::Input::nothing)
+            count = cases[j]->size();
+        cases_left[learner_index[submissions[judged[j]].learner]] += count;
+        all_cases += count;
+    }
+    Progress progress(all_cases, gathered.learners.size());
+    for (std::size_t l = 0; l < cases_left.size(); ++l)
+        if (cases_left[l] == 0) progress.learner_done();
+    std::size_t judged_so_far = 0;
+    std::optional<Points> points;
+    if (!options.points.empty()) points = Points::load(options.points);
+    ReportContext context{.rerun_options = rerun_options,
+                          .suite_check = suite_check,
+                          .settings = &options.settings,
+                          .learners = gathered.learners,
+                          .points = points ? &*points : nullptr,
+                          .partial = options.partial,
+                          .skipped = gathered.skipped};
+    // Each result in the submissions' order, as soon as it is judged.
+    auto named = [&](ProgramResult&& result, std::size_t i) {
+        result.learner = submissions[i].learner;
+        result.candidate_file = submissions[i].candidate_file;
+        result.order = submission_order[i];
+        // A rerun names the learner's file, which it takes (and compiles) again.
+        if (!submissions[i].copy.path.empty())
+            result.candidate = {.path = "", .argv = {fs::absolute(submissions[i].candidate_file).string()}};
+        return std::move(result);
+    };
+    int status = write_reports(options, context, [&](const ResultSink& finished) {
+        std::size_t next = 0;  // the next submission to hand over
+        auto not_compiled_before = [&](std::size_t end) {
+            for (; next < end; ++next) finished(named(std::move(results[next]), next));
+        };
+        judge_each(
+            judges, cases, options.settings,
+            [&](ProgramResult&& result) {
+                std::size_t j = judged_so_far++;
+                not_compiled_before(judged[j]);
+                finished(named(std::move(result), judged[j]));
+                ++next;
+            },
+            [&](std::size_t j) {
+                progress.case_done();
+                if (--cases_left[learner_index[submissions[judged[j]].learner]] == 0) progress.learner_done();
+            });
+        not_compiled_before(submissions.size());
+        progress.finish();
+    });
+    return status;
+}
+
+}  // namespace check

@@ -1,0 +1,115 @@
+#include "command_line.hpp"
+
+#include <fstream>
+#include <iostream>
+
+#include "escape.hpp"
+#include "exit_status.hpp"
+#include "merge.hpp"
+#include "points.hpp"
+#include "report.hpp"
+#include "subcommands.hpp"
+
+#include "class_run.hpp"
+
+namespace check {
+
+void add_report_options(CLI::App& app, RunOptions& options) {
+    std::vector<std::string> format_names;
+    for (const ReportFormat& format : report_formats()) format_names.emplace_back(format.name);
+    // Its values are in its help already: the check adds no second list.
+    add_option(app, options::named("--format"), options.format)->check(CLI::IsMember(format_names).description(""));
+    add_option(app, options::named("--report"), options.report);
+    add_option(app, options::named("--keep"), options.keep);
+    add_option(app, options::named("--points"), options.points);
+    add_option(app, options::named("--partial"), options.partial);
+}
+
+std::string HelpFormatter::make_usage(const CLI::App*, std::string) const {
+    std::string text = "Uses:\n";
+    for (const options::Use& use : options::uses)
+        text += "  suite-check " + std::string(use.words) + "\n      " + std::string(use.meaning) + "\n";
+    return text + "\n" + std::string(options::handed_in) + "\n";
+}
+
+std::string help_footer() {
+    std::string text = "Subcommands:\n";
+    for (const Subcommand& subcommand : subcommands())
+        text += "  suite-check " + std::string(subcommand.name) + " " + std::string(subcommand.words) + "\n      " +
+                std::string(subcommand.summary) + "\n";
+    text += "\nExit status:\n";
+    for (const exit_status::Meaning& meaning : exit_status::meanings)
+        text += "  " + std::to_string(meaning.status) + "  " + std::string(meaning.meaning) + "\n";
+    text += "  " + std::to_string(exit_status::signalled) + "+N  ended by signal N\n";
+    return text + "\n" + std::string(options::failures_shown);
+}
+
+int parse_failure(const CLI::App& app, const CLI::ParseError& error) {
+    int status = app.exit(error);
+    return status == 0 ? exit_status::passed : exit_status::usage;
+}
+
+int reporting_failures(std::string_view who, const std::function<int()>& job) {
+    try {
+        return job();
+    } catch (const std::exception& error) {
+        std::cerr << who << ": " << shown(error.what(), ShownAs::text) << "\n";
+        return exit_status::of(error);
+    }
+}
+
+namespace {
+
+// suite-check merge FILE...: the JSON reports of a run's shards as one report.
+int merge_command(int argc, char** argv) {
+    RunOptions options;
+    std::vector<std::string> files;
+    const Subcommand& merge = subcommands().front();
+    CLI::App app{std::string(merge.summary), "suite-check merge"};
+    app.add_option("files", files, "the shards' JSON reports")->required()->check(CLI::ExistingFile);
+    add_report_options(app, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return parse_failure(app, error);
+    }
+    return reporting_failures("suite-check merge", [&] {
+        MergedRun run;
+        for (const std::string& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            if (!in) throw exit_status::InputError("cannot read " + file);
+            read_json_report(in, file, run);
+        }
+        finish_merge(run);
+        options.settings.limits.output_bytes = run.output_limit_bytes;
+        std::optional<Points> points;
+        if (!options.points.empty()) points = Points::load(options.points);
+        ReportContext context{.rerun_options = run.rerun_options,
+                              .suite_check = run.suite_check,
+                              .settings = &options.settings,
+                              .learners = run.learners,
+                              .points = points ? &*points : nullptr,
+                              .partial = options.partial,
+                              .skipped = run.skipped};
+        for (const ProgramResult& result : run.results)
+            if (std::find(context.learners.begin(), context.learners.end(), result.learner) == context.learners.end())
+                context.learners.push_back(result.learner);
+        return write_reports(options, context, [&](const ResultSink& finished) {
+            for (ProgramResult& result : run.results) finished(std::move(result));
+        });
+    });
+}
+
+}  // namespace
+
+std::span<const Subcommand> subcommands() {
+    static constexpr Subcommand table[] = {
+        {"merge", "FILE... [--format F] [--report FILE] [--keep DIR] [--points FILE] [--partial]",
+         "joins the JSON reports of the shards of one run (--shard K/N) into one report, in any format, as one run "
+         "over all the pairs would have written it",
+         merge_command},
+    };
+    return table;
+}
+
+}  // namespace check
