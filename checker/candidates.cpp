@@ -129,12 +129,12 @@ Gathered gather(const RunOptions& options, const LanguageTable& languages, Intak
     struct stat info;
     if (options.command.size() == 1 && ::lstat(file.c_str(), &info) == 0) {
         std::variant<HandedIn, std::string> read = intake.read(file);
-        if (auto* why = std::get_if<std::string>(&read)) throw UsageError(shell_quote(file) + ": " + *why);
+        if (auto* why = std::get_if<std::string>(&read)) throw InputError(shell_quote(file) + ": " + *why);
         const HandedIn& taken = std::get<HandedIn>(read);
         std::string name = file.filename().string();
         if (!taken.executable) single.language = languages.by_extension(name);
         if (!single.language && !taken.runs_as_it_is())
-            throw UsageError(shell_quote(file) +
+            throw InputError(shell_quote(file) +
                              " is neither executable, nor a script with a #! line, nor a source "
                              "in a language of the table");
         single.copy = intake.keep(taken, name);

@@ -17,7 +17,8 @@ bool one_of(const std::exception& error) {
 }  // namespace
 
 int of(const std::exception& error) {
-    if (one_of<UsageError, MergeError, ShardError>(error)) return usage;
+    if (one_of<UsageError, ShardError>(error)) return usage;
+    if (one_of<MergeError>(error)) return data_error;
     if (one_of<InputError, PointsError, LanguageTableError>(error)) return no_input;
     if (one_of<UnavailableError>(error)) return unavailable;
     if (one_of<OutputError>(error)) return io_error;

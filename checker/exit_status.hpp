@@ -12,6 +12,7 @@ namespace check::exit_status {
 inline constexpr int passed = 0;
 inline constexpr int failed = 1;
 inline constexpr int usage = 64;        // EX_USAGE
+inline constexpr int data_error = 65;   // EX_DATAERR
 inline constexpr int no_input = 66;     // EX_NOINPUT
 inline constexpr int unavailable = 69;  // EX_UNAVAILABLE
 inline constexpr int software = 70;     // EX_SOFTWARE
@@ -26,6 +27,7 @@ inline constexpr Meaning meanings[] = {
     {passed, "every candidate passed every case"},
     {failed, "a case failed"},
     {usage, "the command line asks for something it cannot have"},
+    {data_error, "a report given to merge is not as suite-check writes it"},
     {no_input, "a file handed in or named on the command line cannot be read"},
     {unavailable, "a program of the suite is not in the reference folder, or no sandbox can be made"},
     {software, "suite-check failed inside"},

@@ -150,7 +150,7 @@ TEST_F(HandedIn, OneFileIsTakenRelativeToItsOwnFolderToo) {
     testing_support::ShellResult run =
         suite_check("star-tree-a " + quoted((folder / "mallory" / "star-tree-a.sh").string()));
     std::string errors = read(base / "stderr");
-    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.status, 66);
     EXPECT_NE(errors.find("star-tree-a.sh: a link out of the learner's folder"), std::string::npos) << errors;
     EXPECT_EQ((run.output + errors).find(secret), std::string::npos) << run.output << errors;
     EXPECT_EQ(suite_check("greeting " + quoted((folder / "mallory" / "greeting").string())).status, 0)

@@ -146,7 +146,7 @@ TEST_F(Shards, MergeRefusesAPairInTwoReports) {
     std::string part = (work_ / "part.json").string();
     shell(run_command("--shard 1/2 --format json --report " + part));
     Result twice = shell(std::string("'") + SUITE_CHECK + "' merge '" + part + "' '" + part + "' 2>&1");
-    EXPECT_EQ(twice.status, 64);
+    EXPECT_EQ(twice.status, 65);
 }
 
 TEST(Cases, SameFromAGccAndAClangBuild) {
