@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalog.hpp"
+#include "exit_status.hpp"
+#include "options.hpp"
 #include "example_run.hpp"
 
 namespace {
@@ -51,6 +54,21 @@ std::vector<std::filesystem::path> man_pages() {
         if (entry.is_regular_file()) pages.push_back(entry.path());
     }
     return pages;
+}
+
+// suite-check(1) from the same tables as --help: every option, every exit
+// status, and the subcommands.
+TEST(ManPages, TheCheckersPageListsEveryOptionAndExitStatus) {
+    std::ifstream file(std::filesystem::path(MAN_DIR) / "man1" / "suite-check.1");
+    std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* section : {".SH OPTIONS", ".SH SUBCOMMANDS", ".SH VERDICTS", ".SH EXIT STATUS", ".SH EXAMPLES"})
+        EXPECT_NE(page.find(section), std::string::npos) << section;
+    for (const check::options::Option& option : check::options::table)
+        EXPECT_NE(page.find(".B " + std::string(option.name) + "\n"), std::string::npos) << option.name;
+    std::string statuses = page.substr(page.find(".SH EXIT STATUS"));
+    for (const check::exit_status::Meaning& meaning : check::exit_status::meanings)
+        EXPECT_NE(statuses.find(std::to_string(meaning.status)), std::string::npos) << meaning.status;
+    EXPECT_NE(page.find("merge"), std::string::npos);
 }
 
 TEST(ManPages, OneForEachProgramTheCheckerAndTheConventions) {
