@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -124,26 +125,55 @@ int jobs_that_fit(int jobs, std::size_t budget) {
     return static_cast<int>(std::clamp<std::size_t>(available / budget, 1, static_cast<std::size_t>(jobs)));
 }
 
+namespace {
+
+// Where one --report goes: FORMAT:FILE, else the format FILE's extension
+// names, else --format.
+struct ReportFile {
+    const ReportFormat* format = nullptr;
+    fs::path path;
+};
+
+ReportFile report_file(const std::string& given, const std::string& default_format) {
+    if (std::size_t colon = given.find(':'); colon != std::string::npos)
+        if (const ReportFormat* format = find_report_format(given.substr(0, colon)))
+            return {format, given.substr(colon + 1)};
+    static const std::pair<const char*, const char*> extensions[] = {
+        {".html", "html"}, {".json", "json"}, {".xml", "junit"}, {".tap", "tap"}};
+    std::string extension = fs::path(given).extension().string();
+    for (auto [ending, name] : extensions)
+        if (extension == ending && default_format == "text") return {find_report_format(name), given};
+    return {find_report_format(default_format), given};
+}
+
+}  // namespace
+
 int write_reports(const RunOptions& options, const ReportContext& context,
                   const std::function<void(const ResultSink&)>& produce) {
     const ReportFormat* format = find_report_format(options.format);
     const ReportFormat* text = find_report_format("text");
-    bool per_learner = format->write_learner && context.learners.size() > 1;
-    if (per_learner && options.report.empty())
+    bool several = context.learners.size() > 1;
+    std::vector<ReportFile> files;
+    for (const std::string& given : options.reports) files.push_back(report_file(given, options.format));
+    if (files.empty() && format->write_learner && several)
         throw UsageError("--format " + options.format +
                          " describes one learner: with several, --report DIR gets a "
                          "file for each");
-    std::ofstream report_file;
+    std::deque<std::ofstream> opened_files;
     std::vector<ReportStream::Output> outputs;
-    if (options.report.empty()) {
-        outputs = {{format, &std::cout}};
-    } else {
-        // The text report is on the terminal also when another format goes to a file.
-        outputs = {{text, &std::cout}};
-        if (!per_learner) {
-            report_file = opened(options.report);
-            outputs.push_back({format, &report_file});
+    if (files.empty()) outputs = {{format, &std::cout}};
+    // The text report is on the terminal also when other formats go to files.
+    if (!files.empty()) outputs = {{text, &std::cout}};
+    for (const ReportFile& file : files) {
+        if (file.format->write_learner && several) {
+            // A folder only where one was named, never in place of a file.
+            if (file.path.has_extension())
+                throw UsageError("--report " + file.path.string() + ": " + std::string(file.format->name) +
+                                 " describes one learner; for several, name a folder, which gets a file for each");
+            continue;
         }
+        if (file.format == text) continue;
+        outputs.push_back({file.format, &opened_files.emplace_back(opened(file.path))});
     }
     ReportStream stream(context, outputs);
     produce([&](ProgramResult&& result) {
@@ -152,11 +182,12 @@ int write_reports(const RunOptions& options, const ReportContext& context,
         });
     });
     stream.finish();
-    if (per_learner) {
-        make_folder(options.report);
+    for (const ReportFile& file : files) {
+        if (!file.format->write_learner || !several) continue;
+        make_folder(file.path);
         for (const std::string& learner : stream.report().learners) {
-            std::ofstream out = opened(fs::path(options.report) / (learner + ".json"));
-            format->write_learner(out, stream.report(), learner);
+            std::ofstream out = opened(file.path / (learner + ".json"));
+            file.format->write_learner(out, stream.report(), learner);
         }
     }
     return stream.failed() ? exit_status::failed : 0;

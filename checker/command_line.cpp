@@ -19,7 +19,7 @@ void add_report_options(CLI::App& app, RunOptions& options) {
     for (const ReportFormat& format : report_formats()) format_names.emplace_back(format.name);
     // Its values are in its help already: the check adds no second list.
     add_option(app, options::named("--format"), options.format)->check(CLI::IsMember(format_names).description(""));
-    add_option(app, options::named("--report"), options.report);
+    add_option(app, options::named("--report"), options.reports)->allow_extra_args(false);
     add_option(app, options::named("--keep"), options.keep);
     add_option(app, options::named("--points"), options.points);
     add_option(app, options::named("--partial"), options.partial);

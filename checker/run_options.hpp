@@ -23,8 +23,8 @@ struct RunOptions {
     bool partial = false;
     Settings settings;
     std::string format = "text";
-    std::optional<Shard> shard;  // --shard K/N
-    std::string report;
+    std::optional<Shard> shard;        // --shard K/N
+    std::vector<std::string> reports;  // --report, each [FORMAT:]FILE
     std::string keep;
     std::string input;
     bool given_input = false;

@@ -294,6 +294,30 @@ TEST_F(Class, PlatformFormatsWantAFolderForAClass) {
     EXPECT_NE(run.errors.find("--report DIR"), std::string::npos) << run.errors;
 }
 
+// One run writes every report asked for, each in the format its name or
+// its extension gives; a format of one learner never takes a file's name
+// for a folder.
+TEST_F(Class, OneRunWritesEveryReportAskedFor) {
+    fs::path html = scratch / "class.html", json_file = scratch / "class.json", tap = scratch / "class.out";
+    Finished run = suite_check({"--class", folder.string(), "--cases", "0", "--report", html.string(), "--report",
+                                json_file.string(), "--report", "tap:" + tap.string()});
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.output.find("\nana: "), std::string::npos) << run.output;  // the text report, on the terminal
+    EXPECT_NE(read(html).find("<table"), std::string::npos);
+    EXPECT_TRUE(json::parse(read(json_file)).is_array());
+    EXPECT_TRUE(read(tap).starts_with("TAP version 13\n"));
+
+    fs::path named_like_a_file = scratch / "results.json";
+    run = suite_check(
+        {"--class", folder.string(), "--cases", "0", "--report", "gradescope:" + named_like_a_file.string()});
+    EXPECT_EQ(run.status, 64);
+    EXPECT_FALSE(fs::exists(named_like_a_file));
+    fs::path results = scratch / "results";
+    run = suite_check({"--class", folder.string(), "--cases", "0", "--report", "gradescope:" + results.string()});
+    EXPECT_TRUE(fs::exists(results / "ana.json")) << run.errors;
+    fs::remove_all(results);
+}
+
 TEST_F(Class, ALearnersBytesReachTheTerminalOnlyAsEscapes) {
     // A folder name that would retitle the terminal and forge a report line,
     // a file name that would turn text red, and a candidate that writes
