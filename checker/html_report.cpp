@@ -178,16 +178,17 @@ std::string html_report(const HtmlClass& report) {
     page += style;
     page += "</style>\n</head>\n<body>\n<h1>" + html_text(report.title) + "</h1>\n";
 
-    std::size_t cells_passed = 0, cells_total = 0;
+    std::size_t cells_passed = 0, cells_handed_in = 0, cells_total = 0;
     std::string rows;
     for (std::size_t l = 0; l < report.learners.size(); ++l) {
         const HtmlLearner& learner = report.learners[l];
-        std::size_t programs_passed = 0, cases_passed = 0, cases_total = 0;
+        std::size_t programs_passed = 0, handed_in = 0, cases_passed = 0, cases_total = 0;
         rows += "<tr><th scope=\"row\">" + html_text(learner.name) + "</th>";
         for (std::size_t p = 0; p < learner.cells.size(); ++p) {
             const HtmlCell& cell = learner.cells[p];
             cases_passed += cell.cases_passed;
             cases_total += cell.cases_total;
+            handed_in += cell.state != HtmlCellState::missing;
             std::string count = "<span class=\"count\">" + std::to_string(cell.cases_passed) + "/" +
                                 std::to_string(cell.cases_total) + "</span>";
             switch (cell.state) {
@@ -207,21 +208,24 @@ std::string html_report(const HtmlClass& report) {
             }
         }
         cells_passed += programs_passed;
+        cells_handed_in += handed_in;
         cells_total += learner.cells.size();
-        rows += "<td class=\"total\">" + std::to_string(programs_passed) + " of " +
-                std::to_string(learner.cells.size()) + "</td><td class=\"total\">" + std::to_string(cases_passed) +
-                " of " + std::to_string(cases_total) + "</td></tr>\n";
+        rows += "<td class=\"total\">" + std::to_string(programs_passed) + " of " + std::to_string(handed_in) +
+                "</td><td class=\"total\">" + std::to_string(cases_passed) + " of " + std::to_string(cases_total) +
+                "</td></tr>\n";
     }
 
+    // Passes count over what was handed in: a program nobody handed in is no failure.
     page += "<p class=\"facts\">" + std::to_string(report.learners.size()) + " learners, " +
             std::to_string(report.programs.size()) + " programs: " + std::to_string(cells_passed) + " of " +
-            std::to_string(cells_total) + " passed.</p>\n";
+            std::to_string(cells_handed_in) + " handed in pass; " + std::to_string(cells_total - cells_handed_in) +
+            " not handed in.</p>\n";
     page +=
         "<div class=\"scroll\"><table class=\"class\">\n<caption>Each learner's result per program: "
         "pass, the verdict of a failed program (a link to its cases), or - where no candidate was "
         "handed in; cases passed of all under it.</caption>\n<thead><tr><th scope=\"col\">Learner</th>";
     for (const std::string& program : report.programs) page += "<th scope=\"col\">" + html_text(program) + "</th>";
-    page += "<th scope=\"col\">Programs passed</th><th scope=\"col\">Cases passed</th></tr></thead>\n<tbody>\n";
+    page += "<th scope=\"col\">Handed in, passed</th><th scope=\"col\">Cases passed</th></tr></thead>\n<tbody>\n";
     page += rows;
     page += "</tbody>\n</table></div>\n";
     if (!report.skipped.empty()) {

@@ -42,9 +42,12 @@ std::string learner_totals(const Report& report, const std::string& learner) {
         cases_passed += passed;
         points += score(worth, passed, total, report.partial);
     }
-    return std::to_string(programs_passed) + " of " + std::to_string(report.program_names.size()) + " programs pass (" +
-           std::to_string(handed_in) + " handed in), " + std::to_string(cases_passed) + " of " + std::to_string(cases) +
-           " cases, " + number_text(points) + " of " + number_text(max_points) + " points";
+    // Passes count over what was handed in; points over every program.
+    std::size_t missing = report.program_names.size() - handed_in;
+    return std::to_string(programs_passed) + " of " + std::to_string(handed_in) + " handed in pass" +
+           (missing ? ", " + std::to_string(missing) + " not handed in" : "") + "; " + std::to_string(cases_passed) +
+           " of " + std::to_string(cases) + " cases, " + number_text(points) + " of " + number_text(max_points) +
+           " points";
 }
 
 constexpr std::size_t table_width = 100;

@@ -660,7 +660,7 @@ TEST(SuiteCheck, ACandidateThatCannotBeStartedFailsItsCasesAndTheClassGoesOn) {
         EXPECT_NE(run.output.find("actual exit status 127"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("the program cannot be started: No such file or directory"), std::string::npos)
             << run.output;
-        EXPECT_NE(run.output.find("mia: 1 of 1 programs pass"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("mia: 1 of 1 handed in pass"), std::string::npos) << run.output;
     }
     std::filesystem::remove_all(class_folder);
 }

@@ -156,9 +156,8 @@ TEST_F(Class, TableHasACellPerLearnerAndProgramAndTheTotals) {
     EXPECT_EQ(words_of(line_starting(table, "suite ")),
               (std::vector<std::string>{"suite", "pass", "pass", "pass", "pass"}))
         << text.output;
-    EXPECT_TRUE(line_starting(table, "ana: 4 of 4 programs pass (4 handed in), ").ends_with(", 4 of 4 points"))
-        << text.output;
-    EXPECT_TRUE(line_starting(table, "ben: 0 of 4 programs pass (3 handed in), ").ends_with(", 0 of 4 points"))
+    EXPECT_TRUE(line_starting(table, "ana: 4 of 4 handed in pass; ").ends_with(", 4 of 4 points")) << text.output;
+    EXPECT_TRUE(line_starting(table, "ben: 0 of 3 handed in pass, 1 not handed in; ").ends_with(", 0 of 4 points"))
         << text.output;
     for (std::string line : {"learner ", "ana ", "ben ", "suite "})
         EXPECT_LE(line_starting(table, line).size(), 100u) << "readable in 100 columns";

@@ -109,9 +109,11 @@ TEST(HtmlReport, CellsSayPassTheVerdictOrNoCandidate) {
     EXPECT_EQ(count_of(page, "<td class=\"missing\" title=\"no candidate\">-</td>"), 1u);
     EXPECT_NE(page.find("<td class=\"failed\"><a href=\"#cell-0-1\">output differs</a>"), std::string::npos);
     EXPECT_NE(page.find("<details class=\"failure\" id=\"cell-0-1\">"), std::string::npos);
-    EXPECT_NE(page.find("<td class=\"total\">1 of 3</td><td class=\"total\">513 of 516</td>"), std::string::npos);
+    // Passes over what was handed in: ana handed in two of the three.
+    EXPECT_NE(page.find("<td class=\"total\">1 of 2</td><td class=\"total\">513 of 516</td>"), std::string::npos);
     EXPECT_NE(page.find("<td class=\"total\">3 of 3</td><td class=\"total\">556 of 556</td>"), std::string::npos);
     EXPECT_NE(page.find("<caption>"), std::string::npos);
+    EXPECT_NE(page.find("2 learners, 3 programs: 4 of 5 handed in pass; 1 not handed in."), std::string::npos);
 }
 
 TEST(HtmlReport, AFailingCaseShowsEverythingToRunItAgain) {

@@ -139,7 +139,7 @@ TEST_F(Shards, AShardWithoutAPairWritesAnEmptyReport) {
     EXPECT_GE(empty, 2u);
     Result merged = shell(std::string("'") + SUITE_CHECK + "' merge" + parts);
     EXPECT_EQ(merged.status, 1);
-    EXPECT_NE(merged.output.find("cid: 0 of 5 programs pass (0 handed in)"), std::string::npos) << merged.output;
+    EXPECT_NE(merged.output.find("cid: 0 of 0 handed in pass, 5 not handed in; "), std::string::npos) << merged.output;
 }
 
 TEST_F(Shards, MergeRefusesAPairInTwoReports) {
