@@ -422,8 +422,11 @@ TEST_F(Sandbox, PassesTheRunWhoseProcessesTogetherStayWithinTheMemoryBudget) {
         Outcome outcome = touch_memory(c.processes, c.mib, 0.5, "7706");
         EXPECT_EQ(outcome.exit_code, 0) << c.processes;
         EXPECT_FALSE(outcome.memory_limited) << c.processes;
-        // The processes' sum, held at once.
-        EXPECT_GE(outcome.peak_memory_bytes, static_cast<std::size_t>(c.processes * c.mib) << 20) << c.processes;
+        // The processes' sum, held at once; on a loaded machine the looks
+        // every 10 ms may miss part of it, but never half, which is all a
+        // peak per process would show of the two.
+        EXPECT_GE(outcome.peak_memory_bytes, (static_cast<std::size_t>(c.processes * c.mib) << 20) / 4 * 3)
+            << c.processes;
     }
 }
 
