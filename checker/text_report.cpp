@@ -101,6 +101,7 @@ void write_skipped(std::ostream& out, const Report& report) {
 }  // namespace
 
 void write_text_report(std::ostream& out, const Report& report) {
+    std::string open_elsewhere;  // the passing programs with open differences
     for (const ProgramRecord& program : report.programs) {
         for (std::size_t shown : program.shown) out << program.cases[shown].text << "\n";
         std::size_t left = program.failed - std::min(program.failed, program.shown.size());
@@ -109,6 +110,13 @@ void write_text_report(std::ostream& out, const Report& report) {
                 << " more failing case" << (left == 1 ? "" : "s")
                 << " of the same kinds (--format json lists every case)\n\n";
         std::size_t open = program.open_count;
+        // A passing program's open differences are information only: one
+        // line names them all, after the programs.
+        if (open > 0 && program.failed == 0) {
+            open_elsewhere += (open_elsewhere.empty() ? "" : ", ") + learner_prefix(program.result->learner) +
+                              program.result->program + " (" + std::to_string(open) + ")";
+            continue;
+        }
         if (open > 0) {
             out << learner_prefix(program.result->learner) << program.result->program << ": " << open << " case"
                 << (open == 1 ? "" : "s") << (open == 1 ? " differs" : " differ")
@@ -122,6 +130,10 @@ void write_text_report(std::ostream& out, const Report& report) {
             out << (open > program.open_first.size() ? ", ..." : "") << "\n\n";
         }
     }
+    if (!open_elsewhere.empty())
+        out << "Cases that differ where the choice is open, in programs that pass (information, not failures; "
+               "--strict judges them): "
+            << open_elsewhere << "\n\n";
     if (report.learners.size() > 1) {
         write_class_table(out, report);
         write_skipped(out, report);

@@ -222,9 +222,11 @@ TEST_P(Right, PassesByDefaultAndFailsWhenStrict) {
     Result run = suite_check(arguments);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(" cases: all passed\n"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find(std::string(correct.program) + ": ") != std::string::npos &&
-                  run.output.find(" where the choice is open (information") != std::string::npos,
-              correct.differs_where_open)
+    // A passing program's open differences: one line names them all.
+    std::string open_line =
+        "Cases that differ where the choice is open, in programs that pass (information, not "
+        "failures; --strict judges them): ";
+    EXPECT_EQ(run.output.find(open_line + correct.program + " (") != std::string::npos, correct.differs_where_open)
         << run.output;
 
     // The fixed cases hold every kind of open input.
