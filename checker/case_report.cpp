@@ -252,7 +252,8 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
             out << "  standard error: (nothing)\n";
         else
             out << "  standard error:\n" << error_lines(actual.error_output, actual.error_output_cut, indent);
-        out << "  time and memory: expected " << resources_text(expected) << "; actual " << resources_text(actual)
+        // Each figure says whose it is: the suite's own program's, or the candidate's.
+        out << "  time and memory: the suite's " << resources_text(expected) << "; yours " << resources_text(actual)
             << "\n";
     }
     out << "  rerun: " << rerun_command(result, candidate, context) << "\n";

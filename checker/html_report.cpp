@@ -109,8 +109,11 @@ void write_run(std::string& page, const HtmlCase& shown) {
             "</pre></div>";
     page += "<div><strong>Actual</strong><pre class=\"actual\">" + html_visible(shown.actual, difference) +
             "</pre></div></div>\n";
-    page += "<p class=\"facts\">First difference at byte " + std::to_string(difference) + ". " +
-            number_text("%.3f s", shown.seconds) + ", peak memory " +
+    // Figures say whose they are; outputs that do not differ have no first difference.
+    std::string where = shown.expected == shown.actual
+                            ? std::string("The outputs are the same. ")
+                            : "First difference at byte " + std::to_string(difference) + ". ";
+    page += "<p class=\"facts\">" + where + "Yours: " + number_text("%.3f s", shown.seconds) + ", peak memory " +
             number_text("%.1f MiB", static_cast<double>(shown.peak_memory_bytes) / (1024.0 * 1024.0)) + ".</p>\n<dl>";
 }
 

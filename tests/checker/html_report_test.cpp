@@ -127,8 +127,19 @@ TEST(HtmlReport, AFailingCaseShowsEverythingToRunItAgain) {
     EXPECT_NE(page.find("<pre class=\"input\">1234\xe2\x8f\x8e\n</pre>"), std::string::npos);
     EXPECT_NE(page.find("<pre class=\"expected\">10<mark>2</mark>4"), std::string::npos);
     EXPECT_NE(page.find("<pre class=\"actual\">10<mark>3</mark>4"), std::string::npos) << "unset: found by comparing";
-    EXPECT_NE(page.find("First difference at byte 2. 0.250 s, peak memory 3.0 MiB."), std::string::npos);
+    EXPECT_NE(page.find("First difference at byte 2. Yours: 0.250 s, peak memory 3.0 MiB."), std::string::npos);
     EXPECT_NE(page.find("--input &#39;1234&#39;"), std::string::npos);
+}
+
+// A status difference or a crash has the same outputs: no first difference is named.
+TEST(HtmlReport, OutputsThatDoNotDifferAreSaidToBeTheSame) {
+    HtmlCase shown = wrong_answer();
+    shown.actual = shown.expected;
+    HtmlClass report{
+        "class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "status differs", 0, 1, {shown}}}}}, {}};
+    std::string page = html_report(report);
+    EXPECT_NE(page.find("The outputs are the same. Yours: "), std::string::npos);
+    EXPECT_EQ(page.find("First difference at byte"), std::string::npos);
 }
 
 TEST(HtmlReport, LongOutputsAreCutAroundTheDifferenceWithANote) {
