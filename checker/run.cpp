@@ -3,7 +3,6 @@
 #include "run.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -227,32 +226,6 @@ bool sandboxed() {
 }
 std::string sandbox_unavailable() {
     return process::sandbox_unavailable();
-}
-
-Command resolve(const std::vector<std::string>& words) {
-    Command command{.path = "", .argv = words};
-    // Absolute, since a run has a working directory of its own.
-    auto absolute = [](const std::string& path) { return fs::absolute(path).string(); };
-    if (words.empty()) return command;
-    auto executable = [](const std::string& path) {
-        struct stat info;
-        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-    };
-    const std::string& name = words[0];
-    if (name.find('/') != std::string::npos) {
-        if (executable(name)) command.path = absolute(name);
-        return command;
-    }
-    const char* path = std::getenv("PATH");
-    std::stringstream directories(path ? path : "/usr/local/bin:/usr/bin:/bin");
-    for (std::string directory; std::getline(directories, directory, ':');) {
-        std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
-        if (executable(candidate)) {
-            command.path = absolute(candidate);
-            break;
-        }
-    }
-    return command;
 }
 
 std::string signal_name(int signal) {

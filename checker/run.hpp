@@ -9,24 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "process/command.hpp"
 #include "process/limits.hpp"
 
 namespace check {
-
-// A file of the run's working directory.
-struct File {
-    std::string name;
-    std::string contents;
-};
-
-// What the candidate or the reference is: an executable and its arguments.
-struct Command {
-    std::string path;               // resolved; empty if not found
-    std::vector<std::string> argv;  // argv[0] as given
-};
-
-// Finds `name` as execvp would, on PATH unless it holds a slash.
-Command resolve(const std::vector<std::string>& words);
 
 struct Outcome {
     std::string output = {};
