@@ -167,7 +167,8 @@ public:
             posix_spawn_file_actions_adddup2(&actions, copy, target);
         };
         place(sockets[1], request_socket_fd);
-        for (std::size_t i = 0; i < std::size(namespaces.fds); ++i) place(namespaces.fds[i], first_namespace_fd + static_cast<int>(i));
+        for (std::size_t i = 0; i < std::size(namespaces.fds); ++i)
+            place(namespaces.fds[i], first_namespace_fd + static_cast<int>(i));
         std::string path = sandbox_helper();
         std::vector<std::string> words{"suite-check-sandbox"};
         for (std::string& file : hidden_files()) words.push_back(std::move(file));

@@ -51,7 +51,7 @@ namespace sandbox_words {
 
 struct Number {
     const char* word;
-    std::size_t SandboxRequest::* field;
+    std::size_t SandboxRequest::*field;
 };
 inline constexpr Number numbers[] = {
     {"--uid", &SandboxRequest::uid},
@@ -66,13 +66,14 @@ inline constexpr Number numbers[] = {
 
 struct Flag {
     const char* word;
-    bool SandboxRequest::* field;
+    bool SandboxRequest::*field;
 };
-inline constexpr Flag flags[] = {{"--terminal", &SandboxRequest::terminal}, {"--sanitized", &SandboxRequest::sanitized}};
+inline constexpr Flag flags[] = {{"--terminal", &SandboxRequest::terminal},
+                                 {"--sanitized", &SandboxRequest::sanitized}};
 
 struct List {
     const char* word;
-    std::vector<std::string> SandboxRequest::* field;
+    std::vector<std::string> SandboxRequest::*field;
 };
 inline constexpr List lists[] = {{"--show", &SandboxRequest::shown}, {"--file", &SandboxRequest::files}};
 
