@@ -21,7 +21,6 @@ struct Outcome {
     bool output_limited = false;     // went past the limit and was stopped there
     bool memory_limited = false;     // killed at the memory limit, or failed with its peak there
     bool file_size_limited = false;  // a write went past the file-size limit
-    bool process_limited = false;    // a new process or thread was refused at the limit
     double seconds = 0;              // wall clock
     double cpu_seconds = 0;          // user and system time of everything it ran
     std::size_t peak_memory_bytes = 0;
