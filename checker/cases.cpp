@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fnv.hpp"
+
 namespace check {
 
 namespace {
@@ -519,9 +521,7 @@ long long Random::between(long long low, long long high) {
 }
 
 std::uint64_t name_hash(std::string_view name) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    return hash;
+    return fnv1a_64(name);
 }
 
 Classification classify(const catalog::Program& program, const std::string& input, bool no_data_file) {

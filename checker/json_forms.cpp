@@ -23,7 +23,6 @@ void outcome_fields(Side& outcome, Visit visit) {
     visit("output_limited", outcome.output_limited);
     visit("memory_limited", outcome.memory_limited);
     visit("file_size_limited", outcome.file_size_limited);
-    visit("process_limited", outcome.process_limited);
     visit("seconds", outcome.seconds);
     visit("cpu_seconds", outcome.cpu_seconds);
     visit("peak_memory_bytes", outcome.peak_memory_bytes);

@@ -3,7 +3,6 @@
 #include "run.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -168,21 +167,15 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
                                     .cpu_seconds = limits.cpu_seconds,
                                     .large_output_bytes = kept_output_bytes,
                                     .before_large_output = take_slot};
-    process::Pumped pumped = process::pump(started, input, in.write_end, out.read_end, err.read_end, pipe_limits);
+    Outcome outcome = process::pump(started, input, in.write_end, out.read_end, err.read_end, pipe_limits);
     process::Ended ended = process::reap(started);
     if (ended.start_error != 0) return not_started(ended.start_error);
 
-    Outcome outcome;
-    outcome.output = std::move(pumped.output);
-    outcome.error_output = std::move(pumped.error_output);
-    outcome.error_output_cut = pumped.error_output_cut;
-    outcome.timed_out = pumped.timed_out;
-    outcome.cpu_time_limited = pumped.cpu_time_limited;
-    outcome.waiting_for_input = pumped.waiting_for_input;
-    outcome.output_limited = pumped.output_limited;
-    outcome.cpu_seconds = std::max(pumped.cpu_seconds, ended.cpu_seconds);
-    outcome.peak_memory_bytes = std::max(pumped.peak_memory_bytes, ended.peak_memory_bytes);
-    if (!pumped.stopped) {
+    // Stopped here at a limit, the run has no status of its own.
+    bool stopped = outcome.timed_out || outcome.output_limited;
+    outcome.cpu_seconds = std::max(outcome.cpu_seconds, ended.cpu_seconds);
+    outcome.peak_memory_bytes = std::max(outcome.peak_memory_bytes, ended.peak_memory_bytes);
+    if (!stopped) {
         outcome.exit_code = ended.exit_code;
         outcome.signal = ended.signal;
         // The per-process limit on CPU time, where the look from here came late.
@@ -227,32 +220,6 @@ bool sandboxed() {
 }
 std::string sandbox_unavailable() {
     return process::sandbox_unavailable();
-}
-
-Command resolve(const std::vector<std::string>& words) {
-    Command command{.path = "", .argv = words};
-    // Absolute, since a run has a working directory of its own.
-    auto absolute = [](const std::string& path) { return fs::absolute(path).string(); };
-    if (words.empty()) return command;
-    auto executable = [](const std::string& path) {
-        struct stat info;
-        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-    };
-    const std::string& name = words[0];
-    if (name.find('/') != std::string::npos) {
-        if (executable(name)) command.path = absolute(name);
-        return command;
-    }
-    const char* path = std::getenv("PATH");
-    std::stringstream directories(path ? path : "/usr/local/bin:/usr/bin:/bin");
-    for (std::string directory; std::getline(directories, directory, ':');) {
-        std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
-        if (executable(candidate)) {
-            command.path = absolute(candidate);
-            break;
-        }
-    }
-    return command;
 }
 
 std::string signal_name(int signal) {

@@ -9,42 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "process/command.hpp"
 #include "process/limits.hpp"
+#include "process/outcome.hpp"
 
 namespace check {
-
-// A file of the run's working directory.
-struct File {
-    std::string name;
-    std::string contents;
-};
-
-// What the candidate or the reference is: an executable and its arguments.
-struct Command {
-    std::string path;               // resolved; empty if not found
-    std::vector<std::string> argv;  // argv[0] as given
-};
-
-// Finds `name` as execvp would, on PATH unless it holds a slash.
-Command resolve(const std::vector<std::string>& words);
-
-struct Outcome {
-    std::string output = {};
-    std::string error_output = {};  // standard error, its first bytes only
-    bool error_output_cut = false;  // it wrote more than was kept
-    int exit_code = 0;
-    int signal = 0;                  // set when a signal ended it; exit_code then means nothing
-    bool timed_out = false;          // stopped at a time limit, CPU or wall clock
-    bool cpu_time_limited = false;   // ... and that limit was CPU time
-    bool waiting_for_input = false;  // at the moment it was stopped
-    bool output_limited = false;     // went past the limit and was stopped there
-    bool memory_limited = false;     // killed at the memory limit, or failed with its peak there
-    bool file_size_limited = false;  // a write went past the file-size limit
-    bool process_limited = false;    // a new process or thread was refused at the limit
-    double seconds = 0;              // wall clock
-    double cpu_seconds = 0;          // user and system time of everything it ran
-    std::size_t peak_memory_bytes = 0;
-};
 
 // Outputs are kept whole up to this size; past it a run takes one of a few
 // slots, so that the large outputs in memory at once do not grow with the

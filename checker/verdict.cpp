@@ -145,8 +145,7 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
                    : Judgement{Verdict::time_limit, "the reference ran into it, the candidate did not"};
     // Whatever the choice, it must end where the reference ends.
     if (actual.timed_out) return time_limit(actual);
-    bool ended = actual.signal == 0 && !actual.memory_limited && !actual.output_limited && !actual.file_size_limited &&
-                 !actual.process_limited;
+    bool ended = actual.signal == 0 && !actual.memory_limited && !actual.output_limited && !actual.file_size_limited;
     if (rules.open) {
         if (rules.status_fixed && ended && actual.exit_code != expected.exit_code)
             return {Verdict::status_differs, status_difference(expected, actual)};
@@ -154,7 +153,6 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
     }
     if (actual.memory_limited) return {Verdict::memory_limit, "peak " + memory_text(actual.peak_memory_bytes)};
     if (actual.file_size_limited) return {Verdict::runtime_error, "past the file-size limit"};
-    if (actual.process_limited) return {Verdict::runtime_error, "past the process limit"};
     // A crash explains a short or missing output better than the output does,
     // also where the reference went on past the output limit.
     if (actual.signal != 0 && !actual.output_limited && actual.signal != expected.signal)

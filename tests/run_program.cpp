@@ -86,8 +86,7 @@ RunResult run_program(std::string_view program, std::string_view input, const Ru
                                       .stop_at_output_limit = false,
                                       .wall_seconds = options.timeout_seconds,
                                       .pause_seconds = options.pause_seconds};
-    check::process::Pumped pumped =
-        check::process::pump(started, input, in.write_end, out.read_end, err.read_end, limits);
+    check::Outcome pumped = check::process::pump(started, input, in.write_end, out.read_end, err.read_end, limits);
     check::process::Ended ended = check::process::reap(started);
 
     RunResult result;
@@ -97,7 +96,7 @@ RunResult run_program(std::string_view program, std::string_view input, const Ru
     if (ended.signal != 0) {
         result.signaled = true;
         result.status = 128 + ended.signal;
-    } else if (!pumped.stopped) {
+    } else if (!pumped.timed_out) {  // not stopped at the time limit
         result.status = ended.exit_code;
     }
     return result;

@@ -32,9 +32,10 @@ void close_fd(int& fd) {
 
 }  // namespace
 
-Pumped pump(Started& started, std::string_view input, int to_child, int from_child, int errors_from_child,
-            const PipeLimits& limits) {
-    Pumped pumped;
+Outcome pump(Started& started, std::string_view input, int to_child, int from_child, int errors_from_child,
+             const PipeLimits& limits) {
+    Outcome pumped;
+    bool stopped = false;
     if (limits.pause_seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(limits.pause_seconds));
     std::size_t written = 0;
     if (input.empty()) close_fd(to_child);
@@ -47,7 +48,7 @@ Pumped pump(Started& started, std::string_view input, int to_child, int from_chi
         pumped.waiting_for_input = waiting_for_input(started.pid);
         pumped.cpu_seconds = cpu_seconds_of_tree(started.pid);
         pumped.peak_memory_bytes = peak_memory_of_tree(started.pid);
-        pumped.stopped = true;
+        stopped = true;
     };
 
     while (from_child >= 0 || errors_from_child >= 0 || !exited) {
@@ -136,7 +137,7 @@ Pumped pump(Started& started, std::string_view input, int to_child, int from_chi
     close_fd(to_child);
     close_fd(from_child);
     close_fd(errors_from_child);
-    if (pumped.stopped) stop(started);
+    if (stopped) stop(started);
     return pumped;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "outcome.hpp"
 #include "start.hpp"
 
 namespace check::process {
@@ -32,24 +33,13 @@ struct PipeLimits {
     std::function<void()> before_large_output = {};
 };
 
-struct Pumped {
-    std::string output;
-    std::string error_output;
-    bool error_output_cut = false;
-    bool output_limited = false;
-    bool timed_out = false;
-    bool cpu_time_limited = false;
-    bool waiting_for_input = false;
-    double cpu_seconds = 0;             // as last seen, when stopped
-    std::size_t peak_memory_bytes = 0;  // as last seen, when stopped
-    bool stopped = false;               // at a limit, and then stopped
-};
-
 // `to_child` (non-blocking from here on; -1 when there is no input pipe)
 // gets `input` and is then closed; `from_child` and `errors_from_child` are
 // read until they end. Returns when the program has ended and its outputs
-// are closed, or it has been stopped at a limit.
-Pumped pump(Started& started, std::string_view input, int to_child, int from_child, int errors_from_child,
-            const PipeLimits& limits);
+// are closed, or it has been stopped at a limit. The outcome holds the
+// outputs and, where it stopped the run (timed out, or past the output
+// limit), what the run had used then.
+Outcome pump(Started& started, std::string_view input, int to_child, int from_child, int errors_from_child,
+             const PipeLimits& limits);
 
 }  // namespace check::process

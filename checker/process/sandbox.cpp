@@ -1,20 +1,17 @@
 // suite-check-sandbox [HIDDEN]...: started once per worker thread of
-// suite-check, with a SOCK_SEQPACKET socket as 0 and the thread's shared
-// user, network and UTS namespaces as 3-5. It joins them, makes a mount
+// suite-check, with a SOCK_SEQPACKET socket and the thread's shared user,
+// network and UTS namespaces at the descriptors sandbox_protocol.hpp
+// names. It joins them, makes a mount
 // namespace of its own and builds there, once, the read-only part of the
 // root the programs see, with the HIDDEN files (the suite's own programs)
 // out of sight. Then it serves runs: each request is one message, the
-// run's words (below) with its descriptors (the report's, then 0-2 as
+// run's words (sandbox_protocol.hpp) with its descriptors (the report's, then 0-2 as
 // given, then each file's contents). For each it forks a process that
 // makes a mount, PID and IPC namespace of its own (the mount namespace a
 // copy of the prepared one), adds the run's working directory and files,
 // and starts the namespace's init, which starts the program, holds the
 // run to its memory budget and reports its end on the report's
 // descriptor. The answer is the process's id and a pidfd of it.
-//
-// words: --uid N --gid N --cpu S --memory B --processes N --file-size B
-//        --open-files N --stack B [--terminal] [--sanitized] [--closed FD]...
-//        [--show PATH]... [--file NAME]... -- PATH ARGV...
 //
 // What a run holds outside its memory budget, the resident memory of its
 // processes: memory no process maps. Memory files, System V shared
@@ -69,13 +66,14 @@
 #include <string>
 #include <vector>
 
-#include "sandbox_record.hpp"
+#include "sandbox_protocol.hpp"
 
 using check::process::SandboxRecord;
+using check::process::SandboxRequest;
 
 namespace {
 
-constexpr int requests_fd = 0;
+constexpr int requests_fd = check::process::request_socket_fd;
 constexpr int status_fd = 7;
 constexpr const char* staging = "/sys";        // where the root is built, in our mount namespace only: a place
                                                // no program of a run lies under
@@ -85,18 +83,9 @@ constexpr const char* work = "/sandbox/work";  // working directory and HOME
 constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
 constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
 
-struct Config {
-    uid_t uid = 65534;
-    gid_t gid = 65534;
-    rlim_t cpu = 0, memory = 0, processes = 0, file_size = 0, open_files = 0, stack = 0;
-    bool terminal = false;
-    bool sanitized = false;  // built with AddressSanitizer
-    bool closed[3] = {false, false, false};
-    std::vector<std::string> shown;
-    std::vector<std::string> files;
-    char* path = nullptr;
-    char** argv = nullptr;
-    int program_fd = -1;  // the program, when it is one of the hidden ones
+struct Config : SandboxRequest {
+    std::vector<char*> exec_argv;  // argv's own characters, for exec: made where the config stays put
+    int program_fd = -1;           // the program, when it is one of the hidden ones
 };
 
 constexpr int first_file_fd = 8;
@@ -128,49 +117,11 @@ void require(bool ok, const std::string& what) {
     if (!ok) fail(SandboxRecord::setup_failed, what);
 }
 
-Config parse(int argc, char** argv) {
+Config parse(const std::vector<std::string>& words) {
     Config config;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        auto value = [&] { return i + 1 < argc ? argv[++i] : (fail(SandboxRecord::setup_failed, "usage"), nullptr); };
-        auto amount = [&] { return static_cast<rlim_t>(strtoull(value(), nullptr, 10)); };
-        if (option == "--") {
-            require(i + 1 < argc, "usage");
-            config.path = argv[i + 1];
-            config.argv = argv + i + 2;
-            return config;
-        }
-        if (option == "--uid")
-            config.uid = static_cast<uid_t>(amount());
-        else if (option == "--gid")
-            config.gid = static_cast<gid_t>(amount());
-        else if (option == "--cpu")
-            config.cpu = amount();
-        else if (option == "--memory")
-            config.memory = amount();
-        else if (option == "--processes")
-            config.processes = amount();
-        else if (option == "--file-size")
-            config.file_size = amount();
-        else if (option == "--open-files")
-            config.open_files = amount();
-        else if (option == "--stack")
-            config.stack = amount();
-        else if (option == "--terminal")
-            config.terminal = true;
-        else if (option == "--sanitized")
-            config.sanitized = true;
-        else if (option == "--closed")
-            config.closed[atoi(value()) % 3] = true;
-        else if (option == "--show")
-            config.shown.push_back(value());
-        else if (option == "--file")
-            config.files.push_back(value());
-        else {
-            fail(SandboxRecord::setup_failed, "unknown option " + option);
-        }
-    }
-    fail(SandboxRecord::setup_failed, "usage");
+    std::string error;
+    if (!check::process::read_request(words, config, error)) fail(SandboxRecord::setup_failed, error);
+    return config;
 }
 
 // The flags a bind mount keeps from what it binds: a user namespace may
@@ -373,7 +324,7 @@ private:
 void build_run_root(const Config& config) {
     std::string root = staging;
     std::string sandbox = root + box;
-    std::string options = "size=" + std::to_string(config.file_size) + ",nr_inodes=4096,mode=0755";
+    std::string options = "size=" + std::to_string(config.file_size_bytes) + ",nr_inodes=4096,mode=0755";
     require(mount("tmpfs", sandbox.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0, "work tmpfs");
     umask(0);
     require(mkdir((root + work).c_str(), 0777) == 0 && mkdir((sandbox + "/tmp").c_str(), 01777) == 0, "work folders");
@@ -482,27 +433,29 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     // Handlers end at exec; only an ignored signal would stay ignored, and
     // SIGPIPE is the one the checker ignores.
     signal(SIGPIPE, SIG_DFL);
-    set_limit(RLIMIT_CPU, config.cpu, config.cpu + 1);
+    set_limit(RLIMIT_CPU, config.cpu_seconds, config.cpu_seconds + 1);
     // A sanitized program maps terabytes of shadow address space at start:
     // its resident memory is held to the budget all the same.
-    if (config.memory > 0 && !config.sanitized) set_limit(RLIMIT_AS, config.memory, config.memory);
+    if (config.memory_bytes > 0 && !config.sanitized) set_limit(RLIMIT_AS, config.memory_bytes, config.memory_bytes);
     set_limit(RLIMIT_NPROC, config.processes, config.processes);
-    set_limit(RLIMIT_FSIZE, config.file_size, config.file_size);
+    set_limit(RLIMIT_FSIZE, config.file_size_bytes, config.file_size_bytes);
     set_limit(RLIMIT_NOFILE, config.open_files, config.open_files);
-    set_limit(RLIMIT_STACK, config.stack, config.stack);
+    set_limit(RLIMIT_STACK, config.stack_bytes, config.stack_bytes);
     set_limit(RLIMIT_CORE, 0, 0);
     require(chdir(work) == 0, "chdir to the working directory");
-    if (getuid() != config.uid) {
+    uid_t uid = static_cast<uid_t>(config.uid);
+    gid_t gid = static_cast<gid_t>(config.gid);
+    if (getuid() != uid) {
         require(setgroups(0, nullptr) == 0, "setgroups");
-        require(setresgid(config.gid, config.gid, config.gid) == 0, "setresgid");
-        require(setresuid(config.uid, config.uid, config.uid) == 0, "setresuid");
+        require(setresgid(gid, gid, gid) == 0, "setresgid");
+        require(setresuid(uid, uid, uid) == 0, "setresuid");
     }
     require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "no new privileges");
     filter_system_calls();
     if (config.program_fd >= 0)
-        execveat(config.program_fd, "", config.argv, environment, AT_EMPTY_PATH);
+        execveat(config.program_fd, "", config.exec_argv.data(), environment, AT_EMPTY_PATH);
     else
-        execve(config.path, config.argv, environment);
+        execve(config.path.c_str(), config.exec_argv.data(), environment);
     fail(SandboxRecord::exec_failed, config.path);
 }
 
@@ -603,7 +556,7 @@ private:
     require(program > 0, "vfork");
     // vfork returns once the program has its own executable.
     if (config.program_fd >= 0) close(config.program_fd);
-    MemoryBudget budget(config.memory);
+    MemoryBudget budget(config.memory_bytes);
     for (;;) {
         int status;
         pid_t ended;
@@ -640,11 +593,13 @@ private:
 
 // The run's process, forked by the server with the run's descriptors
 // received: they become 0-2, the report's 7 and the files' 8 on.
-[[noreturn]] void run(Config config, const std::vector<int>& received) {
+[[noreturn]] void run(Config& config, const std::vector<int>& received) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (const std::string& word : config.argv) config.exec_argv.push_back(const_cast<char*>(word.c_str()));
+    config.exec_argv.push_back(nullptr);
     // Copied above the numbers given below, as the copies that follow are.
     struct stat program;
-    if (!hidden_programs.empty() && stat(config.path, &program) == 0)
+    if (!hidden_programs.empty() && stat(config.path.c_str(), &program) == 0)
         for (const HiddenProgram& hidden : hidden_programs)
             if (hidden.device == program.st_dev && hidden.inode == program.st_ino)
                 config.program_fd = fcntl(hidden.fd, F_DUPFD_CLOEXEC, 64);
@@ -751,28 +706,28 @@ void answer(pid_t pid, int pidfd) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using check::process::first_namespace_fd;
+    using check::process::shared_namespace_count;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     syscall(SYS_close_range, 7, ~0U, 0);
     signal(SIGPIPE, SIG_IGN);
     // A failure here is reported by each run, on its own descriptor.
     if (setjmp(setup_failure) == 0) {
         preparing = true;
-        for (int fd = 3; fd <= 5; ++fd) require(setns(fd, 0) == 0, "setns");
+        for (int fd = first_namespace_fd; fd < first_namespace_fd + shared_namespace_count; ++fd)
+            require(setns(fd, 0) == 0, "setns");
         require(unshare(CLONE_NEWNS) == 0, "unshare");
         build_system_root();
         hide_programs(std::vector<std::string>(argv + 1, argv + argc));
     }
     preparing = false;
-    for (int fd = 3; fd <= 5; ++fd) close(fd);
+    for (int fd = first_namespace_fd; fd < first_namespace_fd + shared_namespace_count; ++fd) close(fd);
     MountPoints mount_points;
     std::map<pid_t, std::vector<std::string>> running;
     std::vector<std::string> words;
     std::vector<int> fds;
     while (receive(words, fds)) {
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        Config config = parse(static_cast<int>(words.size()), argv.data());
+        Config config = parse(words);
         std::vector<std::string> held =
             setup_error.empty() ? mount_points.make(config.shown) : std::vector<std::string>{};
         pid_t pid = fork();

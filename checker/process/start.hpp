@@ -29,7 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "run.hpp"
+#include "command.hpp"
+#include "limits.hpp"
 
 namespace check::process {
 

@@ -12,13 +12,10 @@
 #include <shared_mutex>
 #include <stdexcept>
 
+#include "descriptors.hpp"
 #include "probe.hpp"
 
 namespace check::process {
-
-// A terminal's descriptors are not close-on-exec when they are made; no
-// start on another thread may happen in that moment and inherit them.
-extern std::shared_mutex descriptor_guard;
 
 std::string undo_terminal_line_ends(const std::string& screen) {
     std::string text;

@@ -1,0 +1,26 @@
+#pragma once
+
+// What a run starts: an executable, its arguments and the files of its
+// working directory.
+
+#include <string>
+#include <vector>
+
+namespace check {
+
+// A file of the run's working directory.
+struct File {
+    std::string name;
+    std::string contents;
+};
+
+// What the candidate or the reference is: an executable and its arguments.
+struct Command {
+    std::string path;               // resolved; empty if not found
+    std::vector<std::string> argv;  // argv[0] as given
+};
+
+// Finds `name` as execvp would, on PATH unless it holds a slash.
+Command resolve(const std::vector<std::string>& words);
+
+}  // namespace check

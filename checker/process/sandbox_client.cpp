@@ -1,0 +1,384 @@
+#include "sandbox_client.hpp"
+
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <tuple>
+
+#include "descriptors.hpp"
+#include "sandbox_protocol.hpp"
+
+namespace check::process {
+
+namespace {
+
+// The namespaces a thread's sandboxed runs share. The process that made
+// them has ended; the descriptors keep them.
+struct SharedNamespaces {
+    int fds[shared_namespace_count] = {-1, -1, -1};
+    std::string error;
+    SharedNamespaces();
+    ~SharedNamespaces() {
+        for (int& fd : fds) close_fd(fd);
+    }
+};
+
+// In a new network namespace the loopback is there but down.
+void bring_loopback_up() {
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    if (::ioctl(fd, SIOCGIFFLAGS, &request) == 0) {
+        request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP | IFF_RUNNING);
+        ::ioctl(fd, SIOCSIFFLAGS, &request);
+    }
+    ::close(fd);
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
+}
+
+SharedNamespaces::SharedNamespaces() {
+    int go[2], ready[2];
+    if (::pipe2(go, O_CLOEXEC) != 0 || ::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    // A copy of this process in the new namespaces that only waits, then
+    // brings its loopback up: system calls only, nothing that could wait
+    // on a lock another thread held at the copy.
+    pid_t parent = ::getpid();
+    long pid = ::syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWUTS | SIGCHLD, 0, 0, 0, 0);
+    if (pid == 0) {
+        // It ends with the judge, also where the judge is ended before it
+        // could send its bytes.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(1);
+        // Only bytes end the waits: copies made on other threads at the
+        // same moment hold these pipes' ends too, so their ends never come.
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1 || byte != 'g') ::_exit(1);
+        bring_loopback_up();
+        ::write(ready[1], "r", 1);
+        ::read(go[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(go[0]);
+    ::close(ready[1]);
+    if (pid < 0) {
+        error = std::strerror(errno);
+        ::close(go[1]);
+        ::close(ready[0]);
+        return;
+    }
+    std::string base = "/proc/" + std::to_string(pid) + "/";
+    // Root's runs are made as nobody, so root's own ids are kept to set
+    // the sandbox up; another user's run as that user.
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    bool mapped = uid == 0
+                      ? write_file(base + "uid_map", "0 0 1\n65534 65534 1\n") &&
+                            write_file(base + "gid_map", "0 0 1\n65534 65534 1\n")
+                      : write_file(base + "setgroups", "deny") &&
+                            write_file(base + "uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") &&
+                            write_file(base + "gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n");
+    if (!mapped) error = std::string("cannot map the user ids: ") + std::strerror(errno);
+    char byte;
+    if (mapped && ::write(go[1], "g", 1) == 1 && ::read(ready[0], &byte, 1) == 1) {
+        for (std::size_t i = 0; i < std::size(fds); ++i)
+            fds[i] = ::open((base + "ns/" + shared_namespace_names[i]).c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    ::write(go[1], "e", 1);
+    ::close(go[1]);
+    ::close(ready[0]);
+    ::waitpid(static_cast<pid_t>(pid), nullptr, 0);
+    for (int fd : fds)
+        if (fd < 0 && error.empty()) error = "the new namespaces could not be opened";
+}
+
+SharedNamespaces& shared_namespaces() {
+    thread_local SharedNamespaces namespaces;
+    if (!namespaces.error.empty()) throw std::runtime_error("cannot make a sandbox: " + namespaces.error);
+    return namespaces;
+}
+
+std::filesystem::path own_executable() {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self;
+}
+
+std::string sandbox_helper() {
+    std::filesystem::path beside = own_executable().parent_path() / "suite-check-sandbox";
+    if (!own_executable().empty() && ::access(beside.c_str(), X_OK) == 0) return beside.string();
+    return SANDBOX_HELPER;
+}
+
+std::mutex hidden_guard;
+std::vector<std::string> hidden_programs;
+
+// What no sandboxed run may see: the programs it was told of, this
+// executable and its helper.
+std::vector<std::string> hidden_files() {
+    std::lock_guard lock(hidden_guard);
+    std::vector<std::string> files = hidden_programs;
+    if (!own_executable().empty()) files.push_back(own_executable().string());
+    files.push_back(sandbox_helper());
+    return files;
+}
+
+// The thread's sandbox server (see sandbox.cpp): started once, it holds
+// the prepared namespaces and root and forks each run.
+class SandboxServer {
+public:
+    SandboxServer() {
+        SharedNamespaces& namespaces = shared_namespaces();
+        int sockets[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0)
+            throw std::runtime_error("socketpair failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // Each is copied above the target numbers first, so no dup2
+        // overwrites a later one's source.
+        std::vector<int> high;
+        auto place = [&](int fd, int target) {
+            int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 64);
+            if (copy < 0) throw std::runtime_error("cannot copy a descriptor");
+            high.push_back(copy);
+            posix_spawn_file_actions_adddup2(&actions, copy, target);
+        };
+        place(sockets[1], request_socket_fd);
+        for (std::size_t i = 0; i < std::size(namespaces.fds); ++i)
+            place(namespaces.fds[i], first_namespace_fd + static_cast<int>(i));
+        std::string path = sandbox_helper();
+        std::vector<std::string> words{"suite-check-sandbox"};
+        for (std::string& file : hidden_files()) words.push_back(std::move(file));
+        std::vector<char*> argv = pointers(words);
+        char* no_environment[] = {nullptr};
+        int spawned;
+        {
+            std::shared_lock lock(descriptor_guard);
+            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), no_environment);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        for (int fd : high) ::close(fd);
+        ::close(sockets[1]);
+        if (spawned != 0) {
+            ::close(sockets[0]);
+            throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawned));
+        }
+        socket_ = sockets[0];
+    }
+    ~SandboxServer() {
+        ::close(socket_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    SandboxServer(const SandboxServer&) = delete;
+    SandboxServer& operator=(const SandboxServer&) = delete;
+
+    // Starts a run: its request and descriptors; returns its process and
+    // a pidfd of it.
+    std::pair<pid_t, int> start(const SandboxRequest& request, const std::vector<int>& fds) {
+        std::string data;
+        for (const std::string& word : request_words(request)) data.append(word).push_back('\0');
+        std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
+        iovec part{data.data(), data.size()};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control.data();
+        message.msg_controllen = control.size();
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+        std::memcpy(CMSG_DATA(header), fds.data(), sizeof(int) * fds.size());
+        if (::sendmsg(socket_, &message, MSG_NOSIGNAL) != static_cast<ssize_t>(data.size()))
+            throw std::runtime_error(std::string("the sandbox server is gone: ") + std::strerror(errno));
+        pid_t pid = 0;
+        alignas(cmsghdr) char answer_control[CMSG_SPACE(sizeof(int))];
+        iovec answer_part{&pid, sizeof pid};
+        msghdr answer{};
+        answer.msg_iov = &answer_part;
+        answer.msg_iovlen = 1;
+        answer.msg_control = answer_control;
+        answer.msg_controllen = sizeof answer_control;
+        ssize_t n;
+        do n = ::recvmsg(socket_, &answer, MSG_CMSG_CLOEXEC);
+        while (n < 0 && errno == EINTR);
+        if (n != sizeof pid) throw std::runtime_error("the sandbox server is gone");
+        int pidfd = -1;
+        cmsghdr* got = CMSG_FIRSTHDR(&answer);
+        if (got && got->cmsg_type == SCM_RIGHTS) std::memcpy(&pidfd, CMSG_DATA(got), sizeof pidfd);
+        if (pid <= 0) throw std::runtime_error(std::string("the sandbox cannot fork: ") + std::strerror(-pid));
+        return {pid, pidfd};
+    }
+
+private:
+    pid_t pid_ = -1;
+    int socket_ = -1;
+};
+
+SandboxServer& sandbox_server() {
+    thread_local SandboxServer server;
+    return server;
+}
+
+}  // namespace
+
+void set_hidden_programs(std::vector<std::string> paths) {
+    for (std::string& path : paths) path = std::filesystem::absolute(path).string();
+    std::lock_guard lock(hidden_guard);
+    hidden_programs = std::move(paths);
+}
+
+std::string sandbox_unavailable() {
+    try {
+        shared_namespaces();
+        if (::access(sandbox_helper().c_str(), X_OK) != 0)
+            return "the sandbox's helper " + sandbox_helper() + " is missing";
+        return "";
+    } catch (const std::exception& error) {
+        auto setting = [](const char* file, const char* off) {
+            std::ifstream in(file);
+            std::string value;
+            return in >> value && value == off;
+        };
+        std::string reason = error.what();
+        if (setting("/proc/sys/kernel/unprivileged_userns_clone", "0"))
+            return reason +
+                   "; unprivileged user namespaces are off: sysctl kernel.unprivileged_userns_clone=1 enables them";
+        if (setting("/proc/sys/user/max_user_namespaces", "0"))
+            return reason + "; user namespaces are off: sysctl user.max_user_namespaces=10000 enables them";
+        if (setting("/proc/sys/kernel/apparmor_restrict_unprivileged_userns", "1"))
+            return reason +
+                   "; AppArmor refuses user namespaces: sysctl kernel.apparmor_restrict_unprivileged_userns=0 allows "
+                   "them";
+        return reason + "; user namespaces are needed (sysctl user.max_user_namespaces)";
+    }
+}
+
+// A sandboxed run, started by the thread's sandbox server.
+Started start_sandboxed(const Command& command, const Setup& setup) {
+    Started started;
+    started.sandboxed = true;
+    const Limits limits = setup.limits ? *setup.limits : Limits{};
+    SandboxServer& server = sandbox_server();
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    // The server's descriptors: the report's, 0-2 as given, each file's contents.
+    std::vector<int> fds{status[1]};
+    std::vector<int> file_fds;
+    auto close_all = [&] {
+        ::close(status[1]);
+        for (int fd : file_fds) ::close(fd);
+    };
+    int streams[3] = {setup.input, setup.output, setup.error};
+    SandboxRequest request{
+        .uid = ::geteuid() == 0 ? 65534 : ::geteuid(),
+        .gid = ::geteuid() == 0 ? 65534 : ::getegid(),
+        .cpu_seconds = static_cast<std::size_t>(limits.cpu_seconds + kernel_cpu_slack_seconds),
+        .memory_bytes = limits.memory_bytes,
+        .processes = static_cast<std::size_t>(limits.processes),
+        .file_size_bytes = limits.file_size_bytes,
+        .open_files = static_cast<std::size_t>(limits.open_files),
+        .stack_bytes = limits.stack_bytes,
+        .terminal = setup.terminal,
+        .sanitized = setup.sanitized,
+        .shown = setup.shown,
+        .path = command.path,
+        .argv = command.argv,
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (streams[i] >= 0)
+            fds.push_back(streams[i]);
+        else
+            request.closed[i] = true;
+    }
+    for (const File& file : setup.files) {
+        int fd = ::memfd_create("file", MFD_CLOEXEC);
+        if (fd < 0) {
+            close_all();
+            ::close(status[0]);
+            throw std::runtime_error("memfd_create failed");
+        }
+        file_fds.push_back(fd);
+        if (::write(fd, file.contents.data(), file.contents.size()) != static_cast<ssize_t>(file.contents.size())) {
+            close_all();
+            ::close(status[0]);
+            throw std::runtime_error("cannot hold a file of the run");
+        }
+        fds.push_back(fd);
+        request.files.push_back(file.name);
+    }
+    started.at = Clock::now();
+    try {
+        std::tie(started.pid, started.process_fd) = server.start(request, fds);
+    } catch (...) {
+        close_all();
+        ::close(status[0]);
+        throw;
+    }
+    close_all();
+    // The report says the run has ended: by then everything it started
+    // has been ended and reaped, and the namespaces' teardown need not be
+    // waited for.
+    started.status_pipe = started.exit_watch = status[0];
+    return started;
+}
+
+// A sandbox's init dies with the run's process, and the namespace with it.
+// That process is the server's child, so its pidfd names it.
+void stop_sandboxed(const Started& started) {
+    ::syscall(SYS_pidfd_send_signal, started.process_fd, SIGKILL, nullptr, 0);
+}
+
+Ended reap_sandboxed(Started& started) {
+    Ended ended;
+    // No report by the end, which closes every writer, means it was
+    // stopped.
+    SandboxRecord record{};
+    ssize_t n;
+    do n = ::read(started.status_pipe, &record, sizeof record);
+    while (n < 0 && errno == EINTR);
+    started.exit_watch = -1;  // the same descriptor
+    close_fd(started.process_fd);
+    ended.signal = SIGKILL;
+    if (n == sizeof record && record.kind == SandboxRecord::ended) {
+        ended.exit_code = WIFEXITED(record.status) ? WEXITSTATUS(record.status) : 0;
+        ended.signal = WIFSIGNALED(record.status) ? WTERMSIG(record.status) : 0;
+        ended.cpu_seconds = record.cpu_seconds;
+        ended.peak_memory_bytes = record.peak_memory_bytes;
+        ended.stopped_at_memory_budget = record.stopped_at_memory_budget;
+    } else if (n == sizeof record && record.kind == SandboxRecord::exec_failed) {
+        ended.signal = 0;
+        ended.start_error = record.error;
+    } else if (n == sizeof record) {
+        close_fd(started.status_pipe);
+        record.what[sizeof record.what - 1] = 0;
+        throw std::runtime_error(std::string("cannot set the sandbox up: ") + record.what + ": " +
+                                 std::strerror(record.error));
+    }
+    return ended;
+}
+
+}  // namespace check::process

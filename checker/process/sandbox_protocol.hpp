@@ -1,0 +1,157 @@
+#pragma once
+
+// How suite-check and the sandbox's helper (sandbox.cpp) speak: the helper
+// is started with its request socket and the shared namespaces at fixed
+// descriptors; a request is one message of words (written and read here,
+// nowhere else) with the run's descriptors; the record is what the helper
+// reports when the run ends. Plain on purpose: the helper is static and
+// small, and a request it cannot read is a failure it reports, not an
+// exception.
+
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace check::process {
+
+// The helper's descriptors when it starts: the request socket (a
+// SOCK_SEQPACKET socket), then the shared user, network and UTS
+// namespaces from `first_namespace_fd` on, in the order of
+// `shared_namespace_names`.
+inline constexpr int request_socket_fd = 0;
+inline constexpr int first_namespace_fd = 3;
+inline constexpr const char* shared_namespace_names[] = {"user", "net", "uts"};
+inline constexpr int shared_namespace_count = 3;
+
+// One run as the helper is asked for it. Its message carries, besides the
+// words, the descriptors: the record's, then 0-2 as given (those not
+// `closed`), then each file's contents in the order of `files`.
+struct SandboxRequest {
+    std::size_t uid = 65534;
+    std::size_t gid = 65534;
+    std::size_t cpu_seconds = 0;  // the kernel's CPU limit of each process
+    std::size_t memory_bytes = 0;
+    std::size_t processes = 0;
+    std::size_t file_size_bytes = 0;
+    std::size_t open_files = 0;
+    std::size_t stack_bytes = 0;
+    bool terminal = false;
+    bool sanitized = false;  // built with AddressSanitizer
+    bool closed[3] = {false, false, false};
+    std::vector<std::string> shown = {};  // paths the run sees, read-only
+    std::vector<std::string> files = {};  // the names of the working directory's files
+    std::string path = {};                // the executable
+    std::vector<std::string> argv = {};
+
+    bool operator==(const SandboxRequest&) const = default;
+};
+
+namespace sandbox_words {
+
+struct Number {
+    const char* word;
+    std::size_t SandboxRequest::*field;
+};
+inline constexpr Number numbers[] = {
+    {"--uid", &SandboxRequest::uid},
+    {"--gid", &SandboxRequest::gid},
+    {"--cpu", &SandboxRequest::cpu_seconds},
+    {"--memory", &SandboxRequest::memory_bytes},
+    {"--processes", &SandboxRequest::processes},
+    {"--file-size", &SandboxRequest::file_size_bytes},
+    {"--open-files", &SandboxRequest::open_files},
+    {"--stack", &SandboxRequest::stack_bytes},
+};
+
+struct Flag {
+    const char* word;
+    bool SandboxRequest::*field;
+};
+inline constexpr Flag flags[] = {{"--terminal", &SandboxRequest::terminal},
+                                 {"--sanitized", &SandboxRequest::sanitized}};
+
+struct List {
+    const char* word;
+    std::vector<std::string> SandboxRequest::*field;
+};
+inline constexpr List lists[] = {{"--show", &SandboxRequest::shown}, {"--file", &SandboxRequest::files}};
+
+inline constexpr const char* closed = "--closed";  // followed by 0, 1 or 2
+inline constexpr const char* command = "--";       // followed by the path and argv
+
+}  // namespace sandbox_words
+
+inline std::vector<std::string> request_words(const SandboxRequest& request) {
+    namespace words = sandbox_words;
+    std::vector<std::string> out;
+    for (const words::Number& number : words::numbers)
+        out.insert(out.end(), {number.word, std::to_string(request.*number.field)});
+    for (const words::Flag& flag : words::flags)
+        if (request.*flag.field) out.push_back(flag.word);
+    for (int fd = 0; fd < 3; ++fd)
+        if (request.closed[fd]) out.insert(out.end(), {words::closed, std::to_string(fd)});
+    for (const words::List& list : words::lists)
+        for (const std::string& item : request.*list.field) out.insert(out.end(), {list.word, item});
+    out.push_back(words::command);
+    out.push_back(request.path);
+    out.insert(out.end(), request.argv.begin(), request.argv.end());
+    return out;
+}
+
+// False, with what was wrong in `error`, for words no request writes.
+inline bool read_request(const std::vector<std::string>& words, SandboxRequest& request, std::string& error) {
+    namespace names = sandbox_words;
+    request = {};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == names::command) {
+            if (i + 1 >= words.size()) break;
+            request.path = words[i + 1];
+            request.argv.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 2, words.end());
+            return true;
+        }
+        bool known = false;
+        for (const names::Flag& flag : names::flags)
+            if (word == flag.word) known = request.*flag.field = true;
+        if (known) continue;
+        if (i + 1 >= words.size()) break;
+        const std::string& value = words[++i];
+        for (const names::Number& number : names::numbers)
+            if (word == number.word) {
+                request.*number.field = std::strtoull(value.c_str(), nullptr, 10);
+                known = true;
+            }
+        for (const names::List& list : names::lists)
+            if (word == list.word) {
+                (request.*list.field).push_back(value);
+                known = true;
+            }
+        if (word == names::closed) {
+            request.closed[std::atoi(value.c_str()) % 3] = true;
+            known = true;
+        }
+        if (!known) {
+            error = "unknown option " + word;
+            return false;
+        }
+    }
+    error = "usage";
+    return false;
+}
+
+// What the helper reports when a run ends, on the record's descriptor.
+struct SandboxRecord {
+    enum Kind : int { ended = 1, exec_failed = 2, setup_failed = 3 };
+    int kind = 0;
+    int status = 0;  // the program's wait status, when ended
+    int error = 0;   // errno, when it failed
+    char what[60] = {};
+    double cpu_seconds = 0;
+    // The largest of any one process's peak and the run's resident memory
+    // summed over all its processes, as the init last saw it.
+    std::size_t peak_memory_bytes = 0;
+    bool stopped_at_memory_budget = false;  // the init ended every process there
+};
+
+}  // namespace check::process
