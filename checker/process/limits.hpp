@@ -27,6 +27,10 @@ struct Limits {
     std::size_t stack_bytes = 64 * mebibyte;
 };
 
+// A run started without limits of its own (the tests' runs of the suite's
+// programs) still ends after this long on the clock.
+inline constexpr double unlimited_run_wall_seconds = 20;
+
 // The wall limit's default, in seconds per second of the CPU limit.
 inline constexpr double wall_per_cpu = 4;
 

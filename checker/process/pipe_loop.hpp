@@ -24,7 +24,7 @@ struct PipeLimits {
     std::size_t output_bytes = std::string::npos;
     bool stop_at_output_limit = true;  // else standard output is closed there, as `head -c` does
     std::size_t error_bytes = std::string::npos;
-    double wall_seconds = 20;
+    double wall_seconds = unlimited_run_wall_seconds;
     double cpu_seconds = 0;    // 0: none
     double pause_seconds = 0;  // before the first byte is written or read
     // Called once, before the output grows past `large_output_bytes`; it may
