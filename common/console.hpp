@@ -11,6 +11,7 @@
 
 #include "failure.hpp"
 #include "reader.hpp"
+#include "rejection.hpp"
 #include "writer.hpp"
 
 namespace console {
@@ -59,11 +60,20 @@ inline void read(Read kind, std::int32_t& n) {
     kind == Read::prefixed ? read_prefixed(n) : read_decimal(n);
 }
 
-// The rejection marker -1: "-1\n", "-1", or "-1 \n".
-enum class Rejection { line, bare, spaced };
+// The rejection marker -1: "-1\n", "-1", or "-1 \n"; nothing for a program
+// that rejects by its status alone, or never.
 inline void reject(Rejection form) {
-    constexpr std::string_view marker[] = {"-1\n", "-1", "-1 \n"};
-    out.text(marker[static_cast<int>(form)]);
+    switch (form) {
+        case Rejection::line:
+            return out.text("-1\n");
+        case Rejection::bare:
+            return out.text("-1");
+        case Rejection::spaced:
+            return out.text("-1 \n");
+        case Rejection::none:
+        case Rejection::status_only:
+            return;
+    }
 }
 
 // An answer number between two fixed texts, as printf("before%dafter") has it.

@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "rejection.hpp"
+
 namespace catalog {
 
 // What a program reads, which is also what suite-check generates for it.
@@ -65,9 +67,8 @@ enum class OpenInput {
     zero,               // the input 0, whose walk takes no digit
 };
 
-// How a program answers input outside its accepted range: the marker -1 as
-// "-1\n", "-1" or "-1 \n", or an exit status alone with nothing written.
-enum class Rejection { none, line, bare, spaced, status_only };
+// How a program answers input outside its accepted range (common/rejection.hpp).
+using Rejection = console::Rejection;
 
 // The accepted range of one number read, both ends included.
 struct Range {

@@ -58,20 +58,6 @@ inline void read(catalog::Read kind, std::int32_t& n) {
     }
 }
 
-inline void reject(catalog::Rejection form) {
-    switch (form) {
-        case catalog::Rejection::line:
-            return console::reject(console::Rejection::line);
-        case catalog::Rejection::bare:
-            return console::reject(console::Rejection::bare);
-        case catalog::Rejection::spaced:
-            return console::reject(console::Rejection::spaced);
-        case catalog::Rejection::none:
-        case catalog::Rejection::status_only:
-            return;
-    }
-}
-
 template <typename Integer>
 void write(catalog::Format format, Integer value) {
     console::write(console::NumberFormat{format.before, format.after}, value);
@@ -90,7 +76,7 @@ int run(const catalog::Program& row, Answering answering) {
     read(row.read, n);
     int status = row.status;
     if (!row.accepted.holds(n)) {
-        reject(row.rejection);
+        console::reject(row.rejection);
         if (!row.goes_on) return exit_status(row.rejection_status);
         status = row.rejection_status;
     }

@@ -11,7 +11,7 @@ namespace {
 int sums_of_runs() {
     std::int32_t n = 0, k = 0;
     console::read_decimals(n, k);
-    if (n <= 0 || k <= 0 || n < k) road::reject(road::self.rejection);
+    if (n <= 0 || k <= 0 || n < k) console::reject(road::self.rejection);
 
     // In 64 bits both the count (up to 2^32) and every sum are exact.
     const std::int64_t runs = std::int64_t{n} - k + 1;
