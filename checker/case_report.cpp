@@ -42,8 +42,8 @@ std::string resources_text(const Outcome& outcome) {
 
 // How a run ended; one stopped by the checker has no status of its own.
 std::string ended_text(const Outcome& outcome) {
-    if (outcome.timed_out) return "stopped at the time limit";
-    if (outcome.output_limited) return "stopped at the output limit";
+    if (is_time_limit(outcome.stop)) return "stopped at the time limit";
+    if (outcome.stop == Stop::output_limit) return "stopped at the output limit";
     return status_text(outcome);
 }
 
@@ -189,7 +189,8 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
     switch (verdict) {
         case Verdict::output_differs:
             out << difference(expected.output, actual.output);
-            if (expected.output_limited) out << "  (both outputs went past the limit and are compared up to it)\n";
+            if (expected.stop == Stop::output_limit)
+                out << "  (both outputs went past the limit and are compared up to it)\n";
             break;
         case Verdict::time_limit: {
             out << "  stopped after " << seconds_text(actual.seconds) << " s (CPU " << seconds_text(actual.cpu_seconds)
@@ -217,8 +218,8 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
         case Verdict::output_limit: {
             std::size_t limit = context.settings ? context.settings->limits.output_bytes : 0;
             out << "  output limit " << limit << " bytes; expected " << expected.output.size()
-                << (expected.output_limited ? "+" : "") << " bytes, actual " << actual.output.size()
-                << (actual.output_limited ? "+" : "") << " bytes\n";
+                << (expected.stop == Stop::output_limit ? "+" : "") << " bytes, actual " << actual.output.size()
+                << (actual.stop == Stop::output_limit ? "+" : "") << " bytes\n";
             out << difference(expected.output, actual.output);
             break;
         }

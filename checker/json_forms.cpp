@@ -17,12 +17,8 @@ void outcome_fields(Side& outcome, Visit visit) {
     visit("error_output_cut", outcome.error_output_cut);
     visit("status", outcome.exit_code);
     visit("signal_number", outcome.signal);
-    visit("timed_out", outcome.timed_out);
-    visit("cpu_time_limited", outcome.cpu_time_limited);
+    visit("stop", outcome.stop);
     visit("waiting_for_input", outcome.waiting_for_input);
-    visit("output_limited", outcome.output_limited);
-    visit("memory_limited", outcome.memory_limited);
-    visit("file_size_limited", outcome.file_size_limited);
     visit("seconds", outcome.seconds);
     visit("cpu_seconds", outcome.cpu_seconds);
     visit("peak_memory_bytes", outcome.peak_memory_bytes);

@@ -12,7 +12,14 @@
 
 namespace check {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(TerminalStop, timed_out, cpu_time_limited, output_limited, seconds, cpu_seconds)
+NLOHMANN_JSON_SERIALIZE_ENUM(Stop, {{Stop::exited, "exited"},
+                                    {Stop::signalled, "signalled"},
+                                    {Stop::cpu_limit, "cpu limit"},
+                                    {Stop::wall_limit, "wall limit"},
+                                    {Stop::memory_limit, "memory limit"},
+                                    {Stop::output_limit, "output limit"},
+                                    {Stop::file_size_limit, "file size limit"}})
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(TerminalStop, stop, seconds, cpu_seconds)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Screen, text, waited, stop)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Typing, screen, lines_typed, ended, waited_after_last_line, stop)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Prompt, checked, expected, screen, answer_checked, typing)

@@ -208,7 +208,7 @@ CaseResult Judge::shrink(const CaseResult& failing) {
         Case input = failing.input;
         input.bytes = text;
         CaseResult result = run(input);
-        ran_into_time_limit = result.actual.timed_out;
+        ran_into_time_limit = is_time_limit(result.actual.stop);
         bool same = kind_of_failure(result) == kind_of_failure(failing);
         if (same) smallest = std::move(result);
         return same;
@@ -357,7 +357,7 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
                 scheduler.done(*task, false);
                 throw;
             }
-            scheduler.done(*task, slot.judgement.verdict == Verdict::time_limit && slot.actual.timed_out);
+            scheduler.done(*task, slot.judgement.verdict == Verdict::time_limit && is_time_limit(slot.actual.stop));
             if (case_done) case_done(task->judge);
         }
     });

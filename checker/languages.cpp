@@ -126,9 +126,9 @@ bool same_contents(const fs::path& one, const fs::path& other) {
 
 // Why a finished compiler run did not give an executable, when it did not.
 std::string failure_of(const Outcome& outcome, const std::string& executable) {
-    if (outcome.timed_out) return "the compiler was stopped at its time limit";
-    if (outcome.output_limited) return "the executable is larger than the compiler's output limit";
-    if (outcome.memory_limited) return "the compiler was stopped at its memory limit";
+    if (is_time_limit(outcome.stop)) return "the compiler was stopped at its time limit";
+    if (outcome.stop == Stop::output_limit) return "the executable is larger than the compiler's output limit";
+    if (outcome.stop == Stop::memory_limit) return "the compiler was stopped at its memory limit";
     if (outcome.signal != 0) return "the compiler ended by " + signal_name(outcome.signal);
     if (outcome.exit_code != 0) return "the compiler ended with exit status " + std::to_string(outcome.exit_code);
     if (outcome.output.empty()) return "the compiler ended well but wrote no " + executable;

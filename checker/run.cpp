@@ -172,25 +172,28 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
     if (ended.start_error != 0) return not_started(ended.start_error);
 
     // Stopped here at a limit, the run has no status of its own.
-    bool stopped = outcome.timed_out || outcome.output_limited;
+    bool stopped = outcome.stop != Stop::exited;
     outcome.cpu_seconds = std::max(outcome.cpu_seconds, ended.cpu_seconds);
     outcome.peak_memory_bytes = std::max(outcome.peak_memory_bytes, ended.peak_memory_bytes);
     if (!stopped) {
         outcome.exit_code = ended.exit_code;
         outcome.signal = ended.signal;
+        bool failed = ended.signal != 0 || ended.exit_code != 0;
         // The per-process limit on CPU time, where the look from here came late.
         if (ended.signal == SIGXCPU ||
             (ended.signal == SIGKILL && !ended.stopped_at_memory_budget && outcome.cpu_seconds >= limits.cpu_seconds)) {
-            outcome.timed_out = outcome.cpu_time_limited = true;
+            outcome.stop = Stop::cpu_limit;
             outcome.signal = 0;
+        } else if (ended.stopped_at_memory_budget ||
+                   // Under an address-space limit a growing program fails
+                   // its allocation rather than being killed.
+                   (failed && limits.memory_bytes > 0 && outcome.peak_memory_bytes >= limits.memory_bytes / 10 * 8)) {
+            outcome.stop = Stop::memory_limit;
+        } else if (ended.signal == SIGXFSZ) {
+            outcome.stop = Stop::file_size_limit;
+        } else if (ended.signal != 0) {
+            outcome.stop = Stop::signalled;
         }
-        outcome.file_size_limited = ended.signal == SIGXFSZ;
-        // Under an address-space limit a growing program fails its
-        // allocation rather than being killed.
-        bool failed = ended.signal != 0 || ended.exit_code != 0;
-        outcome.memory_limited =
-            ended.stopped_at_memory_budget || (failed && !outcome.timed_out && limits.memory_bytes > 0 &&
-                                               outcome.peak_memory_bytes >= limits.memory_bytes / 10 * 8);
     }
     outcome.seconds = std::chrono::duration<double>(Clock::now() - started.at).count();
     return outcome;
@@ -269,9 +272,9 @@ process::Setup terminal_setup(const Command& command, const std::string& directo
 TerminalStop stop_of(const process::TerminalSession& session) {
     process::Limit limit = session.limit();
     if (limit == process::Limit::none) return {};
-    return {.timed_out = limit == process::Limit::wall_clock || limit == process::Limit::cpu_time,
-            .cpu_time_limited = limit == process::Limit::cpu_time,
-            .output_limited = limit == process::Limit::output,
+    return {.stop = limit == process::Limit::cpu_time ? Stop::cpu_limit
+                    : limit == process::Limit::output ? Stop::output_limit
+                                                      : Stop::wall_limit,
             .seconds = std::chrono::duration<double>(Clock::now() - session.started().at).count(),
             .cpu_seconds = session.cpu_seconds_at_limit()};
 }
@@ -354,12 +357,7 @@ Typing type_at_terminal(const Command& command, const std::string& directory, co
 }
 
 Outcome outcome_at_terminal(const std::string& screen, const TerminalStop& stop) {
-    return {.output = screen,
-            .timed_out = stop.timed_out,
-            .cpu_time_limited = stop.cpu_time_limited,
-            .output_limited = stop.output_limited,
-            .seconds = stop.seconds,
-            .cpu_seconds = stop.cpu_seconds};
+    return {.output = screen, .stop = stop.stop, .seconds = stop.seconds, .cpu_seconds = stop.cpu_seconds};
 }
 
 }  // namespace check

@@ -52,9 +52,9 @@ std::string sandbox_unavailable();
 // How a run at a terminal stopped: the limits meet it as they meet a piped
 // run, the output limit on what the terminal sent.
 struct TerminalStop {
-    bool timed_out = false;         // stopped at a time limit, CPU or wall clock
-    bool cpu_time_limited = false;  // ... and that limit was CPU time
-    bool output_limited = false;    // went past the output limit; its screen is what came before
+    // exited, or the CPU-time, wall-clock or output limit; past the output
+    // limit its screen is what came before
+    Stop stop = Stop::exited;
     // When a limit stopped it, what it had used (else 0, as the pauses of
     // the terminal's reading are no time of the program's):
     double seconds = 0;      // wall clock

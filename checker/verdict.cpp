@@ -130,7 +130,7 @@ std::string status_difference(const Outcome& expected, const Outcome& actual) {
 }
 
 Judgement time_limit(const Outcome& actual) {
-    std::string limit = actual.cpu_time_limited ? "CPU time, " : "wall clock, ";
+    std::string limit = actual.stop == Stop::cpu_limit ? "CPU time, " : "wall clock, ";
     return {Verdict::time_limit, limit + (actual.waiting_for_input ? "waiting for input" : "still computing")};
 }
 
@@ -139,29 +139,30 @@ Judgement time_limit(const Outcome& actual) {
 Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules) {
     // Two runs stopped at the time limit have nothing settled to compare,
     // and where the choice is open, ending is as sound as running on.
-    if (expected.timed_out)
-        return actual.timed_out || rules.open
+    if (is_time_limit(expected.stop))
+        return is_time_limit(actual.stop) || rules.open
                    ? Judgement{}
                    : Judgement{Verdict::time_limit, "the reference ran into it, the candidate did not"};
     // Whatever the choice, it must end where the reference ends.
-    if (actual.timed_out) return time_limit(actual);
-    bool ended = actual.signal == 0 && !actual.memory_limited && !actual.output_limited && !actual.file_size_limited;
+    if (is_time_limit(actual.stop)) return time_limit(actual);
+    bool ended = actual.stop == Stop::exited;
     if (rules.open) {
         if (rules.status_fixed && ended && actual.exit_code != expected.exit_code)
             return {Verdict::status_differs, status_difference(expected, actual)};
         return {};
     }
-    if (actual.memory_limited) return {Verdict::memory_limit, "peak " + memory_text(actual.peak_memory_bytes)};
-    if (actual.file_size_limited) return {Verdict::runtime_error, "past the file-size limit"};
+    if (actual.stop == Stop::memory_limit)
+        return {Verdict::memory_limit, "peak " + memory_text(actual.peak_memory_bytes)};
+    if (actual.stop == Stop::file_size_limit) return {Verdict::runtime_error, "past the file-size limit"};
     // A crash explains a short or missing output better than the output does,
     // also where the reference went on past the output limit.
-    if (actual.signal != 0 && !actual.output_limited && actual.signal != expected.signal)
+    if (actual.stop == Stop::signalled && actual.signal != expected.signal)
         return {Verdict::runtime_error, "killed by " + signal_name(actual.signal)};
-    if (actual.output_limited != expected.output_limited)
-        return {Verdict::output_limit, actual.output_limited
-                                           ? "the candidate went past the limit"
-                                           : "the reference went past the limit, the candidate did not"};
-    bool both_limited = actual.output_limited && expected.output_limited;
+    bool actual_limited = actual.stop == Stop::output_limit;
+    if (actual_limited != (expected.stop == Stop::output_limit))
+        return {Verdict::output_limit, actual_limited ? "the candidate went past the limit"
+                                                      : "the reference went past the limit, the candidate did not"};
+    bool both_limited = actual_limited;
     bool status_differs = !both_limited && rules.status_significant &&
                           (actual.exit_code != expected.exit_code || actual.signal != expected.signal);
     if (actual.output != expected.output) {
@@ -181,18 +182,18 @@ Judgement judge_at_terminal(const Prompt& prompt) {
     if (prompt.checked && !prompt.screen.text.starts_with(prompt.expected)) {
         const Screen& screen = prompt.screen;
         // Where it waited, a limit met while the screen settled came after.
-        return {Verdict::prompt_late, screen.waited                  ? "not on the screen when it waited for input"
-                                      : screen.stop.output_limited   ? "no prompt before the output limit"
-                                      : screen.stop.cpu_time_limited ? "no prompt within the CPU-time limit"
-                                      : screen.stop.timed_out        ? "no prompt within the time limit"
-                                                                     : "not on the screen before it ended"};
+        return {Verdict::prompt_late, screen.waited ? "not on the screen when it waited for input"
+                                      : screen.stop.stop == Stop::output_limit ? "no prompt before the output limit"
+                                      : screen.stop.stop == Stop::cpu_limit    ? "no prompt within the CPU-time limit"
+                                      : screen.stop.stop == Stop::wall_limit   ? "no prompt within the time limit"
+                                                                               : "not on the screen before it ended"};
     }
     if (!prompt.answer_checked) return {};
     // The suite's program answered and ended: a run stopped at a limit
     // instead has no answer to show.
     const Typing& typing = prompt.typing;
-    if (typing.stop.timed_out) return time_limit(outcome_at_terminal(typing.screen, typing.stop));
-    if (typing.stop.output_limited) return {Verdict::output_limit, "the candidate went past the limit"};
+    if (is_time_limit(typing.stop.stop)) return time_limit(outcome_at_terminal(typing.screen, typing.stop));
+    if (typing.stop.stop == Stop::output_limit) return {Verdict::output_limit, "the candidate went past the limit"};
     if (!typing.ended && typing.waited_after_last_line)
         return {Verdict::answer_late,
                 "it waited for more input; likely a read that skips trailing white space, such as scanf(\"%d\\n\")"};

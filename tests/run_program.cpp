@@ -92,11 +92,11 @@ RunResult run_program(std::string_view program, std::string_view input, const Ru
     RunResult result;
     result.output = std::move(pumped.output);
     result.error = std::move(pumped.error_output);
-    result.timed_out = pumped.timed_out;
+    result.timed_out = check::is_time_limit(pumped.stop);
     if (ended.signal != 0) {
         result.signaled = true;
         result.status = 128 + ended.signal;
-    } else if (!pumped.timed_out) {  // not stopped at the time limit
+    } else if (!result.timed_out) {  // not stopped at the time limit
         result.status = ended.exit_code;
     }
     return result;

@@ -9,18 +9,23 @@
 
 namespace check {
 
+// What ended a run: itself, a signal, or the limit it was stopped at.
+enum class Stop { exited, signalled, cpu_limit, wall_limit, memory_limit, output_limit, file_size_limit };
+
+inline bool is_time_limit(Stop stop) {
+    return stop == Stop::cpu_limit || stop == Stop::wall_limit;
+}
+
 struct Outcome {
     std::string output = {};
     std::string error_output = {};  // standard error, its first bytes only
     bool error_output_cut = false;  // it wrote more than was kept
     int exit_code = 0;
-    int signal = 0;                  // set when a signal ended it; exit_code then means nothing
-    bool timed_out = false;          // stopped at a time limit, CPU or wall clock
-    bool cpu_time_limited = false;   // ... and that limit was CPU time
+    int signal = 0;  // set when a signal ended it; exit_code then means nothing
+    // A memory limit is also a failure with its peak near the limit, its
+    // status or signal kept; a file-size limit keeps its SIGXFSZ.
+    Stop stop = Stop::exited;
     bool waiting_for_input = false;  // at the moment it was stopped
-    bool output_limited = false;     // went past the limit and was stopped there
-    bool memory_limited = false;     // killed at the memory limit, or failed with its peak there
-    bool file_size_limited = false;  // a write went past the file-size limit
     double seconds = 0;              // wall clock
     double cpu_seconds = 0;          // user and system time of everything it ran
     std::size_t peak_memory_bytes = 0;

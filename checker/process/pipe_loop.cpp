@@ -54,8 +54,7 @@ Outcome pump(Started& started, std::string_view input, int to_child, int from_ch
     while (from_child >= 0 || errors_from_child >= 0 || !exited) {
         Limit passed = time_limits.passed();
         if (passed != Limit::none) {
-            pumped.timed_out = true;
-            pumped.cpu_time_limited = passed == Limit::cpu_time;
+            pumped.stop = passed == Limit::cpu_time ? Stop::cpu_limit : Stop::wall_limit;
             stop_here();
             break;
         }
@@ -129,7 +128,7 @@ Outcome pump(Started& started, std::string_view input, int to_child, int from_ch
         }
         if (limits.stop_at_output_limit && pumped.output.size() > limits.output_bytes) {
             pumped.output.resize(limits.output_bytes);
-            pumped.output_limited = true;
+            pumped.stop = Stop::output_limit;
             stop_here();
             break;
         }

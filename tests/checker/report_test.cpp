@@ -13,6 +13,7 @@
 
 #include "difference.hpp"
 #include "escape.hpp"
+#include "json_forms.hpp"
 #include "judge.hpp"
 #include "merge.hpp"
 #include "report.hpp"
@@ -205,6 +206,24 @@ TEST(LearnerBytes, EveryReportShowsThemAndMergesBackTheSame) {
                              .settings = &merged_settings,
                              .learners = run.learners};
         EXPECT_EQ(every_format(run.results, merged), written) << shown_name(bytes);
+    }
+}
+
+TEST(JsonForms, NameHowARunStoppedAndReadItBack) {
+    const std::pair<Stop, const char*> names[] = {{Stop::exited, "exited"},
+                                                  {Stop::signalled, "signalled"},
+                                                  {Stop::cpu_limit, "cpu limit"},
+                                                  {Stop::wall_limit, "wall limit"},
+                                                  {Stop::memory_limit, "memory limit"},
+                                                  {Stop::output_limit, "output limit"},
+                                                  {Stop::file_size_limit, "file size limit"}};
+    for (const auto& [stop, name] : names) {
+        nlohmann::json side = Outcome{.signal = 25, .stop = stop, .waiting_for_input = true};
+        EXPECT_EQ(side["stop"], name);
+        Outcome read = side.get<Outcome>();
+        EXPECT_EQ(read.stop, stop) << name;
+        EXPECT_EQ(read.signal, 25) << name;
+        EXPECT_TRUE(read.waiting_for_input) << name;
     }
 }
 

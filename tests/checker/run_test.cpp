@@ -18,7 +18,7 @@ TEST(Run, StopsTheWholeProcessGroupAtTheTimeLimit) {
     Command command = resolve({"sh", "-c", "sleep 60 & echo started; while :; do :; done"});
     ASSERT_FALSE(command.path.empty());
     Outcome outcome = run_piped(command, "", "", {.cpu_seconds = 0.3, .wall_seconds = 1, .output_bytes = 1000});
-    EXPECT_TRUE(outcome.timed_out);
+    EXPECT_TRUE(is_time_limit(outcome.stop));
     EXPECT_FALSE(outcome.waiting_for_input);
     EXPECT_EQ(outcome.output, "started\n");
 }
@@ -26,14 +26,16 @@ TEST(Run, StopsTheWholeProcessGroupAtTheTimeLimit) {
 TEST(Run, StopsAtTheOutputLimitAndNamesSignals) {
     Outcome outcome =
         run_piped(resolve({"yes"}), "", "", {.cpu_seconds = 20, .wall_seconds = 20, .output_bytes = 1000});
-    EXPECT_TRUE(outcome.output_limited);
+    EXPECT_EQ(outcome.stop, Stop::output_limit);
     EXPECT_EQ(outcome.output.size(), 1000u);
     outcome = run_piped(resolve({"sh", "-c", "cat; kill -s SEGV $$"}), "in\n", "", {});
     EXPECT_EQ(outcome.output, "in\n");
     EXPECT_EQ(outcome.signal, 11);
+    EXPECT_EQ(outcome.stop, Stop::signalled);
     outcome = run_piped(resolve({"sh", "-c", "exit 139"}), "", "", {});
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exit_code, 139);
+    EXPECT_EQ(outcome.stop, Stop::exited);
 }
 
 TEST(Run, ALargeOutputWaitsForASlotAndTheWaitCountsTowardNoLimit) {
@@ -59,7 +61,7 @@ TEST(Run, ALargeOutputWaitsForASlotAndTheWaitCountsTowardNoLimit) {
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (std::thread& holder : holders) holder.join();
     EXPECT_GT(elapsed, 0.5);  // it waited for a slot, past its own wall limit
-    EXPECT_FALSE(waited.timed_out);
+    EXPECT_FALSE(is_time_limit(waited.stop));
     EXPECT_LT(waited.seconds, 0.5);
     EXPECT_EQ(waited.output.size(), 100000u);
 }
@@ -85,23 +87,21 @@ TEST(Run, KeepsStandardErrorAndMeasuresTimeAndMemory) {
 TEST(Run, StopsAtTheCpuLimitBeforeTheClockOne) {
     Outcome outcome =
         run_piped(resolve({"sh", "-c", "while :; do :; done"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 10});
-    EXPECT_TRUE(outcome.timed_out);
-    EXPECT_TRUE(outcome.cpu_time_limited);
+    EXPECT_EQ(outcome.stop, Stop::cpu_limit);
     EXPECT_LT(outcome.seconds, 5.0);
     outcome = run_piped(resolve({"sleep", "5"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 0.5});
-    EXPECT_TRUE(outcome.timed_out);
-    EXPECT_FALSE(outcome.cpu_time_limited);
+    EXPECT_EQ(outcome.stop, Stop::wall_limit);
 }
 
 TEST(Run, NamesTheMemoryAndFileSizeLimits) {
     // Grows by 1 MiB at a time, touching each, until the allocation fails.
     Command grow = resolve({"/usr/bin/python3", "-c", "a = []\nwhile True: a.append(bytearray(1 << 20))"});
     Outcome outcome = run_piped(grow, "", "", {.cpu_seconds = 10, .wall_seconds = 20, .memory_bytes = 256 << 20});
-    EXPECT_TRUE(outcome.memory_limited);
+    EXPECT_EQ(outcome.stop, Stop::memory_limit);
     EXPECT_GT(outcome.peak_memory_bytes, 200u << 20);
     outcome = run_piped(resolve({"sh", "-c", "exec head -c 2000000 /dev/zero > big"}), "", "",
                         {.cpu_seconds = 3, .wall_seconds = 10, .file_size_bytes = 1 << 20});
-    EXPECT_TRUE(outcome.file_size_limited);
+    EXPECT_EQ(outcome.stop, Stop::file_size_limit);
 }
 
 TEST(Run, TypesALineAtATimeWhenTheProgramWaits) {

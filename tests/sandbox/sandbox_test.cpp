@@ -127,7 +127,7 @@ TEST_F(Sandbox, HoldsASanitizedProgramToTheMemoryBudget) {
     fs::permissions(outside + "/candidate", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     Outcome outcome =
         run_piped(resolve({program}), "", "", {.cpu_seconds = 20, .wall_seconds = 30, .memory_bytes = 512 << 20});
-    EXPECT_TRUE(outcome.memory_limited) << outcome.error_output.substr(0, 400);
+    EXPECT_EQ(outcome.stop, Stop::memory_limit) << outcome.error_output.substr(0, 400);
     EXPECT_LT(outcome.peak_memory_bytes, std::size_t{1} << 30);
 }
 
@@ -182,21 +182,20 @@ TEST_F(Sandbox, HasNoNetworkButItsOwnLoopback) {
 
 TEST_F(Sandbox, NamesEachLimit) {
     Outcome outcome = shell("exec dd if=/dev/zero of=sparse bs=1 count=1 seek=2147483648 2>/dev/null");
-    EXPECT_TRUE(outcome.file_size_limited);
+    EXPECT_EQ(outcome.stop, Stop::file_size_limit);
     outcome = shell("exec yes flood");
-    EXPECT_TRUE(outcome.output_limited);
+    EXPECT_EQ(outcome.stop, Stop::output_limit);
     outcome = run_piped(resolve({"/bin/bash", "-c", "f() { f; }; f"}), "", "",
                         {.cpu_seconds = 10, .wall_seconds = 20, .stack_bytes = 1 << 20});
     EXPECT_TRUE(outcome.signal != 0 || outcome.exit_code != 0);
-    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_FALSE(is_time_limit(outcome.stop));
     outcome = shell("sleep 60", {.cpu_seconds = 1, .wall_seconds = 0.5});
-    EXPECT_TRUE(outcome.timed_out);
-    EXPECT_FALSE(outcome.cpu_time_limited);
+    EXPECT_EQ(outcome.stop, Stop::wall_limit);
     outcome = shell("exec sleep 60 < /dev/zero", {.cpu_seconds = 1, .wall_seconds = 0.5});
     EXPECT_FALSE(outcome.waiting_for_input);
     outcome = run_piped(resolve({"/usr/bin/python3", "-c", "import sys; sys.stdin.read()"}), "x", "",
                         {.cpu_seconds = 1, .wall_seconds = 0.5});
-    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_FALSE(is_time_limit(outcome.stop));
 }
 
 TEST_F(Sandbox, RefusesTypingIntoItsTerminal) {
@@ -288,13 +287,13 @@ TEST_F(Sandbox, AtATerminalTheLimitsStopTheRunAsTheyStopAPipedOne) {
          "import sys, time\nend = time.time() + 8\nwhile time.time() < end:\n"
          " sys.stdout.write('x' * 99 + '\\n'); sys.stdout.flush(); time.sleep(0.001)  # 7711",
          {.cpu_seconds = 10, .wall_seconds = 1.5},
-         {.timed_out = true},
+         {.stop = Stop::wall_limit},
          "7711"},
         // 256 MiB unless stopped, no line end among them.
         {"a flood, at the output limit",
          "import sys\nfor i in range(1 << 16): sys.stdout.write('7712' * 1024)",
          {.cpu_seconds = 5, .wall_seconds = 20, .output_bytes = 1 << 20},
-         {.output_limited = true},
+         {.stop = Stop::output_limit},
          "7712"},
         // Eight burners of 8 s each: together they pass 2 s of CPU time long
         // before any one of them meets the limit each process has of its own.
@@ -302,22 +301,20 @@ TEST_F(Sandbox, AtATerminalTheLimitsStopTheRunAsTheyStopAPipedOne) {
          "import os, time\nfor i in range(8):\n if os.fork() == 0:\n  end = time.time() + 8\n"
          "  while time.time() < end: pass\n  os._exit(0)\nfor i in range(8): os.wait()  # 7713",
          {.cpu_seconds = 2, .wall_seconds = 20},
-         {.timed_out = true, .cpu_time_limited = true},
+         {.stop = Stop::cpu_limit},
          "7713"},
     };
     for (const TerminalLimitCase& c : cases) {
         for (bool typed : {false, true}) {
             std::string name = std::string(c.name) + (typed ? ", typed into" : ", the prompt's run");
             AtTerminal run = at_terminal(typed, c.script, c.limits);
-            EXPECT_EQ(run.stop.timed_out, c.stop.timed_out) << name;
-            EXPECT_EQ(run.stop.cpu_time_limited, c.stop.cpu_time_limited) << name;
-            EXPECT_EQ(run.stop.output_limited, c.stop.output_limited) << name;
-            if (c.stop.output_limited) {
+            EXPECT_EQ(run.stop.stop, c.stop.stop) << name;
+            if (c.stop.stop == Stop::output_limit) {
                 EXPECT_EQ(run.screen.size(), c.limits.output_bytes) << name;
             } else {
                 EXPECT_LE(run.screen.size(), c.limits.output_bytes) << name;
             }
-            if (c.stop.cpu_time_limited) {
+            if (c.stop.stop == Stop::cpu_limit) {
                 EXPECT_GE(run.stop.cpu_seconds, c.limits.cpu_seconds) << name;
             }
             EXPECT_TRUE(all_gone_soon(c.marker)) << name;
@@ -333,7 +330,7 @@ TEST_F(Sandbox, AtATerminalThePromptIsLookedForInAFewBytesOfALongScreen) {
         "import sys\nfor i in range(16 * 16384): sys.stdout.write('x' * 63 + '\\n')\nsys.stdout.flush()\ninput()";
     Screen screen = run_at_terminal(resolve({"/usr/bin/python3", "-c", long_screen}), "",
                                     {.cpu_seconds = 30, .wall_seconds = 30, .output_bytes = 32 << 20}, "Unesi broj\n");
-    EXPECT_FALSE(screen.stop.timed_out) << screen.stop.seconds;
+    EXPECT_FALSE(is_time_limit(screen.stop.stop)) << screen.stop.seconds;
     EXPECT_TRUE(screen.waited);
     EXPECT_EQ(screen.text.size(), std::size_t{16} << 20);
     EXPECT_FALSE(screen.text.starts_with("Unesi broj\n"));
@@ -405,8 +402,7 @@ TEST_F(Sandbox, StopsTheRunWhoseProcessesTogetherPassTheMemoryBudget) {
     Outcome outcome = touch_memory(8, 900, 3, "7705");
     ended = true;
     watcher.join();
-    EXPECT_TRUE(outcome.memory_limited);
-    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.stop, Stop::memory_limit);
     EXPECT_GT(outcome.peak_memory_bytes, budget);
     EXPECT_LE(outcome.peak_memory_bytes, budget + overshoot);
     EXPECT_LE(most_held, budget + overshoot);
@@ -421,7 +417,7 @@ TEST_F(Sandbox, PassesTheRunWhoseProcessesTogetherStayWithinTheMemoryBudget) {
     for (Case c : {Case{1, 700}, Case{2, 400}}) {
         Outcome outcome = touch_memory(c.processes, c.mib, 0.5, "7706");
         EXPECT_EQ(outcome.exit_code, 0) << c.processes;
-        EXPECT_FALSE(outcome.memory_limited) << c.processes;
+        EXPECT_NE(outcome.stop, Stop::memory_limit) << c.processes;
         // The processes' sum, held at once; on a loaded machine the looks
         // every 10 ms may miss part of it, but never half, which is all a
         // peak per process would show of the two.
