@@ -42,8 +42,13 @@ int processes_holding(const std::string& marker) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos || std::stoi(name) == ::getpid()) continue;
-        std::ifstream file(entry.path() / "cmdline");
-        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // A process may end while it is read: then its file reads short or fails.
+        int fd = ::open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        std::string line;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) line.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
         if (line.find(marker) != std::string::npos) ++count;
     }
     return count;
@@ -406,7 +411,10 @@ TEST_F(Sandbox, StopsTheRunWhoseProcessesTogetherPassTheMemoryBudget) {
     EXPECT_GT(outcome.peak_memory_bytes, budget);
     EXPECT_LE(outcome.peak_memory_bytes, budget + overshoot);
     EXPECT_LE(most_held, budget + overshoot);
-    EXPECT_LE(available_before - least_available, budget + overshoot);
+    // The machine's own figure counts whatever else runs beside the test (the
+    // other tests, a build): a bound far below the 7 GB of eight unchecked
+    // processes, not the budget itself.
+    EXPECT_LE(available_before - least_available, budget + (std::size_t{2} << 30));
     EXPECT_EQ(processes_holding("7705"), 0);
 }
 
