@@ -1,4 +1,5 @@
 #include "options.hpp"
+#include "number_text.hpp"
 
 #include <sstream>
 
@@ -8,14 +9,6 @@
 namespace check::options {
 
 namespace {
-
-// "4", "2.5": a figure as --help shows it.
-template <typename Number>
-std::string number_text(Number value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
 
 // The default of the option `name`, read from the settings; empty where
 // its help says what it is instead.

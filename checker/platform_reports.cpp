@@ -1,4 +1,5 @@
 #include "platform_reports.hpp"
+#include "number_text.hpp"
 
 #include <cmath>
 #include <sstream>
@@ -15,12 +16,6 @@ bool handed_in(const ProgramSummary& program) {
 
 bool passed(const ProgramSummary& program) {
     return handed_in(program) && program.verdict == Verdict::pass && program.cases_passed == program.cases_total;
-}
-
-std::string number_text(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
 }
 
 // One program in words: the file, the cases, and the failure shown.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "report_writers.hpp"
+#include "number_text.hpp"
 
 namespace check {
 
@@ -18,12 +19,6 @@ std::string class_cell(const Report& report, const std::string& learner, const s
     const ProgramRecord* record = report.find(learner, program);
     if (!record) return "-";
     return verdict_short_name(record->first_failure);
-}
-
-std::string number_text(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
 }
 
 // One learner's totals: programs passed, cases passed, points.
