@@ -213,8 +213,10 @@ TEST(ClassFolder, AFileTheJudgeMayNotReadIsSkippedAndTheRestTaken) {
     for (const fs::path& path : {folder.path(), root, ana}) fs::permissions(path, enterable);
     fs::permissions(copies, fs::perms::all);
     fs::permissions(ana / "grid-a.c", fs::perms::none);
+    // Read as the test's own user: nobody need not reach the source tree.
+    const LanguageTable& table = default_table();
     std::string said = as_nobody([&] {
-        ClassFolder found = read_class(root, copies);
+        ClassFolder found = read_class(root, copies, table);
         std::string lines;
         for (const std::string& line : names_of(found.learners.at(0).skipped)) lines += line + "\n";
         for (const ClassCandidate& c : found.learners.at(0).candidates)
