@@ -6,8 +6,9 @@
 #include <iomanip>
 #include <sstream>
 
-#include "report_writers.hpp"
+#include "class_table.hpp"
 #include "number_text.hpp"
+#include "report_writers.hpp"
 
 namespace check {
 
@@ -48,30 +49,20 @@ std::string learner_totals(const Report& report, const std::string& learner) {
 constexpr std::size_t table_width = 100;
 
 // A row per learner and a column per program; where that is wider than the
-// terminal, a row per program and a column per learner.
+// terminal and a row per program is narrower, the other way round.
 void write_class_table(std::ostream& out, const Report& report) {
-    auto width_of = [](const std::vector<std::string>& names, std::size_t least) {
-        std::size_t width = least;
-        for (const std::string& name : names) width = std::max(width, name.size());
-        return width;
-    };
-    constexpr std::size_t cell = 8;  // the longest short verdict
-    auto row_width = [&](const std::vector<std::string>& rows, const std::vector<std::string>& columns) {
-        std::size_t width = width_of(rows, 7);
-        for (const std::string& column : columns) width += 2 + std::max(cell, column.size());
-        return width;
-    };
     std::vector<std::string> learners;  // as shown
     for (const std::string& learner : report.learners) learners.push_back(shown_name(learner));
-    bool by_learner = row_width(learners, report.program_names) <= table_width;
+    bool by_learner = class_rows_are_learners(learners, report.program_names, table_width);
     const std::vector<std::string>& rows = by_learner ? learners : report.program_names;
     const std::vector<std::string>& columns = by_learner ? report.program_names : learners;
-    std::size_t first = width_of(rows, 7);
+    std::size_t first = longest_name(rows, class_table_heading);
     auto write_row = [&](const std::string& head, const std::function<std::string(std::size_t)>& cell_of) {
         std::ostringstream line;
         line << std::left << std::setw(static_cast<int>(first)) << head;
         for (std::size_t c = 0; c < columns.size(); ++c)
-            line << "  " << std::setw(static_cast<int>(std::max(cell, columns[c].size()))) << cell_of(c);
+            line << std::string(class_table_gap, ' ') << std::setw(static_cast<int>(class_column_width(columns[c])))
+                 << cell_of(c);
         std::string text = line.str();
         out << text.substr(0, text.find_last_not_of(' ') + 1) << "\n";
     };

@@ -1,0 +1,49 @@
+#pragma once
+
+// Which way a class table lies, for every report that draws one: a row per
+// learner and a column per program, or a row per program and a column per
+// learner. Widths are counted in characters of the table's text.
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace check {
+
+// A cell's widest text: the longest short verdict.
+inline constexpr std::size_t class_table_cell = 8;
+// Between two columns.
+inline constexpr std::size_t class_table_gap = 2;
+// The first column's heading, "learner" or "program".
+inline constexpr std::size_t class_table_heading = 7;
+
+// The longest of `names`, or `least` when all are shorter.
+inline std::size_t longest_name(const std::vector<std::string>& names, std::size_t least) {
+    std::size_t width = least;
+    for (const std::string& name : names) width = std::max(width, name.size());
+    return width;
+}
+
+inline std::size_t class_column_width(const std::string& name) {
+    return std::max(class_table_cell, name.size());
+}
+
+// The first column holds the row names; each other column is as wide as its
+// name or a cell, whichever is wider.
+inline std::size_t class_table_width(const std::vector<std::string>& rows, const std::vector<std::string>& columns) {
+    std::size_t width = longest_name(rows, class_table_heading);
+    for (const std::string& column : columns) width += class_table_gap + class_column_width(column);
+    return width;
+}
+
+// A row per learner while that fits in `limit`; past it, whichever way is
+// narrower, so that the longer side goes down and the table scrolls, if at
+// all, the way a page does.
+inline bool class_rows_are_learners(const std::vector<std::string>& learners, const std::vector<std::string>& programs,
+                                    std::size_t limit) {
+    std::size_t by_learner = class_table_width(learners, programs);
+    return by_learner <= limit || by_learner <= class_table_width(programs, learners);
+}
+
+}  // namespace check
