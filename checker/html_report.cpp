@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
+#include "class_table.hpp"
 #include "escape.hpp"
 #include "visible.hpp"
 
@@ -63,18 +65,21 @@ constexpr std::string_view style = R"(
 body { font-family: system-ui, sans-serif; margin: 1.5rem; color: #1b1b1b; background: #fff; }
 h1 { font-size: 1.4rem; margin: 0 0 .5rem; }
 h2 { font-size: 1.15rem; margin-top: 2rem; }
-.scroll { overflow-x: auto; }
-table.class { border-collapse: collapse; }
+table.class { border-collapse: separate; border-spacing: 0; }
 table.class caption { text-align: left; padding: .3rem 0; color: #444; }
-table.class th, table.class td { border: 1px solid #bbb; padding: .25rem .5rem; text-align: center; white-space: nowrap; }
-table.class thead th { background: #f0f0f0; font-weight: 600; }
-table.class tbody th { text-align: left; background: #f8f8f8; }
+table.class th, table.class td { border: solid #bbb; border-width: 0 1px 1px 0; padding: .25rem .5rem; text-align: center; }
+table.class td { white-space: nowrap; }
+table.class tr > :first-child { border-left-width: 1px; }
+table.class thead th { border-top-width: 1px; background: #f0f0f0; font-weight: 600; position: sticky; top: 0; z-index: 2; }
+table.class tbody th { text-align: left; background: #f8f8f8; position: sticky; left: 0; z-index: 1; }
+table.class thead th:first-child { left: 0; z-index: 3; }
+th.learner { overflow-wrap: anywhere; }
+th .totals { display: block; font-weight: normal; font-size: .8em; color: #333; }
 td.pass { background: #d3f2d3; color: #0b4a0b; }
 td.failed { background: #f8d3d0; color: #6b0d06; font-weight: 600; }
 td.failed a { color: inherit; }
 td.missing { background: #e8e8e8; color: #555; }
 td .count { display: block; font-weight: normal; font-size: .8em; }
-td.total { background: #fff; }
 details.failure { border: 1px solid #d9a5a0; border-radius: 4px; margin: .6rem 0; padding: .3rem .6rem; }
 details.failure > summary { cursor: pointer; font-weight: 600; }
 details.failure:target, details.failure[open] { background: #fffaf9; }
@@ -85,6 +90,8 @@ pre { background: #f6f6f6; border: 1px solid #ddd; padding: .4rem; margin: .2rem
 mark { background: #ffd84d; color: #000; outline: 2px solid #b38600; }
 .cut { color: #8a5a00; font-style: italic; display: block; }
 .facts { color: #444; font-size: .9rem; }
+.unclaimed { color: #444; }
+.skipped, .unclaimed, summary { overflow-wrap: anywhere; }
 dt { font-weight: 600; margin-top: .3rem; }
 dd { margin-left: 0; }
 )";
@@ -136,6 +143,119 @@ void write_case(std::string& page, const HtmlCase& shown) {
             "</code></pre></dd></dl></section>\n";
 }
 
+// About the characters of the table's text that a 1400-pixel-wide screen
+// shows, padding included; past it the headings wrap at their hyphens first.
+constexpr std::size_t html_table_characters = 140;
+
+struct LearnerTotals {
+    std::size_t programs_passed = 0, handed_in = 0, cases_passed = 0, cases_total = 0;
+};
+
+// The class's table: the programs it shows, which way it lies, and each
+// learner's totals, which go beside the learner's name so that they stay in
+// sight with it.
+class ClassTable {
+public:
+    explicit ClassTable(const HtmlClass& report);
+    std::string html() const;
+
+    std::vector<std::size_t> programs;   // someone handed each in
+    std::vector<std::size_t> unclaimed;  // nobody did
+    std::vector<LearnerTotals> totals;   // by learner
+
+private:
+    const HtmlCell& cell(std::size_t learner, std::size_t program) const;
+    std::string learner_heading(std::size_t learner, const char* scope) const;
+    std::string program_heading(std::size_t program, const char* scope) const;
+    std::string cell_html(std::size_t learner, std::size_t program) const;
+
+    const HtmlClass& report;
+    bool rows_are_learners = true;
+};
+
+ClassTable::ClassTable(const HtmlClass& report) : report(report) {
+    for (std::size_t p = 0; p < report.programs.size(); ++p) {
+        bool handed_in = false;
+        for (std::size_t l = 0; l < report.learners.size(); ++l)
+            handed_in = handed_in || cell(l, p).state != HtmlCellState::missing;
+        (handed_in ? programs : unclaimed).push_back(p);
+    }
+    std::vector<std::string> learner_names, program_names;
+    for (const HtmlLearner& learner : report.learners) {
+        learner_names.push_back(learner.name);
+        LearnerTotals& sum = totals.emplace_back();
+        for (const HtmlCell& c : learner.cells) {
+            sum.programs_passed += c.state == HtmlCellState::pass;
+            sum.handed_in += c.state != HtmlCellState::missing;
+            sum.cases_passed += c.cases_passed;
+            sum.cases_total += c.cases_total;
+        }
+    }
+    for (std::size_t p : programs) program_names.push_back(report.programs[p]);
+    rows_are_learners = class_rows_are_learners(learner_names, program_names, html_table_characters);
+}
+
+const HtmlCell& ClassTable::cell(std::size_t learner, std::size_t program) const {
+    static const HtmlCell none;
+    const std::vector<HtmlCell>& cells = report.learners[learner].cells;
+    return program < cells.size() ? cells[program] : none;
+}
+
+std::string ClassTable::learner_heading(std::size_t learner, const char* scope) const {
+    const LearnerTotals& sum = totals[learner];
+    return std::string("<th scope=\"") + scope + "\" class=\"learner\">" + html_text(report.learners[learner].name) +
+           "<span class=\"totals\">" + std::to_string(sum.programs_passed) + " of " + std::to_string(sum.handed_in) +
+           " handed in pass</span><span class=\"totals\">" + std::to_string(sum.cases_passed) + " of " +
+           std::to_string(sum.cases_total) + " cases</span></th>";
+}
+
+std::string ClassTable::program_heading(std::size_t program, const char* scope) const {
+    return std::string("<th scope=\"") + scope + "\" class=\"program\">" + html_text(report.programs[program]) +
+           "</th>";
+}
+
+std::string ClassTable::cell_html(std::size_t learner, std::size_t program) const {
+    const HtmlCell& c = cell(learner, program);
+    std::string count =
+        "<span class=\"count\">" + std::to_string(c.cases_passed) + "/" + std::to_string(c.cases_total) + "</span>";
+    switch (c.state) {
+        case HtmlCellState::pass:
+            return "<td class=\"pass\">pass" + count + "</td>";
+        case HtmlCellState::failed: {
+            std::string name = html_text(c.verdict.empty() ? std::string("failed") : c.verdict);
+            if (!c.shown.empty()) name = "<a href=\"#" + cell_id(learner, program) + "\">" + name + "</a>";
+            return "<td class=\"failed\">" + name + count + "</td>";
+        }
+        case HtmlCellState::missing:
+            break;
+    }
+    return "<td class=\"missing\" title=\"no candidate\">-</td>";
+}
+
+std::string ClassTable::html() const {
+    std::size_t rows = rows_are_learners ? report.learners.size() : programs.size();
+    std::size_t columns = rows_are_learners ? programs.size() : report.learners.size();
+    auto heading = [&](bool learner, std::size_t index, const char* scope) {
+        return learner ? learner_heading(index, scope) : program_heading(programs[index], scope);
+    };
+    std::string table =
+        "<table class=\"class\">\n<caption>Each learner's result per program: pass, the verdict of a failed "
+        "program (a link to its cases), or - where no candidate was handed in; cases passed of all under it. "
+        "Beside each learner's name, how many of the programs handed in pass and the cases passed.</caption>\n"
+        "<thead><tr><th scope=\"col\">";
+    table += rows_are_learners ? "Learner" : "Program";
+    table += "</th>";
+    for (std::size_t c = 0; c < columns; ++c) table += heading(!rows_are_learners, c, "col");
+    table += "</tr></thead>\n<tbody>\n";
+    for (std::size_t r = 0; r < rows; ++r) {
+        table += "<tr>" + heading(rows_are_learners, r, "row");
+        for (std::size_t c = 0; c < columns; ++c)
+            table += rows_are_learners ? cell_html(r, programs[c]) : cell_html(c, programs[r]);
+        table += "</tr>\n";
+    }
+    return table + "</tbody>\n</table>\n";
+}
+
 }  // namespace
 
 std::string html_text(const std::string& bytes) {
@@ -181,56 +301,25 @@ std::string html_report(const HtmlClass& report) {
     page += style;
     page += "</style>\n</head>\n<body>\n<h1>" + html_text(report.title) + "</h1>\n";
 
-    std::size_t cells_passed = 0, cells_handed_in = 0, cells_total = 0;
-    std::string rows;
-    for (std::size_t l = 0; l < report.learners.size(); ++l) {
-        const HtmlLearner& learner = report.learners[l];
-        std::size_t programs_passed = 0, handed_in = 0, cases_passed = 0, cases_total = 0;
-        rows += "<tr><th scope=\"row\">" + html_text(learner.name) + "</th>";
-        for (std::size_t p = 0; p < learner.cells.size(); ++p) {
-            const HtmlCell& cell = learner.cells[p];
-            cases_passed += cell.cases_passed;
-            cases_total += cell.cases_total;
-            handed_in += cell.state != HtmlCellState::missing;
-            std::string count = "<span class=\"count\">" + std::to_string(cell.cases_passed) + "/" +
-                                std::to_string(cell.cases_total) + "</span>";
-            switch (cell.state) {
-                case HtmlCellState::pass:
-                    ++programs_passed;
-                    rows += "<td class=\"pass\">pass" + count + "</td>";
-                    break;
-                case HtmlCellState::failed: {
-                    std::string name = html_text(cell.verdict.empty() ? std::string("failed") : cell.verdict);
-                    if (!cell.shown.empty()) name = "<a href=\"#" + cell_id(l, p) + "\">" + name + "</a>";
-                    rows += "<td class=\"failed\">" + name + count + "</td>";
-                    break;
-                }
-                case HtmlCellState::missing:
-                    rows += "<td class=\"missing\" title=\"no candidate\">-</td>";
-                    break;
-            }
-        }
-        cells_passed += programs_passed;
-        cells_handed_in += handed_in;
-        cells_total += learner.cells.size();
-        rows += "<td class=\"total\">" + std::to_string(programs_passed) + " of " + std::to_string(handed_in) +
-                "</td><td class=\"total\">" + std::to_string(cases_passed) + " of " + std::to_string(cases_total) +
-                "</td></tr>\n";
+    ClassTable table(report);
+    std::size_t cells_passed = 0, cells_handed_in = 0;
+    for (const LearnerTotals& totals : table.totals) {
+        cells_passed += totals.programs_passed;
+        cells_handed_in += totals.handed_in;
     }
-
+    std::size_t cells_total = report.learners.size() * report.programs.size();
     // Passes count over what was handed in: a program nobody handed in is no failure.
     page += "<p class=\"facts\">" + std::to_string(report.learners.size()) + " learners, " +
             std::to_string(report.programs.size()) + " programs: " + std::to_string(cells_passed) + " of " +
             std::to_string(cells_handed_in) + " handed in pass; " + std::to_string(cells_total - cells_handed_in) +
             " not handed in.</p>\n";
-    page +=
-        "<div class=\"scroll\"><table class=\"class\">\n<caption>Each learner's result per program: "
-        "pass, the verdict of a failed program (a link to its cases), or - where no candidate was "
-        "handed in; cases passed of all under it.</caption>\n<thead><tr><th scope=\"col\">Learner</th>";
-    for (const std::string& program : report.programs) page += "<th scope=\"col\">" + html_text(program) + "</th>";
-    page += "<th scope=\"col\">Handed in, passed</th><th scope=\"col\">Cases passed</th></tr></thead>\n<tbody>\n";
-    page += rows;
-    page += "</tbody>\n</table></div>\n";
+    page += table.html();
+    if (!table.unclaimed.empty()) {
+        page += "<p class=\"unclaimed\">Not handed in by anyone: ";
+        for (std::size_t i = 0; i < table.unclaimed.size(); ++i)
+            page += (i ? ", " : "") + html_text(report.programs[table.unclaimed[i]]);
+        page += ".</p>\n";
+    }
     if (!report.skipped.empty()) {
         page += "<h2>Not judged</h2>\n<ul class=\"skipped\">\n";
         for (const HtmlSkipped& skipped : report.skipped)

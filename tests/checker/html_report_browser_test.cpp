@@ -103,7 +103,10 @@ TEST_F(Browser, BuildsTheTableAndOpensTheLinkedFailure) {
     EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-0\">output differs</a>"), 1u);
     EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-1\">runtime error</a>"), 1u);
     EXPECT_EQ(matches(body, "<td class=\"missing\" title=\"no candidate\">-</td>"), 1u);
-    EXPECT_EQ(matches(body, "<td class=\"total\">0 of 2</td><td class=\"total\">257 of 378</td>"), 1u);
+    EXPECT_EQ(matches(body,
+                      "ben<span class=\"totals\">0 of 2 handed in pass</span><span class=\"totals\">257 of 378 "
+                      "cases</span></th>"),
+              1u);
 
     EXPECT_EQ(matches(dom, "<details class=\"failure\" id=\"cell-1-0\" open=\"\">"), 1u) << "the linked one opens";
     EXPECT_EQ(matches(dom, "<details class=\"failure\" id=\"cell-1-1\">"), 1u) << "the other stays shut";

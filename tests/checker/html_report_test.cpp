@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "class_table.hpp"
 #include "html_report.hpp"
 
 namespace {
@@ -103,17 +105,98 @@ TEST(HtmlReport, CellsSayPassTheVerdictOrNoCandidate) {
                                 {HtmlCellState::pass, "", 258, 258, {}},
                                 {HtmlCellState::pass, "", 40, 40, {}}}});
     std::string page = html_report(report);
-    EXPECT_EQ(count_of(page, "<th scope=\"row\">"), 2u);
-    EXPECT_EQ(count_of(page, "<th scope=\"col\">"), 6u);
+    EXPECT_EQ(count_of(page, "<th scope=\"row\" class=\"learner\">"), 2u);
+    EXPECT_EQ(count_of(page, "<th scope=\"col\""), 4u);
     EXPECT_EQ(count_of(page, "<td class=\"pass\">pass"), 4u);
     EXPECT_EQ(count_of(page, "<td class=\"missing\" title=\"no candidate\">-</td>"), 1u);
     EXPECT_NE(page.find("<td class=\"failed\"><a href=\"#cell-0-1\">output differs</a>"), std::string::npos);
     EXPECT_NE(page.find("<details class=\"failure\" id=\"cell-0-1\">"), std::string::npos);
     // Passes over what was handed in: ana handed in two of the three.
-    EXPECT_NE(page.find("<td class=\"total\">1 of 2</td><td class=\"total\">513 of 516</td>"), std::string::npos);
-    EXPECT_NE(page.find("<td class=\"total\">3 of 3</td><td class=\"total\">556 of 556</td>"), std::string::npos);
+    EXPECT_NE(page.find("ana<span class=\"totals\">1 of 2 handed in pass</span><span class=\"totals\">513 of 516 "
+                        "cases</span></th>"),
+              std::string::npos);
+    EXPECT_NE(page.find("ben<span class=\"totals\">3 of 3 handed in pass</span><span class=\"totals\">556 of 556 "
+                        "cases</span></th>"),
+              std::string::npos);
     EXPECT_NE(page.find("<caption>"), std::string::npos);
     EXPECT_NE(page.find("2 learners, 3 programs: 4 of 5 handed in pass; 1 not handed in."), std::string::npos);
+}
+
+// `count` names: `stem` and a letter or two.
+std::vector<std::string> names(const std::string& stem, std::size_t count) {
+    std::vector<std::string> all;
+    for (std::size_t i = 0; i < count; ++i)
+        all.push_back(stem + static_cast<char>('a' + i % 26) + (i < 26 ? "" : std::string(1, 'a' + i / 26)));
+    return all;
+}
+
+TEST(ClassTable, ARowPerLearnerWhileItFitsElseTheNarrowerWay) {
+    struct Row {
+        std::size_t learners, programs;
+        std::string program_stem;
+        std::size_t limit;
+        bool rows_are_learners;
+    };
+    // One learner and two programs: 27 characters with a row per learner, 17 with a row per program.
+    const Row rows[] = {
+        {1, 2, "p", 27, true},
+        {1, 2, "p", 26, false},
+        {5, 34, "p", 100, false},
+        {30, 6, "smallest-arrangement-", 100, true},  // too wide either way, and narrower so
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(
+            check::class_rows_are_learners(names("l", row.learners), names(row.program_stem, row.programs), row.limit),
+            row.rows_are_learners)
+            << row.learners << " learners, " << row.programs << " programs";
+}
+
+// Few learners and many programs: a row per program, a column per learner.
+TEST(HtmlReport, ManyProgramsGoDownTheTable) {
+    std::vector<std::string> programs = names("smallest-arrangement-", 34);
+    HtmlClass report{"class", programs, {}, {}};
+    for (const std::string& name : names("learner-", 2))
+        report.learners.push_back({name, std::vector<HtmlCell>(programs.size(), {HtmlCellState::pass, "", 3, 3, {}})});
+    report.learners[1].cells[20] = {HtmlCellState::failed, "output", 2, 3, {wrong_answer()}};
+    std::string page = html_report(report);
+    EXPECT_EQ(count_of(page, "<th scope=\"row\" class=\"program\">"), 34u);
+    EXPECT_EQ(count_of(page, "<th scope=\"col\" class=\"learner\">"), 2u);
+    EXPECT_NE(page.find("<tr><th scope=\"row\" class=\"program\">" + programs[20] +
+                        "</th><td class=\"pass\">pass<span class=\"count\">3/3</span></td><td class=\"failed\"><a "
+                        "href=\"#cell-1-20\">output</a>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("learner-b<span class=\"totals\">33 of 34 handed in pass</span><span class=\"totals\">101 of "
+                        "102 cases</span></th>"),
+              std::string::npos);
+}
+
+// Left out of the table, and named once below it; links keep each program's place.
+TEST(HtmlReport, ProgramsNobodyHandedInAreListedBelowTheTable) {
+    HtmlClass report{"class", {"greeting", "grid-a", "grid-b", "diamond-c"}, {}, {}};
+    report.learners.push_back(
+        {"ana",
+         {{HtmlCellState::pass, "", 1, 1, {}}, {}, {}, {HtmlCellState::failed, "output", 0, 1, {wrong_answer()}}}});
+    report.learners.push_back({"ben", {{}, {}, {}, {HtmlCellState::pass, "", 1, 1, {}}}});
+    std::string page = html_report(report);
+    std::size_t table_end = page.find("</table>");
+    ASSERT_NE(table_end, std::string::npos);
+    EXPECT_NE(page.find("<p class=\"unclaimed\">Not handed in by anyone: grid-a, grid-b.</p>", table_end),
+              std::string::npos)
+        << page;
+    for (const char* unclaimed : {"grid-a", "grid-b"}) {
+        EXPECT_EQ(count_of(page, unclaimed), 1u) << unclaimed;
+        EXPECT_GT(page.find(unclaimed), table_end) << unclaimed;
+    }
+    EXPECT_EQ(count_of(page, "<th scope=\"col\""), 3u);
+    EXPECT_EQ(count_of(page, "<td class=\"missing\" title=\"no candidate\">-</td>"), 1u);
+    EXPECT_NE(page.find("<a href=\"#cell-0-3\">output</a>"), std::string::npos);
+    EXPECT_NE(page.find("<details class=\"failure\" id=\"cell-0-3\"><summary>ana, diamond-c: output"),
+              std::string::npos);
+    report.learners[1].cells[1] = {HtmlCellState::pass, "", 1, 1, {}};
+    EXPECT_NE(html_report(report).find("Not handed in by anyone: grid-b.</p>"), std::string::npos);
+    report.learners[1].cells[2] = {HtmlCellState::pass, "", 1, 1, {}};
+    EXPECT_EQ(html_report(report).find("Not handed in by anyone"), std::string::npos);
 }
 
 TEST(HtmlReport, AFailingCaseShowsEverythingToRunItAgain) {
