@@ -66,14 +66,15 @@ body { font-family: system-ui, sans-serif; margin: 1.5rem; color: #1b1b1b; backg
 h1 { font-size: 1.4rem; margin: 0 0 .5rem; }
 h2 { font-size: 1.15rem; margin-top: 2rem; }
 table.class { border-collapse: separate; border-spacing: 0; }
-table.class caption { text-align: left; padding: .3rem 0; color: #444; }
+table.class caption { text-align: left; padding: .3rem 0; color: #444; max-width: calc(100vw - 3rem); position: sticky; left: 1.5rem; }
 table.class th, table.class td { border: solid #bbb; border-width: 0 1px 1px 0; padding: .25rem .5rem; text-align: center; }
 table.class td { white-space: nowrap; }
 table.class tr > :first-child { border-left-width: 1px; }
 table.class thead th { border-top-width: 1px; background: #f0f0f0; font-weight: 600; position: sticky; top: 0; z-index: 2; }
 table.class tbody th { text-align: left; background: #f8f8f8; position: sticky; left: 0; z-index: 1; }
 table.class thead th:first-child { left: 0; z-index: 3; }
-th.learner { overflow-wrap: anywhere; }
+th.learner { overflow-wrap: anywhere; min-width: 7em; }
+tbody th.program { white-space: nowrap; }
 th .totals { display: block; font-weight: normal; font-size: .8em; color: #333; }
 td.pass { background: #d3f2d3; color: #0b4a0b; }
 td.failed { background: #f8d3d0; color: #6b0d06; font-weight: 600; }

@@ -1,17 +1,20 @@
 // The HTML class report in a real browser: headless Chromium loads the page
 // written for a small class, the test reads the DOM it built and takes a
-// screenshot of it.
+// screenshot of it; pages of a whole class are measured at a laptop's width.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "catalog.hpp"
 #include "headless_chromium.hpp"
 #include "html_report.hpp"
 
@@ -135,6 +138,102 @@ TEST_F(Browser, TakesAScreenshot) {
     EXPECT_GT(png.size(), 20000u);
     if (const char* keep = std::getenv("HTML_REPORT_SCREENSHOT"))
         fs::copy_file(picture, keep, fs::copy_options::overwrite_existing);
+}
+
+// A class as a term ends: `learners` learners, each with a candidate for
+// most of the programs that have the longest names, some failing with a case
+// to show, and `unclaimed` more programs nobody handed in.
+HtmlClass whole_class(std::size_t learners, std::size_t programs, std::size_t unclaimed) {
+    std::vector<std::string> names;
+    for (const catalog::Program& program : catalog::programs) names.emplace_back(program.name);
+    std::stable_sort(names.begin(), names.end(), [](auto& a, auto& b) { return a.size() > b.size(); });
+    names.resize(programs + unclaimed);
+    HtmlClass report{"Class 4c: the term", names, {}, {}};
+    HtmlCase wrong = fixture_class().learners[1].cells[0].shown[0];
+    for (std::size_t l = 0; l < learners; ++l) {
+        // One name with two family names, as long as names get.
+        std::string name = l == 1 ? "Aleksandra Jovanovi\xc4\x87-Petrovi\xc4\x87" : "learner-" + std::to_string(l + 1);
+        auto& row = report.learners.emplace_back(check::HtmlLearner{name, {}});
+        for (std::size_t p = 0; p < names.size(); ++p) {
+            if (p >= programs || (p + l) % 3 == 0)
+                row.cells.push_back({});
+            else if ((7 * p + l) % 4 == 0)
+                row.cells.push_back({HtmlCellState::failed, "output", 257, 258, {wrong}});
+            else
+                row.cells.push_back({HtmlCellState::pass, "", 258, 258, {}});
+        }
+    }
+    return report;
+}
+
+// Where the page's parts are in a 1400 x 900 window, scrolled as far as it
+// goes to (300, 400): figures a script added to the page writes into it.
+struct Layout {
+    double window = 0, inside = 0, table_right = 0, page_width = 0, scrolled_x = 0, scrolled_y = 0;
+    double header_top = 0, first_column_left = 0;
+    std::size_t columns = 0, rows = 0;
+};
+
+constexpr const char* measure = R"(<script>
+scrollTo(300, 400);
+var table = document.querySelector('table.class');
+var figures = [innerWidth, document.documentElement.clientWidth, table.getBoundingClientRect().right, document.documentElement.scrollWidth, scrollX, scrollY,
+  table.querySelector('thead th:last-child').getBoundingClientRect().top,
+  table.querySelector('tbody tr:last-child th').getBoundingClientRect().left,
+  table.querySelectorAll('thead th').length, table.querySelectorAll('tbody tr').length];
+var shown = document.createElement('pre');
+shown.id = 'layout';
+shown.textContent = figures.join(' ');
+document.body.appendChild(shown);
+</script>
+)";
+
+TEST_F(Browser, AWholeClassFitsALaptopScreenEitherWayItLies) {
+    struct Row {
+        std::size_t learners, programs, unclaimed;
+        std::size_t columns, rows;  // with the heading's
+        bool fits;
+    };
+    const Row rows[] = {
+        {5, 34, 4, 6, 34, true},     // a row per program
+        {30, 6, 2, 7, 30, true},     // a row per learner
+        {30, 34, 0, 31, 34, false},  // too wide either way: it scrolls, the names stay in sight
+    };
+    for (const Row& row : rows) {
+        std::string shape = std::to_string(row.learners) + "x" + std::to_string(row.programs);
+        std::string html = check::html_report(whole_class(row.learners, row.programs, row.unclaimed));
+        html.insert(html.rfind("</body>"), measure);
+        fs::path page = directory / (shape + ".html");
+        std::ofstream(page, std::ios::binary) << html;
+        // To look at them, HTML_REPORT_PAGES names a folder to keep them in.
+        if (const char* keep = std::getenv("HTML_REPORT_PAGES"))
+            fs::copy_file(page, fs::path(keep) / page.filename(), fs::copy_options::overwrite_existing);
+        std::string dom = run("--window-size=1400,900 --dump-dom", "file://" + page.string());
+        const std::string figures = "<pre id=\"layout\">";
+        std::size_t at = dom.find(figures);
+        ASSERT_NE(at, std::string::npos) << shape << "\n" << dom;
+        Layout is;
+        ASSERT_EQ(std::sscanf(dom.c_str() + at + figures.size(), "%lf %lf %lf %lf %lf %lf %lf %lf %zu %zu", &is.window,
+                              &is.inside, &is.table_right, &is.page_width, &is.scrolled_x, &is.scrolled_y,
+                              &is.header_top, &is.first_column_left, &is.columns, &is.rows),
+                  10)
+            << dom.substr(at, 200);
+        EXPECT_EQ(is.window, 1400) << shape;
+        EXPECT_EQ(is.columns, row.columns) << shape;
+        EXPECT_EQ(is.rows, row.rows) << shape;
+        if (row.fits) {
+            // Inside the window's scroll bar.
+            EXPECT_LE(is.table_right, is.inside) << shape;
+            EXPECT_LE(is.page_width, is.inside) << shape << ": the page scrolls sideways";
+            EXPECT_EQ(is.scrolled_x, 0) << shape;
+        } else {
+            EXPECT_EQ(is.scrolled_x, 300) << shape;
+            EXPECT_EQ(is.first_column_left, 0) << shape;
+        }
+        // Scrolled down past the table's top, its header stays in sight.
+        EXPECT_EQ(is.scrolled_y, 400) << shape;
+        EXPECT_EQ(is.header_top, 0) << shape;
+    }
 }
 
 }  // namespace
