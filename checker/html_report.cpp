@@ -66,7 +66,8 @@ body { font-family: system-ui, sans-serif; margin: 1.5rem; color: #1b1b1b; backg
 h1 { font-size: 1.4rem; margin: 0 0 .5rem; }
 h2 { font-size: 1.15rem; margin-top: 2rem; }
 table.class { border-collapse: separate; border-spacing: 0; }
-table.class caption { text-align: left; padding: .3rem 0; color: #444; max-width: calc(100vw - 3rem); position: sticky; left: 1.5rem; }
+table.class caption { text-align: left; padding: .3rem 0; color: #444; position: sticky; left: 1.5rem; }
+.legend { color: #444; margin-bottom: .2rem; }
 table.class th, table.class td { border: solid #bbb; border-width: 0 1px 1px 0; padding: .25rem .5rem; text-align: center; }
 table.class td { white-space: nowrap; }
 table.class tr > :first-child { border-left-width: 1px; }
@@ -240,9 +241,11 @@ std::string ClassTable::html() const {
         return learner ? learner_heading(index, scope) : program_heading(programs[index], scope);
     };
     std::string table =
-        "<table class=\"class\">\n<caption>Each learner's result per program: pass, the verdict of a failed "
+        // The legend is a paragraph rather than the caption, which is only as wide as the table.
+        "<p class=\"legend\" id=\"legend\">Each learner's result per program: pass, the verdict of a failed "
         "program (a link to its cases), or - where no candidate was handed in; cases passed of all under it. "
-        "Beside each learner's name, how many of the programs handed in pass and the cases passed.</caption>\n"
+        "Beside each learner's name, how many of the programs handed in pass and the cases passed.</p>\n"
+        "<table class=\"class\" aria-describedby=\"legend\">\n<caption>Results by learner and program</caption>\n"
         "<thead><tr><th scope=\"col\">";
     table += rows_are_learners ? "Learner" : "Program";
     table += "</th>";
