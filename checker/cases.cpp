@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "fnv.hpp"
@@ -505,15 +506,19 @@ std::vector<long long> precision_grades(Random& random) {
 }
 
 // Nine grades near the average of 4.5: summing to 40 or 41, or a 1 somewhere.
-std::vector<long long> edge_grades(Random& random, Exercises& exercises) {
-    long long kind = random.between(0, 5);
-    const char* kinds[] = {"an average of 4.5 that single and double precision decide apart",
-                           "grades that sum to 40: an average just below 4.5",
-                           "grades that sum to 41: an average just above 4.5",
-                           "a 1 among the grades",
-                           "a grade drawn from -9 to 99, 0 often",
-                           "a 1 as the ninth grade"};
-    exercises.add(kinds[kind]);
+// What each kind of edge_grades() exercises, the most telling first.
+constexpr const char* edge_grade_kinds[] = {"an average of 4.5 that single and double precision decide apart",
+                                            "grades that sum to 40: an average just below 4.5",
+                                            "grades that sum to 41: an average just above 4.5",
+                                            "a 1 among the grades",
+                                            "a grade drawn from -9 to 99, 0 often",
+                                            "a 1 as the ninth grade"};
+constexpr std::size_t edge_grade_kind_count = std::size(edge_grade_kinds);
+
+// `kind`: which of edge_grade_kinds they are.
+std::vector<long long> edge_grades(Random& random, std::size_t& kind_drawn) {
+    long long kind = random.between(0, edge_grade_kind_count - 1);
+    kind_drawn = static_cast<std::size_t>(kind);
     if (kind == 0) return precision_grades(random);
     std::vector<long long> grades(9, 4);
     long long sum = kind == 1 ? 40 : 41;
@@ -528,26 +533,33 @@ std::vector<long long> edge_grades(Random& random, Exercises& exercises) {
 std::string grades_file(Random& random, Exercises& exercises) {
     long long entries = random.between(0, 6);
     long long count = std::max(0LL, entries - (random.one_in(4) ? random.between(0, 2) : 0));
-    if (entries == 0) exercises.add("no pupils");
-    if (count < entries) exercises.add("pupils beyond the count");
+    bool kinds_drawn[edge_grade_kind_count] = {}, longest = false, word = false;
     std::string text = std::to_string(count) + "\n";
     for (long long e = 0; e < entries; ++e) {
         long long length =
             random.one_in(6) ? static_cast<long long>(longest_name) - random.between(0, 1) : random.between(1, 8);
         std::string name;
         for (long long i = 0; i < length; ++i) name += static_cast<char>('a' + random.between(0, 25));
-        if (name.size() + 1 >= longest_name) exercises.add("a name of the longest length or one less");
+        longest = longest || name.size() + 1 >= longest_name;
         text += name;
-        std::vector<long long> grades = edge_grades(random, exercises);
+        std::size_t kind = 0;
+        std::vector<long long> grades = edge_grades(random, kind);
+        kinds_drawn[kind] = true;
         for (std::size_t g = 0; g < grades.size(); ++g) {
             // A word where a grade is due, once a place is filled by an earlier entry.
             if (e > 0 && random.one_in(30))
-                text += " x", exercises.add("a word where a grade is due");
+                text += " x", word = true;
             else
                 text += " " + std::to_string(grades[g]);
         }
         text += "\n";
     }
+    for (std::size_t kind = 0; kind < edge_grade_kind_count; ++kind)
+        if (kinds_drawn[kind]) exercises.add(edge_grade_kinds[kind]);
+    if (word) exercises.add("a word where a grade is due");
+    if (longest) exercises.add("a name of the longest length or one less");
+    if (count < entries) exercises.add("pupils beyond the count");
+    if (entries == 0) exercises.add("no pupils");
     return text;
 }
 

@@ -23,7 +23,7 @@ struct Case {
     std::string bytes;  // standard input, or ucenici.txt for a data-file program
     // What the case exercises, as its maker chose it: "the largest int",
     // "a negative count". Empty where nothing in particular is.
-    std::string exercises;
+    std::string exercises = {};
     bool no_data_file = false;
     bool generated = false;
     CaseClass kind = CaseClass::specified;
