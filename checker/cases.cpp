@@ -242,38 +242,68 @@ Classification grades_class(const std::string& file, bool no_data_file) {
 
 // --- Inputs ---------------------------------------------------------------
 
-std::vector<std::string> make_boundary_numbers() {
-    std::vector<std::string> numbers = {"0", "1", "-1"};
+// An input and what it exercises.
+struct Named {
+    std::string input;
+    std::string exercises;
+};
+
+// The numbers at the edges of the ranges, each with the edge it stands at.
+std::vector<Named> make_boundaries() {
+    std::vector<Named> numbers = {{"0", "zero"}, {"1", "the smallest positive number"}, {"-1", "-1"}};
     for (std::string nines = "9"; nines.size() <= 6; nines += '9') {
+        std::string digits = std::to_string(nines.size()), more = std::to_string(nines.size() + 1);
         std::string power = "1" + std::string(nines.size(), '0');
-        for (const std::string& n : {nines, power}) {
-            numbers.push_back(n);
-            numbers.push_back("-" + n);
-        }
+        numbers.push_back({nines, "the largest " + digits + "-digit number"});
+        numbers.push_back({"-" + nines, "the most negative " + digits + "-digit number"});
+        numbers.push_back({power, "the smallest " + more + "-digit number"});
+        numbers.push_back({"-" + power, "the negative " + more + "-digit number nearest 0"});
     }
-    for (const char* n : {"2147483647", "-2147483648", "2147483648", "4294967295", "4294967296",
-                          "123456789012345678901234567890", "-123456789012345678901234567890"})
-        numbers.push_back(n);
+    numbers.insert(numbers.end(), {{"2147483647", "the largest int"},
+                                   {"-2147483648", "the smallest int"},
+                                   {"2147483648", "one past the largest int"},
+                                   {"4294967295", "the largest unsigned 32-bit number"},
+                                   {"4294967296", "2^32, past 32 bits"},
+                                   {"123456789012345678901234567890", "a number far past 64 bits"},
+                                   {"-123456789012345678901234567890", "a negative number far past 64 bits"}});
+    return numbers;
+}
+
+const std::vector<Named>& boundaries() {
+    static const std::vector<Named> numbers = make_boundaries();
     return numbers;
 }
 
 // The same number written as the reads may meet it, and what surrounds it.
-const std::vector<std::string> dressed_inputs = {
-    "",     "\n",      "   \t \n",    "0042\n",   "+42\n",    "-0\n",     "0x10\n",    "0X1A\n",
-    "08\n", "010\n",   " \t 1234",    "1234\r\n", "12 34\n",  "abc\n",    "12abc\n",   "+\n",
-    "-\n",  "x1234\n", "1234 5678\n", "\r\n1234", "\x01\xff", "0x2710\n", "00001000\n"};
+const std::vector<Named> dressed_inputs = {{"", "no input"},
+                                           {"\n", "an empty line"},
+                                           {"   \t \n", "blanks only"},
+                                           {"0042\n", "leading zeros: a %i read takes the number as octal"},
+                                           {"+42\n", "a plus sign"},
+                                           {"-0\n", "minus zero"},
+                                           {"0x10\n", "a hexadecimal prefix: a %i read takes 16, a %d read 0"},
+                                           {"0X1A\n", "a hexadecimal prefix in capitals"},
+                                           {"08\n", "a leading zero before 8, which is no octal digit"},
+                                           {"010\n", "a leading zero: a %i read takes it as octal"},
+                                           {" \t 1234", "blanks before the number and no line end"},
+                                           {"1234\r\n", "a CR LF line end"},
+                                           {"12 34\n", "two numbers where one is read"},
+                                           {"abc\n", "a word where a number is due"},
+                                           {"12abc\n", "letters right after the number"},
+                                           {"+\n", "a lone plus sign"},
+                                           {"-\n", "a lone minus sign"},
+                                           {"x1234\n", "a letter before the number"},
+                                           {"1234 5678\n", "a second number after the first"},
+                                           {"\r\n1234", "a CR LF line before the number"},
+                                           {"\x01\xff", "bytes that are no text"},
+                                           {"0x2710\n", "10000 in hexadecimal"},
+                                           {"00001000\n", "1000 with leading zeros: octal to a %i read"}};
 
 std::string join(const std::vector<std::string>& numbers, const std::string& separator) {
     std::string text;
     for (std::size_t i = 0; i < numbers.size(); ++i) text += (i ? separator : "") + numbers[i];
     return text;
 }
-
-// An input and what it exercises.
-struct Named {
-    std::string input;
-    std::string exercises;
-};
 
 // What a generated input exercises, gathered as its parts are drawn; each
 // part named once however often it is drawn.
@@ -652,7 +682,11 @@ bool status_significant(const catalog::Program& program, bool rejected) {
 }
 
 const std::vector<std::string>& boundary_numbers() {
-    static const std::vector<std::string> numbers = make_boundary_numbers();
+    static const std::vector<std::string> numbers = [] {
+        std::vector<std::string> texts;
+        for (const Named& number : boundaries()) texts.push_back(number.input);
+        return texts;
+    }();
     return numbers;
 }
 
@@ -883,53 +917,91 @@ std::vector<Named> family_inputs(const catalog::Program& program) {
 }  // namespace
 
 std::vector<Case> fixed_cases(const catalog::Program& program) {
-    std::vector<std::string> inputs;
-    const auto& numbers = boundary_numbers();
+    std::vector<Named> inputs;
     switch (program.input) {
         case Input::nothing:
-            inputs = {"", "1234\n"};
+            inputs = {{"", "no input"}, {"1234\n", "input the program does not read"}};
             break;
         case Input::one_number:
-            for (const std::string& n : numbers) inputs.push_back(n + "\n");
+            for (const Named& n : boundaries()) inputs.push_back({n.input + "\n", n.exercises});
             inputs.insert(inputs.end(), dressed_inputs.begin(), dressed_inputs.end());
             break;
         case Input::picture_size:
-            for (const char* n :
-                 {"0", "1", "2", "-1", "-2147483648", "10", "40", "0x5", "08", "", "abc", "7\r\n", " \t 3 4"})
-                inputs.push_back(n);
-            // Large pictures are compared up to the output limit.
-            for (const char* n : {"100000", "2147483647"}) inputs.push_back(n);
+            inputs = {{"0", "a size of 0"},
+                      {"1", "the smallest picture"},
+                      {"2", "a picture of two rows"},
+                      {"-1", "a negative size"},
+                      {"-2147483648", "the smallest int"},
+                      {"10", "a picture of ten rows"},
+                      {"40", "a picture of forty rows"},
+                      {"0x5", "a hexadecimal prefix: a %i read takes 5, a %d read 0"},
+                      {"08", "a leading zero before 8, which is no octal digit"},
+                      {"", "no input"},
+                      {"abc", "a word where a size is due"},
+                      {"7\r\n", "a CR LF line end"},
+                      {" \t 3 4", "blanks before the size and a second number after it"},
+                      // Large pictures are compared up to the output limit.
+                      {"100000", "a picture past the output limit"},
+                      {"2147483647", "the largest int: a picture past the output limit"}};
             break;
         case Input::two_numbers:
         case Input::three_numbers: {
             bool three = program.input == Input::three_numbers;
             for (const char* n :
                  {"0", "1", "-1", "2", "9", "10", "99", "100", "1000", "2147483647", "-2147483648", "4294967296"}) {
-                inputs.push_back(three ? std::string(n) + " 1 1\n" : std::string(n) + " 1\n");
-                inputs.push_back(three ? "1 " + std::string(n) + " 2\n" : "1 " + std::string(n) + "\n");
+                auto edge = std::find_if(boundaries().begin(), boundaries().end(),
+                                         [&](const Named& b) { return b.input == n; });
+                std::string number = edge == boundaries().end() ? std::string(n) : edge->exercises;
+                inputs.push_back({three ? std::string(n) + " 1 1\n" : std::string(n) + " 1\n", number + " first"});
+                inputs.push_back({three ? "1 " + std::string(n) + " 2\n" : "1 " + std::string(n) + "\n",
+                                  number + (three ? " in the middle" : " second")});
             }
-            for (const char* text :
-                 {"", "5", "5\n", "5 x 2", "3\r\n2\r\n", "+3 -2 +1", "3 2 1 0 9", "0x3 2 1", "\t3\n\n2\n1"})
-                inputs.push_back(text);
+            inputs.insert(inputs.end(), {{"", "no input"},
+                                         {"5", "one number and no line end, where more are due"},
+                                         {"5\n", "one number where more are due"},
+                                         {"5 x 2", "a word between the numbers"},
+                                         {"3\r\n2\r\n", "CR LF line ends"},
+                                         {"+3 -2 +1", "signs before the numbers"},
+                                         {"3 2 1 0 9", "more numbers than are read"},
+                                         {"0x3 2 1", "a hexadecimal prefix, which a %d read takes as 0"},
+                                         {"\t3\n\n2\n1", "a number a line, an empty line between"}});
             break;
         }
         case Input::table_then_block:
         case Input::table: {
             bool block = program.input == Input::table_then_block;
-            for (const char* shape : {"0 0", "1 1\n7", "2 2\n1 2\n3 4", "100 1", "101 1", "1 100", "-1 2", "2 -1", "",
-                                      "2 2\n1 x 3 4", "2 2\r\n1 2\r\n3 4\r\n"})
-                inputs.push_back(std::string(shape) + (block ? " 1 1" : ""));
+            const Named shapes[] = {{"0 0", "a table of no rows and no columns"},
+                                    {"1 1\n7", "a table of one value"},
+                                    {"2 2\n1 2\n3 4", "a small table"},
+                                    {"100 1", "a first count of 100"},
+                                    {"101 1", "a first count of 101, past the fixed table"},
+                                    {"1 100", "a second count of 100"},
+                                    {"-1 2", "a negative first count"},
+                                    {"2 -1", "a negative second count"},
+                                    {"", "no input"},
+                                    {"2 2\n1 x 3 4", "a word among the values"},
+                                    {"2 2\r\n1 2\r\n3 4\r\n", "CR LF line ends"}};
+            for (const Named& shape : shapes) inputs.push_back({shape.input + (block ? " 1 1" : ""), shape.exercises});
             break;
         }
         case Input::data_file:
-            for (const char* file : {"0\n", "", "1\nana 5 5 5 5 5 5 5 5 5\n", "1\nana 1 1 1 1 1 1 1 1 1\n",
-                                     "2\nana 5 5 5 5 5 5 5 5 5\n", "1\nana 5 5 5 5 5 5 5 5 5\nbora 1 1 1 1 1 1 1 1 1\n",
-                                     "1\nana 5 4 5 4 5 4 5 4 5\n", "1\nana 4 5 4 5 4 5 4 5 4\n", "-1\n", "x\n",
-                                     "2\r\nana 5 5 5 5 5 5 5 5 5\r\nbora 1 5 5 5 5 5 5 5 5\r\n",
-                                     "1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-                                     " 5 5 5 5 5 5 5 5 5\n",
-                                     "1\nana 5 5 x 5 5 5 5 5 5\n", "1\nana 5 5 5\n", "3\nana 0 6 9 5 5 5 5 5 5\n"})
-                inputs.push_back(file);
+            inputs = {{"0\n", "a count of 0"},
+                      {"", "an empty file"},
+                      {"1\nana 5 5 5 5 5 5 5 5 5\n", "nine grades of 5"},
+                      {"1\nana 1 1 1 1 1 1 1 1 1\n", "a 1 as the first grade"},
+                      {"2\nana 5 5 5 5 5 5 5 5 5\n", "a count past the pupils"},
+                      {"1\nana 5 5 5 5 5 5 5 5 5\nbora 1 1 1 1 1 1 1 1 1\n", "a pupil beyond the count"},
+                      {"1\nana 5 4 5 4 5 4 5 4 5\n", "grades that sum to 41: an average just above 4.5"},
+                      {"1\nana 4 5 4 5 4 5 4 5 4\n", "grades that sum to 40: an average just below 4.5"},
+                      {"-1\n", "a negative count"},
+                      {"x\n", "a word where the count is due"},
+                      {"2\r\nana 5 5 5 5 5 5 5 5 5\r\nbora 1 5 5 5 5 5 5 5 5\r\n", "CR LF line ends"},
+                      {"1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+                       " 5 5 5 5 5 5 5 5 5\n",
+                       "a name far longer than 23 characters"},
+                      {"1\nana 5 5 x 5 5 5 5 5 5\n", "a word where a grade is due"},
+                      {"1\nana 5 5 5\n", "three of nine grades, then the end of the file"},
+                      {"3\nana 0 6 9 5 5 5 5 5 5\n", "grades outside 1 to 5, and a count past the pupils"}};
             break;
     }
     std::vector<Case> cases;
@@ -937,7 +1009,9 @@ std::vector<Case> fixed_cases(const catalog::Program& program) {
         program,
         {.id = "example", .bytes = std::string(program.example_input), .exercises = "the documented example"}));
     for (std::size_t i = 0; i < inputs.size(); ++i)
-        cases.push_back(classified(program, {.id = "boundary-" + std::to_string(i + 1), .bytes = inputs[i]}));
+        cases.push_back(classified(
+            program,
+            {.id = "boundary-" + std::to_string(i + 1), .bytes = inputs[i].input, .exercises = inputs[i].exercises}));
     std::vector<Named> own = family_inputs(program);
     for (std::size_t i = 0; i < own.size(); ++i)
         cases.push_back(classified(

@@ -128,36 +128,36 @@ TEST(Cases, HoldTheBoundariesTheExampleAndRepeatableGeneratedInputs) {
     EXPECT_TRUE(std::any_of(report.begin(), report.end(), [](auto& c) { return c.no_data_file; }));
 }
 
-// The family case of `program` whose input is `input`, a line.
-Case fixed_case(const char* program, const std::string& input) {
+// The first case of `program` whose input is `input`.
+Case case_of(const char* program, const std::string& input) {
     for (const Case& c : fixed_cases(*catalog::lookup(program)))
-        if (c.id.starts_with("family-") && c.bytes == input + "\n") return c;
-    ADD_FAILURE() << program << " has no family case " << input;
+        if (c.bytes == input) return c;
+    ADD_FAILURE() << program << " has no case " << input;
     return {};
 }
 
-TEST(Cases, EachFamilyAndGeneratedCaseNamesWhatItExercises) {
+TEST(Cases, EachNamesWhatItExercises) {
     struct Expected {
         const char* program;
         std::string input;
         const char* exercises;
     };
     const Expected named[] = {
-        {"run-zigzag-e", "010", "a leading zero: a %i read takes it as octal"},
-        {"digit-walk-a", "2147483647", "the largest int"},
-        {"even-digits-a", "999", "the largest number below the accepted range"},
-        {"grid-a", "-1 2\n0 0", "a negative row count"},
-        {"grade-report", "1\nana 16777216 3 3 3 3 3 3 3 -16777203\n",
+        {"run-zigzag-e", "0x2710\n", "10000 in hexadecimal"},
+        {"run-zigzag-e", "010\n", "a leading zero: a %i read takes it as octal"},
+        {"even-digits-a", "2147483647\n", "the largest int"},
+        {"even-digits-a", "999\n", "the largest 3-digit number"},
+        {"sequence-a", "1 -2147483648\n", "the smallest int second"},
+        {"grid-a", "-1 2\n0 0\n", "a negative row count"},
+        {"grade-report", "-1\n", "a negative count"},
+        {"grade-report", "1\nana 16777216 3 3 3 3 3 3 3 -16777203\n\n",
          "an average of 4.5 or more in single precision, below it in double"},
     };
     for (const Expected& expected : named)
-        EXPECT_EQ(fixed_case(expected.program, expected.input).exercises, expected.exercises) << expected.input;
+        EXPECT_EQ(case_of(expected.program, expected.input).exercises, expected.exercises) << expected.input;
     for (const catalog::Program& program : catalog::programs)
-        for (const Case& c : all_cases(program, 1, 60)) {
-            if (c.generated || c.id.starts_with("family-")) {
-                EXPECT_FALSE(c.exercises.empty()) << program.name << " " << c.id;
-            }
-        }
+        for (const Case& c : all_cases(program, 1, 60))
+            EXPECT_FALSE(c.exercises.empty()) << program.name << " " << c.id;
 }
 
 // A generated data file names what its draws put in it: a grade whose
