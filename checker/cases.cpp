@@ -1033,10 +1033,12 @@ Case generated_case(const catalog::Program& program, std::uint64_t seed, int ind
     Exercises exercises;
     switch (program.input) {
         case Input::nothing:
-            if (random.one_in(2))
+            if (random.one_in(2)) {
                 exercises.add("no input");
-            else
+            } else {
+                exercises.add("input the program does not read");
                 input = dress(random, some_number(random, numbers, exercises), exercises);
+            }
             break;
         case Input::one_number:
             if (random.one_in(2))

@@ -229,12 +229,12 @@ Line line_of(const std::string& text, std::string end) {
 std::optional<DataFile> data_file_of(const std::string& input) {
     std::vector<Line> lines;
     for (std::size_t at = 0; at < input.size();) {
-        std::size_t newline = input.find('\n', at);
-        std::size_t stop = newline == std::string::npos ? input.size() : newline;
-        std::size_t text_end = stop > at && input[stop - 1] == '\r' && newline != std::string::npos ? stop - 1 : stop;
-        lines.push_back(line_of(input.substr(at, text_end - at),
-                                input.substr(text_end, newline == std::string::npos ? 0 : stop + 1 - text_end)));
-        at = newline == std::string::npos ? input.size() : newline + 1;
+        std::size_t newline = std::min(input.find('\n', at), input.size());
+        bool ended = newline < input.size();
+        std::size_t text_end = ended && newline > at && input[newline - 1] == '\r' ? newline - 1 : newline;
+        std::size_t next = ended ? newline + 1 : newline;
+        lines.push_back(line_of(input.substr(at, text_end - at), input.substr(text_end, next - text_end)));
+        at = next;
     }
     if (lines.empty() || lines[0].fields.size() != 1 || !whole_number(lines[0].fields[0].text)) return std::nullopt;
     for (std::size_t i = 1; i < lines.size(); ++i)
@@ -255,8 +255,8 @@ std::string text_of(const DataFile& file) {
 
 // Smaller files of the same layout: pupils dropped with the count lowered
 // to match, grades dropped from a pupil's end, names shortened (a few tries
-// that shorten the file most), numbers made smaller, blanks tidied. A name stays first on its line and no grade
-// takes its place.
+// that shorten the file most), numbers made smaller, blanks tidied. A name
+// stays first on its line and no grade takes its place.
 std::vector<std::string> data_file_candidates(const std::string& input) {
     DataFile file = *data_file_of(input);
     std::vector<std::string> found;
@@ -265,7 +265,7 @@ std::vector<std::string> data_file_candidates(const std::string& input) {
         change(changed);
         found.push_back(text_of(changed));
     };
-    std::string& count = file.count.fields[0].text;
+    const std::string& count = file.count.fields[0].text;
     Int128 counted = parse(count);
     for (std::size_t i = 0; i < file.pupils.size(); ++i) {
         // Pupils from the i-th on, then the i-th alone; a pupil the count
