@@ -322,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(Candidates, Found,
 TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
     Result run = suite_check({"even-digits-a", "--cases", "0", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("FAIL even-digits-a example: output differs\n  input:\n    1000\u2205\n"),
+    EXPECT_NE(run.output.find("FAIL even-digits-a example: output differs\n  exercises: the documented example\n"
+                              "  input:\n    1000\u2205\n"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("  expected:\n       1 | 0\u23ce\n           ^\n"
