@@ -154,6 +154,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
     std::ostringstream out;
     out << "FAIL " << learner_prefix(learner) << result.program << " " << result.input.id << ": " << case_title(result)
         << "\n";
+    if (!result.input.exercises.empty()) out << "  exercises: " << result.input.exercises << "\n";
     if (result.judgement.verdict == Verdict::compile_error) {
         out << "  the compiler's first lines:\n"
             << error_lines(result.actual.error_output, false, indent)

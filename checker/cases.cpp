@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "fnv.hpp"
@@ -241,32 +242,81 @@ Classification grades_class(const std::string& file, bool no_data_file) {
 
 // --- Inputs ---------------------------------------------------------------
 
-std::vector<std::string> make_boundary_numbers() {
-    std::vector<std::string> numbers = {"0", "1", "-1"};
+// An input and what it exercises.
+struct Named {
+    std::string input;
+    std::string exercises;
+};
+
+// The numbers at the edges of the ranges, each with the edge it stands at.
+std::vector<Named> make_boundaries() {
+    std::vector<Named> numbers = {{"0", "zero"}, {"1", "the smallest positive number"}, {"-1", "-1"}};
     for (std::string nines = "9"; nines.size() <= 6; nines += '9') {
+        std::string digits = std::to_string(nines.size()), more = std::to_string(nines.size() + 1);
         std::string power = "1" + std::string(nines.size(), '0');
-        for (const std::string& n : {nines, power}) {
-            numbers.push_back(n);
-            numbers.push_back("-" + n);
-        }
+        numbers.push_back({nines, "the largest " + digits + "-digit number"});
+        numbers.push_back({"-" + nines, "the most negative " + digits + "-digit number"});
+        numbers.push_back({power, "the smallest " + more + "-digit number"});
+        numbers.push_back({"-" + power, "the negative " + more + "-digit number nearest 0"});
     }
-    for (const char* n : {"2147483647", "-2147483648", "2147483648", "4294967295", "4294967296",
-                          "123456789012345678901234567890", "-123456789012345678901234567890"})
-        numbers.push_back(n);
+    numbers.insert(numbers.end(), {{"2147483647", "the largest int"},
+                                   {"-2147483648", "the smallest int"},
+                                   {"2147483648", "one past the largest int"},
+                                   {"4294967295", "the largest unsigned 32-bit number"},
+                                   {"4294967296", "2^32, past 32 bits"},
+                                   {"123456789012345678901234567890", "a number far past 64 bits"},
+                                   {"-123456789012345678901234567890", "a negative number far past 64 bits"}});
+    return numbers;
+}
+
+const std::vector<Named>& boundaries() {
+    static const std::vector<Named> numbers = make_boundaries();
     return numbers;
 }
 
 // The same number written as the reads may meet it, and what surrounds it.
-const std::vector<std::string> dressed_inputs = {
-    "",     "\n",      "   \t \n",    "0042\n",   "+42\n",    "-0\n",     "0x10\n",    "0X1A\n",
-    "08\n", "010\n",   " \t 1234",    "1234\r\n", "12 34\n",  "abc\n",    "12abc\n",   "+\n",
-    "-\n",  "x1234\n", "1234 5678\n", "\r\n1234", "\x01\xff", "0x2710\n", "00001000\n"};
+const std::vector<Named> dressed_inputs = {{"", "no input"},
+                                           {"\n", "an empty line"},
+                                           {"   \t \n", "blanks only"},
+                                           {"0042\n", "leading zeros: a %i read takes the number as octal"},
+                                           {"+42\n", "a plus sign"},
+                                           {"-0\n", "minus zero"},
+                                           {"0x10\n", "a hexadecimal prefix: a %i read takes 16, a %d read 0"},
+                                           {"0X1A\n", "a hexadecimal prefix in capitals"},
+                                           {"08\n", "a leading zero before 8, which is no octal digit"},
+                                           {"010\n", "a leading zero: a %i read takes it as octal"},
+                                           {" \t 1234", "blanks before the number and no line end"},
+                                           {"1234\r\n", "a CR LF line end"},
+                                           {"12 34\n", "two numbers where one is read"},
+                                           {"abc\n", "a word where a number is due"},
+                                           {"12abc\n", "letters right after the number"},
+                                           {"+\n", "a lone plus sign"},
+                                           {"-\n", "a lone minus sign"},
+                                           {"x1234\n", "a letter before the number"},
+                                           {"1234 5678\n", "a second number after the first"},
+                                           {"\r\n1234", "a CR LF line before the number"},
+                                           {"\x01\xff", "bytes that are no text"},
+                                           {"0x2710\n", "10000 in hexadecimal"},
+                                           {"00001000\n", "1000 with leading zeros: octal to a %i read"}};
 
 std::string join(const std::vector<std::string>& numbers, const std::string& separator) {
     std::string text;
     for (std::size_t i = 0; i < numbers.size(); ++i) text += (i ? separator : "") + numbers[i];
     return text;
 }
+
+// What a generated input exercises, gathered as its parts are drawn; each
+// part named once however often it is drawn.
+class Exercises {
+public:
+    void add(const std::string& part) {
+        if (std::find(parts_.begin(), parts_.end(), part) == parts_.end()) parts_.push_back(part);
+    }
+    std::string text() const { return join(parts_, "; "); }
+
+private:
+    std::vector<std::string> parts_;
+};
 
 bool in_family(const catalog::Program& program, std::string_view family) {
     return program.family == family;
@@ -296,9 +346,12 @@ std::string digits_related(Random& random, const std::string& relations) {
 
 // A five-digit number near a pattern: a run or a zigzag, with one of its
 // steps often made level, or any steps at all.
-std::string run_or_zigzag(Random& random) {
+std::string run_or_zigzag(Random& random, Exercises& exercises) {
     const char* patterns[] = {"<<<<", ">>>>", "<><>", "><><"};
-    std::string relations = patterns[random.between(0, 3)];
+    const char* pattern_names[] = {"a rising run", "a falling run", "a zigzag that starts up",
+                                   "a zigzag that starts down"};
+    long long pattern = random.between(0, 3);
+    std::string relations = patterns[pattern];
     long long kind = random.between(0, 3);
     if (kind == 0) {
         for (char& relation : relations) relation = "<>="[random.between(0, 2)];
@@ -306,7 +359,15 @@ std::string run_or_zigzag(Random& random) {
         relations[static_cast<std::size_t>(random.between(0, 3))] = '=';
     }
     std::string digits = digits_related(random, relations);
-    return digits.empty() ? "12344" : digits;
+    if (digits.empty()) {
+        exercises.add("a rising run whose last step is level");
+        return "12344";
+    }
+    std::string name = pattern_names[pattern];
+    exercises.add(kind == 0  ? "five digits whose steps go up, down or level"
+                  : kind < 3 ? name + " with one step made level"
+                             : name);
+    return digits;
 }
 
 // Digits from a few values, 0 and 1 and 9 among them, so repeats are common.
@@ -338,31 +399,46 @@ std::string digit_runs(Random& random) {
 }
 
 // The number a family's digits turn on.
-std::string family_number(const catalog::Program& program, Random& random) {
+std::string family_number(const catalog::Program& program, Random& random, Exercises& exercises) {
     namespace family = catalog::family;
-    if (in_family(program, family::run_zigzag)) return run_or_zigzag(random);
-    if (in_family(program, family::even_digits)) return some_digits(random, 4, true);
-    if (in_family(program, family::smallest_arrangement)) return some_digits(random, 3, true);
+    if (in_family(program, family::run_zigzag)) return run_or_zigzag(random, exercises);
+    const char* repeats = "digits drawn from a few values, so that repeats are common";
+    if (in_family(program, family::even_digits)) {
+        exercises.add(std::string("four ") + repeats);
+        return some_digits(random, 4, true);
+    }
+    if (in_family(program, family::smallest_arrangement)) {
+        exercises.add(std::string("three ") + repeats);
+        return some_digits(random, 3, true);
+    }
     if (in_family(program, family::digit_walk)) {
         std::string digits = digit_runs(random);
         if (program.read == catalog::Read::decimal && digits.size() == 10 && digits > "2147483647") digits[0] = '1';
-        return random.one_in(8) && program.read != catalog::Read::unsigned_decimal ? "-" + digits : digits;
+        bool negative = random.one_in(8) && program.read != catalog::Read::unsigned_decimal;
+        exercises.add(negative ? "a negative number of runs of equal digits" : "runs of equal digits");
+        return negative ? "-" + digits : digits;
     }
+    exercises.add("a number from -1 to 9999");
     return std::to_string(random.between(-1, 9999));
 }
 
 // A number near the edges: a boundary, next to one, or any of a few digits.
-std::string some_number(Random& random, const std::vector<std::string>& boundaries) {
+std::string some_number(Random& random, const std::vector<std::string>& boundaries, Exercises& exercises) {
     long long kind = random.between(0, 9);
     auto boundary = [&] {
         return boundaries[static_cast<std::size_t>(random.between(0, static_cast<long long>(boundaries.size()) - 1))];
     };
-    if (kind < 2) return boundary();
+    if (kind < 2) {
+        exercises.add("a number at the edge of a range");
+        return boundary();
+    }
     if (kind == 2) {
         std::string b = boundary();
+        exercises.add("a number at or next to the edge of a range");
         if (b.size() > 11) return b;
         return std::to_string(std::stoll(b) + random.between(-2, 2));
     }
+    exercises.add(kind == 9 ? "a negative number of up to seven digits" : "a number of up to seven digits");
     long long magnitude = 1;
     for (long long digits = random.between(1, 7); digits > 0; --digits) magnitude *= 10;
     long long value = random.between(0, magnitude - 1);
@@ -371,29 +447,36 @@ std::string some_number(Random& random, const std::vector<std::string>& boundari
 }
 
 // A number in the clothes a person or a file might give it.
-std::string dress(Random& random, const std::string& number) {
+std::string dress(Random& random, const std::string& number, Exercises& exercises) {
     std::string text;
     // One draw a statement: the order of a call's arguments is not fixed.
     if (random.one_in(5)) {
         auto count = static_cast<std::size_t>(random.between(1, 3));
         text += std::string(count, random.one_in(2) ? ' ' : '\t');
+        exercises.add("blanks before the number");
     }
     bool negative = number[0] == '-';
     text += negative ? "-" : random.one_in(10) ? "+" : "";
-    if (random.one_in(10)) text += "00";
+    if (!text.empty() && text.back() == '+') exercises.add("a plus sign");
+    if (random.one_in(10)) {
+        text += "00";
+        exercises.add("leading zeros: a %i read takes the number as octal");
+    }
     text += negative ? number.substr(1) : number;
     long long after = random.between(0, 9);
     if (after == 0)
-        text += " junk";
+        text += " junk", exercises.add("text after the number");
     else if (after == 1)
-        text += "\r\n";
+        text += "\r\n", exercises.add("a CR LF line end");
     else if (after < 7)
         text += "\n";
+    else
+        exercises.add("no line end");
     return text;
 }
 
 // A table with its block, where one is read, on or next to the table's edges.
-std::string table_input(Random& random, bool columns_first, bool block) {
+std::string table_input(Random& random, bool columns_first, bool block, Exercises& exercises) {
     long long fixed = block ? 100 : 99;
     long long rows = random.between(-1, 6), columns = random.between(-1, 6);
     if (random.one_in(8)) {
@@ -412,10 +495,21 @@ std::string table_input(Random& random, bool columns_first, bool block) {
         long long choices[] = {size, size, size - 1, size + 1, 0, 1, -1, random.between(-1, size + 1)};
         return choices[random.between(0, 7)];
     };
+    if (rows < 0 || columns < 0) exercises.add("a negative row or column count");
+    if (rows == 0 || columns == 0) exercises.add("a table of no rows or no columns");
+    if (rows >= fixed - 1 || columns >= fixed - 1) exercises.add("a table as tall or as wide as the fixed table");
     if (block) {
-        long long p = edge(rows);
-        text += std::to_string(p) + " " + std::to_string(edge(columns));
+        long long p = edge(rows), q = edge(columns);
+        text += std::to_string(p) + " " + std::to_string(q);
+        if (p > rows || q > columns)
+            exercises.add("a block past the table's edge");
+        else if (p <= 0 || q <= 0)
+            exercises.add("a block of no rows or no columns");
+        else
+            exercises.add(p == rows || q == columns ? "a block that reaches the table's edge"
+                                                    : "a block inside the table");
     }
+    if (exercises.text().empty()) exercises.add("a small table");
     return text;
 }
 
@@ -442,8 +536,19 @@ std::vector<long long> precision_grades(Random& random) {
 }
 
 // Nine grades near the average of 4.5: summing to 40 or 41, or a 1 somewhere.
-std::vector<long long> edge_grades(Random& random) {
-    long long kind = random.between(0, 5);
+// What each kind of edge_grades() exercises, the most telling first.
+constexpr const char* edge_grade_kinds[] = {"an average of 4.5 that single and double precision decide apart",
+                                            "grades that sum to 40: an average just below 4.5",
+                                            "grades that sum to 41: an average just above 4.5",
+                                            "a 1 among the grades",
+                                            "a grade drawn from -9 to 99, 0 often",
+                                            "a 1 as the ninth grade"};
+constexpr std::size_t edge_grade_kind_count = std::size(edge_grade_kinds);
+
+// `kind`: which of edge_grade_kinds they are.
+std::vector<long long> edge_grades(Random& random, std::size_t& kind_drawn) {
+    long long kind = random.between(0, edge_grade_kind_count - 1);
+    kind_drawn = static_cast<std::size_t>(kind);
     if (kind == 0) return precision_grades(random);
     std::vector<long long> grades(9, 4);
     long long sum = kind == 1 ? 40 : 41;
@@ -455,44 +560,58 @@ std::vector<long long> edge_grades(Random& random) {
     return grades;
 }
 
-std::string grades_file(Random& random) {
+std::string grades_file(Random& random, Exercises& exercises) {
     long long entries = random.between(0, 6);
     long long count = std::max(0LL, entries - (random.one_in(4) ? random.between(0, 2) : 0));
+    bool kinds_drawn[edge_grade_kind_count] = {}, longest = false, word = false;
     std::string text = std::to_string(count) + "\n";
     for (long long e = 0; e < entries; ++e) {
         long long length =
             random.one_in(6) ? static_cast<long long>(longest_name) - random.between(0, 1) : random.between(1, 8);
         std::string name;
         for (long long i = 0; i < length; ++i) name += static_cast<char>('a' + random.between(0, 25));
+        longest = longest || name.size() + 1 >= longest_name;
         text += name;
-        std::vector<long long> grades = edge_grades(random);
+        std::size_t kind = 0;
+        std::vector<long long> grades = edge_grades(random, kind);
+        kinds_drawn[kind] = true;
         for (std::size_t g = 0; g < grades.size(); ++g) {
             // A word where a grade is due, once a place is filled by an earlier entry.
             if (e > 0 && random.one_in(30))
-                text += " x";
+                text += " x", word = true;
             else
                 text += " " + std::to_string(grades[g]);
         }
         text += "\n";
     }
+    for (std::size_t kind = 0; kind < edge_grade_kind_count; ++kind)
+        if (kinds_drawn[kind]) exercises.add(edge_grade_kinds[kind]);
+    if (word) exercises.add("a word where a grade is due");
+    if (longest) exercises.add("a name of the longest length or one less");
+    if (count < entries) exercises.add("pupils beyond the count");
+    if (entries == 0) exercises.add("no pupils");
     return text;
 }
 
 // Two or three numbers at a family's turning points.
-std::string sequence_input(const catalog::Program& program, Random& random) {
+std::string sequence_input(const catalog::Program& program, Random& random, Exercises& exercises) {
     long long n = random.between(-10, 40);
     switch (program.sums) {
         case catalog::Sums::runs: {
-            long long k = random.one_in(3) ? random.between(-5, 40) : n + random.between(-2, 2);
+            bool apart = random.one_in(3);
+            long long k = apart ? random.between(-5, 40) : n + random.between(-2, 2);
+            exercises.add(apart ? "an n and k drawn apart" : "a k within 2 of n");
             return std::to_string(n) + " " + std::to_string(k);
         }
         case catalog::Sums::running_totals: {
             long long b = random.between(-1, 6);
+            exercises.add("an a near b, b from -1 to 6");
             return std::to_string(b - 1 + random.between(-1, 4)) + " " + std::to_string(b);
         }
         default:
             break;
     }
+    exercises.add("three numbers from -20 to 40, -1 often");
     std::vector<std::string> values;
     for (int i = 0; i < 3; ++i) values.push_back(std::to_string(random.one_in(4) ? -1 : random.between(-20, 40)));
     return join(values, " ");
@@ -563,84 +682,234 @@ bool status_significant(const catalog::Program& program, bool rejected) {
 }
 
 const std::vector<std::string>& boundary_numbers() {
-    static const std::vector<std::string> numbers = make_boundary_numbers();
+    static const std::vector<std::string> numbers = [] {
+        std::vector<std::string> texts;
+        for (const Named& number : boundaries()) texts.push_back(number.input);
+        return texts;
+    }();
     return numbers;
 }
 
 namespace {
 
 // Each family's own edge inputs: its range boundaries and their
-// neighbours, and the inputs where its answer changes shape.
-std::vector<std::string> family_inputs(const catalog::Program& program) {
+// neighbours, and the inputs where its answer changes shape, each with
+// what it exercises.
+std::vector<Named> family_inputs(const catalog::Program& program) {
     namespace family = catalog::family;
+    const char* below = "the largest number below the accepted range";
+    const char* above = "the smallest number above the accepted range";
     if (in_family(program, family::even_digits))
-        return {"999",  "1000", "1001", "9998", "9999", "10000", "0",    "-5",
-                "1999", "1357", "1020", "3141", "2468", "2000",  "1111", "8642"};
+        return {{"999", below},
+                {"1000", "the smallest accepted number, whose answer is 0"},
+                {"1001", "the accepted range's second number"},
+                {"9998", "the accepted range's last number but one"},
+                {"9999", "the largest accepted number"},
+                {"10000", above},
+                {"0", "0, below the accepted range"},
+                {"-5", "a negative number"},
+                {"1999", "a thousands digit 1 lowered to 0: an answer of three digits"},
+                {"1357", "every digit odd"},
+                {"1020", "zeros among the digits"},
+                {"3141", "odd and even digits mixed"},
+                {"2468", "every digit even: the number itself"},
+                {"2000", "even digits and zeros"},
+                {"1111", "every digit 1, each lowered to 0"},
+                {"8642", "every digit even, falling"}};
     if (in_family(program, family::run_zigzag))
-        return {"9999",  "10000", "10001", "99998", "99999", "100000", "100001", "13579", "97531",
-                "54321", "12345", "13243", "31425", "21212", "12121",  "10101",  "12234", "12344",
-                "13221", "31223", "31222", "97533", "12343", "0x2710", "010"};
-    if (in_family(program, family::smallest_arrangement))
-        return {"99",  "100", "101", "998", "999", "1000", "321", "312", "231", "213", "132", "123", "555",
-                "900", "102", "120", "201", "210", "990",  "909", "110", "211", "221", "122", "131", "113"};
-    if (in_family(program, family::digit_walk))
-        return {"0",          "5",          "7",          "9",          "10",         "11",         "15",
-                "19",         "20",         "22",         "25",         "99",         "100",        "123",
-                "150",        "199",        "200",        "250",        "999",        "1001",       "111",
-                "1111",       "1223",       "2111",       "11223",      "11222",      "-1",         "-7",
-                "2147483647", "1000000000", "1999999999", "2000000000", "4294967295", "1122334455", "9988776655"};
-    if (in_family(program, family::star_column)) return {"1", "3", "5", "6", "0", "-1"};
-    if (program.input == Input::picture_size) return {"1", "2", "3", "4", "5", "-1", "010", "0x3", "1073741824"};
+        return {{"9999", below},
+                {"10000", "the smallest accepted number"},
+                {"10001", "the accepted range's second number"},
+                {"99998", "the accepted range's last number but one"},
+                {"99999", "the largest accepted number"},
+                {"100000", "one past the range, which one member accepts"},
+                {"100001", "a number past every member's range"},
+                {"13579", "a rising run: the digit sum"},
+                {"97531", "a falling run: the digit sum"},
+                {"54321", "a falling run by ones"},
+                {"12345", "a rising run by ones"},
+                {"13243", "a zigzag that starts up: the digit product"},
+                {"31425", "a zigzag that starts down: the digit product"},
+                {"21212", "a zigzag of two digits that starts down"},
+                {"12121", "a zigzag of two digits that starts up"},
+                {"10101", "a zigzag through zeros: a product of 0"},
+                {"12234", "a rising run with a level step: no pattern"},
+                {"12344", "a rising run whose last step is level"},
+                {"13221", "a zigzag with a level step"},
+                {"31223", "a zigzag that starts down, with a level step"},
+                {"31222", "a zigzag start that ends level"},
+                {"97533", "a falling run whose last step is level"},
+                {"12343", "a rising run that turns at its last step"},
+                {"0x2710", "a hexadecimal prefix: a %i read takes 10000, a %d read 0"},
+                {"010", "a leading zero: a %i read takes it as octal"}};
+    if (in_family(program, family::smallest_arrangement)) {
+        const char* different = "three different digits";
+        const char* two_equal = "two equal digits and a third";
+        return {{"99", below},
+                {"100", "the smallest accepted number: two zeros that disappear"},
+                {"101", "a zero between two equal digits"},
+                {"998", "the accepted range's last number but one"},
+                {"999", "the largest accepted number"},
+                {"1000", above},
+                {"321", "three different digits, falling"},
+                {"312", different},
+                {"231", different},
+                {"213", different},
+                {"132", different},
+                {"123", "three different digits, rising: the number itself"},
+                {"555", "three equal digits"},
+                {"900", "two zeros: an answer of one digit"},
+                {"102", "a zero that leads the arrangement and disappears"},
+                {"120", "a zero last"},
+                {"201", "a zero in the middle"},
+                {"210", "a zero last, the digits falling"},
+                {"990", "two nines and a zero"},
+                {"909", "a zero between two nines"},
+                {"110", "two ones and a zero"},
+                {"211", two_equal},
+                {"221", two_equal},
+                {"122", two_equal},
+                {"131", two_equal},
+                {"113", two_equal}};
+    }
+    if (in_family(program, family::digit_walk)) {
+        const char* one = "a single digit";
+        const char* two = "two different digits";
+        const char* three = "three digits";
+        const char* runs = "runs of equal digits";
+        const char* ten = "ten digits, within 32 bits";
+        return {{"0", "0, which has no digits to take"},
+                {"5", one},
+                {"7", one},
+                {"9", one},
+                {"10", "two digits, a 0 last"},
+                {"11", "two equal digits"},
+                {"15", two},
+                {"19", two},
+                {"20", "two digits, a 0 last"},
+                {"22", "two equal digits"},
+                {"25", two},
+                {"99", "two equal digits, the largest"},
+                {"100", "three digits, two zeros"},
+                {"123", three},
+                {"150", three},
+                {"199", three},
+                {"200", "three digits, two zeros"},
+                {"250", three},
+                {"999", "three equal digits"},
+                {"1001", "equal digits apart, zeros between"},
+                {"111", runs},
+                {"1111", runs},
+                {"1223", runs},
+                {"2111", runs},
+                {"11223", runs},
+                {"11222", runs},
+                {"-1", "a negative number"},
+                {"-7", "a negative number"},
+                {"2147483647", "the largest int"},
+                {"1000000000", ten},
+                {"1999999999", ten},
+                {"2000000000", ten},
+                {"4294967295", "the largest unsigned 32-bit number, beyond int"},
+                {"1122334455", "ten digits in pairs"},
+                {"9988776655", "ten digits in pairs, beyond 32 bits"}};
+    }
+    if (in_family(program, family::star_column))
+        return {{"1", "a size of 1"},  {"3", "an odd size"}, {"5", "an odd size"},
+                {"6", "an even size"}, {"0", "a size of 0"}, {"-1", "a negative size"}};
+    if (program.input == Input::picture_size)
+        return {{"1", "the smallest picture"},
+                {"2", "a picture of two rows"},
+                {"3", "a small odd size"},
+                {"4", "a small even size"},
+                {"5", "a small odd size"},
+                {"-1", "a negative size"},
+                {"010", "a leading zero: a %i read takes it as octal"},
+                {"0x3", "a hexadecimal prefix: a %i read takes 3, a %d read 0"},
+                {"1073741824", "a size of 2^30, compared up to the output limit"}};
     if (in_family(program, family::grid)) {
         if (program.input == Input::table_then_block) {
             std::string tall = "100 1\n", wide = "1 100\n";
             for (int i = 0; i < 100; ++i) tall += std::to_string(i) + "\n", wide += std::to_string(i) + " ";
-            return {"2 3\n1 2 3\n4 5 6\n2 2",
-                    "2 2\n1 2\n3 4\n1 2",
-                    "2 2\n1 2\n3 4\n0 2",
-                    "2 2\n1 2\n3 4\n2 0",
-                    "2 2\n1 2\n3 4\n-1 -1",
-                    "2 2\n1 2\n3 4\n2 2",
-                    "2 2\n1 2\n3 4\n3 1",
-                    "2 2\n1 2\n3 4\n1 3",
-                    "-1 2\n0 0",
-                    "2 -1\n0 0",
-                    "-1 2\n-1 0",
-                    tall + "100 1",
-                    wide + "\n1 100"};
+            return {{"2 3\n1 2 3\n4 5 6\n2 2", "a block inside the table"},
+                    {"2 2\n1 2\n3 4\n1 2", "a block of one row"},
+                    {"2 2\n1 2\n3 4\n0 2", "a block of no rows"},
+                    {"2 2\n1 2\n3 4\n2 0", "a block of no columns"},
+                    {"2 2\n1 2\n3 4\n-1 -1", "a block of negative size"},
+                    {"2 2\n1 2\n3 4\n2 2", "a block the size of the table"},
+                    {"2 2\n1 2\n3 4\n3 1", "a block taller than the table"},
+                    {"2 2\n1 2\n3 4\n1 3", "a block wider than the table"},
+                    {"-1 2\n0 0", "a negative row count"},
+                    {"2 -1\n0 0", "a negative column count"},
+                    {"-1 2\n-1 0", "a negative row count and a negative block"},
+                    {tall + "100 1", "100 rows, as tall as the fixed table"},
+                    {wide + "\n1 100", "100 columns, as wide as the fixed table"}};
         }
         std::string tall = "1 99\n", wide = "99 1\n";
         for (int i = 0; i < 99; ++i) tall += std::to_string(i) + "\n", wide += std::to_string(i) + " ";
-        return {"3 2\n1 2 3\n4 5 6", "0 2", "2 0", "-1 2", "2 -1", tall, wide};
+        return {{"3 2\n1 2 3\n4 5 6", "a small table"},
+                {"0 2", "a table of no columns"},
+                {"2 0", "a table of no rows"},
+                {"-1 2", "a negative column count"},
+                {"2 -1", "a negative row count"},
+                {tall, "99 rows, as many as the fixed table takes"},
+                {wide, "99 columns, as many as the fixed table takes"}};
     }
     switch (program.sums) {
         case catalog::Sums::runs:
-            return {"5 2", "4 4",   "5 0",         "3 5",         "7 1",        "7 7",
-                    "0 0", "-1 -5", "46340 46340", "46341 46340", "39 -1000000"};
+            return {{"5 2", "runs shorter than n"},
+                    {"4 4", "one run as long as n"},
+                    {"5 0", "a k of 0, rejected"},
+                    {"3 5", "a k above n: rejected, no runs"},
+                    {"7 1", "runs of one number"},
+                    {"7 7", "one run as long as n"},
+                    {"0 0", "an n and k of 0"},
+                    {"-1 -5", "a negative n and k"},
+                    {"46340 46340", "the largest k whose k * (k + 1) fits an int"},
+                    {"46341 46340", "two runs at the largest k that fits"},
+                    {"39 -1000000", "a large negative k"}};
         case catalog::Sums::running_totals:
-            return {"3 2", "2 2", "2 0", "1 2", "2 3", "5 -1", "4 1", "1 1"};
+            return {{"3 2", "b below a"},
+                    {"2 2", "b equal to a"},
+                    {"2 0", "a b of 0: no values"},
+                    {"1 2", "a one below b: no values"},
+                    {"2 3", "a one below b: no values"},
+                    {"5 -1", "a negative b"},
+                    {"4 1", "a b of 1"},
+                    {"1 1", "an a and b of 1"}};
         default:
             break;
     }
     if (program.input == Input::three_numbers)
-        return {
-            "1 2 3", "0 0 0", "-1 0 0", "-1 5 7", "5 -3 1", "2147483647 0 0", "-2147483648 -2147483648 -2147483648"};
+        return {{"1 2 3", "three small numbers"},
+                {"0 0 0", "three zeros"},
+                {"-1 0 0", "a first number of -1"},
+                {"-1 5 7", "a first number of -1"},
+                {"5 -3 1", "a negative middle number"},
+                {"2147483647 0 0", "the largest int"},
+                {"-2147483648 -2147483648 -2147483648", "the smallest int, three times"}};
     if (program.input == Input::data_file) {
         auto line = [](const std::string& name, const std::vector<long long>& grades) {
             std::string text = name;
             for (long long grade : grades) text += " " + std::to_string(grade);
             return text + "\n";
         };
-        return {"3\n" + line("prvi", {5, 5, 5, 5, 5, 4, 4, 4, 4}) + line("drugi", {5, 5, 5, 5, 5, 5, 5, 5, 1}) +
-                    line("treci", {5, 5, 5, 5, 4, 4, 4, 4, 4}),
-                "1\n" + line("ana", {5, 5, 5, 5, 1, 5, 5, 5, 5}),
-                "1\n" + line("ana", {0, 6, -3, 9, 5, 5, 5, 5, 5}),
-                "1\n" + line("ana", {16777216, 3, 3, 3, 3, 3, 3, 3, -16777203}),
-                "1\n" + line("ana", {16777216, 5, 5, 5, 5, 5, 5, 5, -16777210}),
-                "2\n" + line("aaaaaaaaaaaaaaaaaaaaaaa", {5, 5, 5, 5, 5, 5, 5, 5, 5}) + line("b", {1}),
-                "1\n" + line("ana", {5, 5, 5, 5, 5, 5, 5, 5, 5}) + line("bora", {1}),
-                "2\n" + line("ana", {5, 1, 5, 5}) + line("bora", {1}),
-                "2\n" + line("ana", {5, 5, 5, 5, 5, 5, 5, 5, 5}) + "bora 4 x\n" + line("cica", {1})};
+        return {{"3\n" + line("prvi", {5, 5, 5, 5, 5, 4, 4, 4, 4}) + line("drugi", {5, 5, 5, 5, 5, 5, 5, 5, 1}) +
+                     line("treci", {5, 5, 5, 5, 4, 4, 4, 4, 4}),
+                 "averages just above and just below 4.5, and a 1 as the last grade"},
+                {"1\n" + line("ana", {5, 5, 5, 5, 1, 5, 5, 5, 5}), "a 1 among the grades: those after it go unread"},
+                {"1\n" + line("ana", {0, 6, -3, 9, 5, 5, 5, 5, 5}), "grades outside 1 to 5"},
+                {"1\n" + line("ana", {16777216, 3, 3, 3, 3, 3, 3, 3, -16777203}),
+                 "an average of 4.5 or more in single precision, below it in double"},
+                {"1\n" + line("ana", {16777216, 5, 5, 5, 5, 5, 5, 5, -16777210}),
+                 "an average below 4.5 in single precision, 4.5 or more in double"},
+                {"2\n" + line("aaaaaaaaaaaaaaaaaaaaaaa", {5, 5, 5, 5, 5, 5, 5, 5, 5}) + line("b", {1}),
+                 "the longest name, then a pupil with one grade, a 1"},
+                {"1\n" + line("ana", {5, 5, 5, 5, 5, 5, 5, 5, 5}) + line("bora", {1}), "a pupil beyond the count"},
+                {"2\n" + line("ana", {5, 1, 5, 5}) + line("bora", {1}),
+                 "grades after a 1, which the next read takes as a name"},
+                {"2\n" + line("ana", {5, 5, 5, 5, 5, 5, 5, 5, 5}) + "bora 4 x\n" + line("cica", {1}),
+                 "a word where a grade is due: the places keep the grades read before"}};
     }
     return {};
 }
@@ -648,64 +917,111 @@ std::vector<std::string> family_inputs(const catalog::Program& program) {
 }  // namespace
 
 std::vector<Case> fixed_cases(const catalog::Program& program) {
-    std::vector<std::string> inputs;
-    const auto& numbers = boundary_numbers();
+    std::vector<Named> inputs;
     switch (program.input) {
         case Input::nothing:
-            inputs = {"", "1234\n"};
+            inputs = {{"", "no input"}, {"1234\n", "input the program does not read"}};
             break;
         case Input::one_number:
-            for (const std::string& n : numbers) inputs.push_back(n + "\n");
+            for (const Named& n : boundaries()) inputs.push_back({n.input + "\n", n.exercises});
             inputs.insert(inputs.end(), dressed_inputs.begin(), dressed_inputs.end());
             break;
         case Input::picture_size:
-            for (const char* n :
-                 {"0", "1", "2", "-1", "-2147483648", "10", "40", "0x5", "08", "", "abc", "7\r\n", " \t 3 4"})
-                inputs.push_back(n);
-            // Large pictures are compared up to the output limit.
-            for (const char* n : {"100000", "2147483647"}) inputs.push_back(n);
+            inputs = {{"0", "a size of 0"},
+                      {"1", "the smallest picture"},
+                      {"2", "a picture of two rows"},
+                      {"-1", "a negative size"},
+                      {"-2147483648", "the smallest int"},
+                      {"10", "a picture of ten rows"},
+                      {"40", "a picture of forty rows"},
+                      {"0x5", "a hexadecimal prefix: a %i read takes 5, a %d read 0"},
+                      {"08", "a leading zero before 8, which is no octal digit"},
+                      {"", "no input"},
+                      {"abc", "a word where a size is due"},
+                      {"7\r\n", "a CR LF line end"},
+                      {" \t 3 4", "blanks before the size and a second number after it"},
+                      // Large pictures are compared up to the output limit.
+                      {"100000", "a picture past the output limit"},
+                      {"2147483647", "the largest int: a picture past the output limit"}};
             break;
         case Input::two_numbers:
         case Input::three_numbers: {
             bool three = program.input == Input::three_numbers;
             for (const char* n :
                  {"0", "1", "-1", "2", "9", "10", "99", "100", "1000", "2147483647", "-2147483648", "4294967296"}) {
-                inputs.push_back(three ? std::string(n) + " 1 1\n" : std::string(n) + " 1\n");
-                inputs.push_back(three ? "1 " + std::string(n) + " 2\n" : "1 " + std::string(n) + "\n");
+                auto edge = std::find_if(boundaries().begin(), boundaries().end(),
+                                         [&](const Named& b) { return b.input == n; });
+                std::string number = edge == boundaries().end() ? std::string(n) : edge->exercises;
+                inputs.push_back({three ? std::string(n) + " 1 1\n" : std::string(n) + " 1\n", number + " first"});
+                inputs.push_back({three ? "1 " + std::string(n) + " 2\n" : "1 " + std::string(n) + "\n",
+                                  number + (three ? " in the middle" : " second")});
             }
-            for (const char* text :
-                 {"", "5", "5\n", "5 x 2", "3\r\n2\r\n", "+3 -2 +1", "3 2 1 0 9", "0x3 2 1", "\t3\n\n2\n1"})
-                inputs.push_back(text);
+            inputs.insert(inputs.end(), {{"", "no input"},
+                                         {"5", "one number and no line end, where more are due"},
+                                         {"5\n", "one number where more are due"},
+                                         {"5 x 2", "a word between the numbers"},
+                                         {"3\r\n2\r\n", "CR LF line ends"},
+                                         {"+3 -2 +1", "signs before the numbers"},
+                                         {"3 2 1 0 9", "more numbers than are read"},
+                                         {"0x3 2 1", "a hexadecimal prefix, which a %d read takes as 0"},
+                                         {"\t3\n\n2\n1", "a number a line, an empty line between"}});
             break;
         }
         case Input::table_then_block:
         case Input::table: {
             bool block = program.input == Input::table_then_block;
-            for (const char* shape : {"0 0", "1 1\n7", "2 2\n1 2\n3 4", "100 1", "101 1", "1 100", "-1 2", "2 -1", "",
-                                      "2 2\n1 x 3 4", "2 2\r\n1 2\r\n3 4\r\n"})
-                inputs.push_back(std::string(shape) + (block ? " 1 1" : ""));
+            const Named shapes[] = {{"0 0", "a table of no rows and no columns"},
+                                    {"1 1\n7", "a table of one value"},
+                                    {"2 2\n1 2\n3 4", "a small table"},
+                                    {"100 1", "a first count of 100"},
+                                    {"101 1", "a first count of 101, past the fixed table"},
+                                    {"1 100", "a second count of 100"},
+                                    {"-1 2", "a negative first count"},
+                                    {"2 -1", "a negative second count"},
+                                    {"", "no input"},
+                                    {"2 2\n1 x 3 4", "a word among the values"},
+                                    {"2 2\r\n1 2\r\n3 4\r\n", "CR LF line ends"}};
+            for (const Named& shape : shapes) inputs.push_back({shape.input + (block ? " 1 1" : ""), shape.exercises});
             break;
         }
         case Input::data_file:
-            for (const char* file : {"0\n", "", "1\nana 5 5 5 5 5 5 5 5 5\n", "1\nana 1 1 1 1 1 1 1 1 1\n",
-                                     "2\nana 5 5 5 5 5 5 5 5 5\n", "1\nana 5 5 5 5 5 5 5 5 5\nbora 1 1 1 1 1 1 1 1 1\n",
-                                     "1\nana 5 4 5 4 5 4 5 4 5\n", "1\nana 4 5 4 5 4 5 4 5 4\n", "-1\n", "x\n",
-                                     "2\r\nana 5 5 5 5 5 5 5 5 5\r\nbora 1 5 5 5 5 5 5 5 5\r\n",
-                                     "1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-                                     " 5 5 5 5 5 5 5 5 5\n",
-                                     "1\nana 5 5 x 5 5 5 5 5 5\n", "1\nana 5 5 5\n", "3\nana 0 6 9 5 5 5 5 5 5\n"})
-                inputs.push_back(file);
+            inputs = {{"0\n", "a count of 0"},
+                      {"", "an empty file"},
+                      {"1\nana 5 5 5 5 5 5 5 5 5\n", "nine grades of 5"},
+                      {"1\nana 1 1 1 1 1 1 1 1 1\n", "a 1 as the first grade"},
+                      {"2\nana 5 5 5 5 5 5 5 5 5\n", "a count past the pupils"},
+                      {"1\nana 5 5 5 5 5 5 5 5 5\nbora 1 1 1 1 1 1 1 1 1\n", "a pupil beyond the count"},
+                      {"1\nana 5 4 5 4 5 4 5 4 5\n", "grades that sum to 41: an average just above 4.5"},
+                      {"1\nana 4 5 4 5 4 5 4 5 4\n", "grades that sum to 40: an average just below 4.5"},
+                      {"-1\n", "a negative count"},
+                      {"x\n", "a word where the count is due"},
+                      {"2\r\nana 5 5 5 5 5 5 5 5 5\r\nbora 1 5 5 5 5 5 5 5 5\r\n", "CR LF line ends"},
+                      {"1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+                       " 5 5 5 5 5 5 5 5 5\n",
+                       "a name far longer than 23 characters"},
+                      {"1\nana 5 5 x 5 5 5 5 5 5\n", "a word where a grade is due"},
+                      {"1\nana 5 5 5\n", "three of nine grades, then the end of the file"},
+                      {"3\nana 0 6 9 5 5 5 5 5 5\n", "grades outside 1 to 5, and a count past the pupils"}};
             break;
     }
     std::vector<Case> cases;
-    cases.push_back(classified(program, {.id = "example", .bytes = std::string(program.example_input)}));
+    cases.push_back(classified(
+        program,
+        {.id = "example", .bytes = std::string(program.example_input), .exercises = "the documented example"}));
     for (std::size_t i = 0; i < inputs.size(); ++i)
-        cases.push_back(classified(program, {.id = "boundary-" + std::to_string(i + 1), .bytes = inputs[i]}));
-    std::vector<std::string> own = family_inputs(program);
+        cases.push_back(classified(
+            program,
+            {.id = "boundary-" + std::to_string(i + 1), .bytes = inputs[i].input, .exercises = inputs[i].exercises}));
+    std::vector<Named> own = family_inputs(program);
     for (std::size_t i = 0; i < own.size(); ++i)
-        cases.push_back(classified(program, {.id = "family-" + std::to_string(i + 1), .bytes = own[i] + "\n"}));
+        cases.push_back(classified(
+            program,
+            {.id = "family-" + std::to_string(i + 1), .bytes = own[i].input + "\n", .exercises = own[i].exercises}));
     if (program.input == Input::data_file)
-        cases.push_back(classified(program, {.id = "no-data-file", .bytes = "", .no_data_file = true}));
+        cases.push_back(classified(program, {.id = "no-data-file",
+                                             .bytes = "",
+                                             .exercises = "no " + std::string(catalog::data_file_name) + " to read",
+                                             .no_data_file = true}));
     return cases;
 }
 
@@ -714,44 +1030,59 @@ Case generated_case(const catalog::Program& program, std::uint64_t seed, int ind
     Random random(seed ^ Random(name_hash(program.name) + static_cast<std::uint64_t>(index)).next());
     const auto& numbers = boundary_numbers();
     std::string input;
+    Exercises exercises;
     switch (program.input) {
         case Input::nothing:
-            input = random.one_in(2) ? "" : dress(random, some_number(random, numbers));
+            if (random.one_in(2)) {
+                exercises.add("no input");
+            } else {
+                exercises.add("input the program does not read");
+                input = dress(random, some_number(random, numbers, exercises), exercises);
+            }
             break;
         case Input::one_number:
-            input =
-                random.one_in(2) ? family_number(program, random) + "\n" : dress(random, some_number(random, numbers));
+            if (random.one_in(2))
+                input = family_number(program, random, exercises) + "\n";
+            else
+                input = dress(random, some_number(random, numbers, exercises), exercises);
             break;
         case Input::picture_size:
             // Small enough that whole pictures are compared.
-            input = dress(random, std::to_string(random.one_in(2) ? random.between(-3, 8) : random.between(-3, 60)));
+            exercises.add("a picture small enough to compare whole");
+            input = dress(random, std::to_string(random.one_in(2) ? random.between(-3, 8) : random.between(-3, 60)),
+                          exercises);
             break;
         case Input::two_numbers:
         case Input::three_numbers: {
             if (random.one_in(2)) {
-                input = sequence_input(program, random) + "\n";
+                input = sequence_input(program, random, exercises) + "\n";
                 break;
             }
+            exercises.add("numbers from -5 to 40");
             std::vector<std::string> values;
             int count = program.input == Input::two_numbers ? 2 : 3;
             for (int i = 0; i < count; ++i)
-                values.push_back(random.one_in(8) ? some_number(random, numbers)
+                values.push_back(random.one_in(8) ? some_number(random, numbers, exercises)
                                                   : std::to_string(random.between(-5, 40)));
-            input = join(values, random.one_in(4) ? "\n" : " ");
+            bool a_line_each = random.one_in(4);
+            if (a_line_each) exercises.add("a number a line");
+            input = join(values, a_line_each ? "\n" : " ");
             if (random.one_in(2)) input += "\n";
             break;
         }
         case Input::table_then_block:
-            input = table_input(random, false, true);
+            input = table_input(random, false, true, exercises);
             break;
         case Input::table:
-            input = table_input(random, true, false);
+            input = table_input(random, true, false, exercises);
             break;
         case Input::data_file:
-            input = grades_file(random);
+            input = grades_file(random, exercises);
             break;
     }
-    return classified(program, {.id = "generated-" + std::to_string(index), .bytes = input, .generated = true});
+    return classified(
+        program,
+        {.id = "generated-" + std::to_string(index), .bytes = input, .exercises = exercises.text(), .generated = true});
 }
 
 std::vector<Case> all_cases(const catalog::Program& program, std::uint64_t seed, int generated) {

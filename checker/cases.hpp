@@ -21,6 +21,9 @@ enum class CaseClass {
 struct Case {
     std::string id;     // "example", "boundary-7", "family-3", "generated-12"
     std::string bytes;  // standard input, or ucenici.txt for a data-file program
+    // What the case exercises, as its maker chose it: "the largest int",
+    // "a negative count". Empty where nothing in particular is.
+    std::string exercises = {};
     bool no_data_file = false;
     bool generated = false;
     CaseClass kind = CaseClass::specified;

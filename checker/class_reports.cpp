@@ -11,6 +11,7 @@ HtmlCase html_case(const CaseRecord& record) {
     return {.case_id = c.shrunk_from.empty() ? "case " + c.input.id : "shrunk from case " + c.input.id,
             .verdict = verdict_name(c.judgement.verdict),
             .cause = c.judgement.cause,
+            .exercises = c.input.exercises,
             .input = c.input.no_data_file ? "(no " + std::string(catalog::data_file_name) + ")" : c.input.bytes,
             .expected = c.expected.output,
             .actual = c.actual.output,

@@ -14,9 +14,10 @@
 namespace check {
 
 struct HtmlCase {
-    std::string case_id;  // "case 17", "shrunk from case 17"
-    std::string verdict;  // "output differs"
-    std::string cause;    // "missing final newline"; may be empty
+    std::string case_id;    // "case 17", "shrunk from case 17"
+    std::string verdict;    // "output differs"
+    std::string cause;      // "missing final newline"; may be empty
+    std::string exercises;  // what the case exercises: "the largest int"; may be empty
     std::string input;
     std::string expected;
     std::string actual;

@@ -51,6 +51,7 @@ json case_json(const CaseRecord& record, const ProgramRecord& program) {
                {"program", c.program},
                {"case", record.name},
                {"id", c.input.id},
+               {"exercises", c.input.exercises},
                {"input", c.input.no_data_file ? json(nullptr) : json(c.input.bytes)},
                {"input_is_data_file", record.data_file},
                {"generated", c.input.generated},

@@ -213,7 +213,8 @@ CaseResult Judge::shrink(const CaseResult& failing) {
         if (same) smallest = std::move(result);
         return same;
     };
-    std::string reduced = check::shrink(failing.input.bytes, same_failure, settings_.shrink_budget);
+    std::string reduced =
+        shrink_input(reference_.program(), failing.input.bytes, same_failure, settings_.shrink_budget);
     if (reduced != failing.input.bytes) smallest.shrunk_from = failing.input.bytes;
     return smallest;
 }

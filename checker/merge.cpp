@@ -23,6 +23,7 @@ CaseResult case_of(const json& record) {
     CaseResult c;
     c.program = record.at("program");
     c.input.id = record.at("id");
+    c.input.exercises = record.value("exercises", "");
     c.input.no_data_file = record.at("input").is_null();
     if (!c.input.no_data_file) c.input.bytes = record.at("input");
     c.input.generated = record.at("generated");

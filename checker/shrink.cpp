@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "cases.hpp"
@@ -153,14 +155,15 @@ std::vector<std::string> candidates(const std::string& input) {
     return found;
 }
 
-}  // namespace
-
-std::string shrink(const std::string& input, const std::function<bool(const std::string&)>& still_fails, int budget) {
+// The smallest of the inputs reached one smaller form at a time, each
+// taken as soon as it still fails.
+std::string reduced(const std::string& input, std::vector<std::string> (*smaller_forms)(const std::string&),
+                    const std::function<bool(const std::string&)>& still_fails, int budget) {
     std::string smallest = input;
     Size size = size_of(input);
     for (bool progress = true; progress && budget > 0;) {
         progress = false;
-        for (const std::string& candidate : candidates(smallest)) {
+        for (const std::string& candidate : smaller_forms(smallest)) {
             Size candidate_size = size_of(candidate);
             if (!(candidate_size < size)) continue;
             if (budget-- <= 0) break;
@@ -173,6 +176,157 @@ std::string shrink(const std::string& input, const std::function<bool(const std:
         }
     }
     return smallest;
+}
+
+// --- A data file shrunk by its pupils ------------------------------------
+
+// The grade report's data file as it is laid out: a line with the count,
+// then a line for each pupil, a name and its grades. Each field keeps the
+// blank before it, and each line its trailing blank and line end, so that
+// what is not shrunk stays byte for byte.
+struct Field {
+    std::string blank;
+    std::string text;
+};
+
+struct Line {
+    std::vector<Field> fields;
+    std::string trailing;
+    std::string end;  // "\n", "\r\n", or empty at the end of the file
+};
+
+struct DataFile {
+    Line count;
+    std::vector<Line> pupils;
+};
+
+bool numeric(const std::string& text) {
+    std::size_t digit = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    return digit < text.size() && std::isdigit(static_cast<unsigned char>(text[digit])) != 0;
+}
+
+bool whole_number(const std::string& text) {
+    if (!numeric(text)) return false;
+    return std::all_of(text.begin() + 1, text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+Line line_of(const std::string& text, std::string end) {
+    Line line{{}, {}, std::move(end)};
+    for (const Token& token : tokenize(text)) {
+        if (token.kind == Kind::blank)
+            line.trailing += token.text;
+        else if (!line.fields.empty() && line.trailing.empty())
+            line.fields.back().text += token.text;  // "12abc" is one field, as a word read takes it
+        else
+            line.fields.push_back({std::exchange(line.trailing, ""), token.text});
+    }
+    return line;
+}
+
+// The file as a count and pupils, or nothing where it is not laid out so:
+// no count alone on the first line, or a line with no name.
+std::optional<DataFile> data_file_of(const std::string& input) {
+    std::vector<Line> lines;
+    for (std::size_t at = 0; at < input.size();) {
+        std::size_t newline = std::min(input.find('\n', at), input.size());
+        bool ended = newline < input.size();
+        std::size_t text_end = ended && newline > at && input[newline - 1] == '\r' ? newline - 1 : newline;
+        std::size_t next = ended ? newline + 1 : newline;
+        lines.push_back(line_of(input.substr(at, text_end - at), input.substr(text_end, next - text_end)));
+        at = next;
+    }
+    if (lines.empty() || lines[0].fields.size() != 1 || !whole_number(lines[0].fields[0].text)) return std::nullopt;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].fields.empty()) return std::nullopt;
+    return DataFile{lines[0], {lines.begin() + 1, lines.end()}};
+}
+
+std::string text_of(const DataFile& file) {
+    std::string text;
+    auto add = [&](const Line& line) {
+        for (const Field& field : line.fields) text += field.blank + field.text;
+        text += line.trailing + line.end;
+    };
+    add(file.count);
+    for (const Line& pupil : file.pupils) add(pupil);
+    return text;
+}
+
+// Smaller files of the same layout: pupils dropped with the count lowered
+// to match, grades dropped from a pupil's end, names shortened (a few tries
+// that shorten the file most), numbers made smaller, blanks tidied. A name
+// stays first on its line and no grade takes its place.
+std::vector<std::string> data_file_candidates(const std::string& input) {
+    DataFile file = *data_file_of(input);
+    std::vector<std::string> found;
+    auto with = [&](auto change) {
+        DataFile changed = file;
+        change(changed);
+        found.push_back(text_of(changed));
+    };
+    const std::string& count = file.count.fields[0].text;
+    Int128 counted = parse(count);
+    for (std::size_t i = 0; i < file.pupils.size(); ++i) {
+        // Pupils from the i-th on, then the i-th alone; a pupil the count
+        // takes in lowers it.
+        auto drop = [&](std::size_t last) {
+            with([&](DataFile& changed) {
+                Int128 taken_in = std::clamp<Int128>(counted - Int128(i), 0, Int128(last - i));
+                changed.pupils.erase(changed.pupils.begin() + long(i), changed.pupils.begin() + long(last));
+                if (taken_in > 0) changed.count.fields[0].text = format(counted - taken_in);
+            });
+        };
+        if (i + 1 < file.pupils.size()) drop(file.pupils.size());
+        drop(i + 1);
+    }
+    for (std::size_t i = 0; i < file.pupils.size(); ++i)
+        if (file.pupils[i].fields.size() > 1) with([&](DataFile& changed) { changed.pupils[i].fields.pop_back(); });
+    for (std::size_t i = 0; i < file.pupils.size(); ++i) {
+        const std::string& name = file.pupils[i].fields[0].text;
+        if (name.size() < 2) continue;
+        for (const std::string& shorter : {name.substr(0, name.size() / 2), name.substr(0, 1), name.substr(1)})
+            if (numeric(shorter) == numeric(name))
+                with([&](DataFile& changed) { changed.pupils[i].fields[0].text = shorter; });
+    }
+    for (const std::string& form : smaller_numbers(count))
+        with([&](DataFile& changed) { changed.count.fields[0].text = form; });
+    for (std::size_t i = 0; i < file.pupils.size(); ++i)
+        for (std::size_t g = 1; g < file.pupils[i].fields.size(); ++g)
+            if (whole_number(file.pupils[i].fields[g].text))
+                for (const std::string& form : smaller_numbers(file.pupils[i].fields[g].text))
+                    with([&](DataFile& changed) { changed.pupils[i].fields[g].text = form; });
+    // Blanks: one space between fields, none before a line's first or after its last, "\n" to end a line.
+    auto tidy = [&](auto line_in) {
+        for (std::size_t f = 0; f < line_in(file).fields.size(); ++f) {
+            const std::string& blank = line_in(file).fields[f].blank;
+            if (blank != (f == 0 ? "" : " "))
+                with([&](DataFile& changed) { line_in(changed).fields[f].blank = f == 0 ? "" : " "; });
+        }
+        if (!line_in(file).trailing.empty()) with([&](DataFile& changed) { line_in(changed).trailing.clear(); });
+        if (line_in(file).end.size() > 1) with([&](DataFile& changed) { line_in(changed).end = "\n"; });
+    };
+    tidy([](DataFile& in) -> Line& { return in.count; });
+    for (std::size_t i = 0; i < file.pupils.size(); ++i) tidy([i](DataFile& in) -> Line& { return in.pupils[i]; });
+    return found;
+}
+
+}  // namespace
+
+std::string shrink(const std::string& input, const std::function<bool(const std::string&)>& still_fails, int budget) {
+    return reduced(input, candidates, still_fails, budget);
+}
+
+std::string shrink_data_file(const std::string& input, const std::function<bool(const std::string&)>& still_fails,
+                             int budget) {
+    if (!data_file_of(input)) return shrink(input, still_fails, budget);
+    return reduced(input, data_file_candidates, still_fails, budget);
+}
+
+std::string shrink_input(const catalog::Program& program, const std::string& input,
+                         const std::function<bool(const std::string&)>& still_fails, int budget) {
+    if (program.input == catalog::Input::data_file) return shrink_data_file(input, still_fails, budget);
+    return shrink(input, still_fails, budget);
 }
 
 }  // namespace check

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,69 @@ TEST(Cases, HoldTheBoundariesTheExampleAndRepeatableGeneratedInputs) {
 
     std::vector<Case> report = fixed_cases(catalog::find("grade-report"));
     EXPECT_TRUE(std::any_of(report.begin(), report.end(), [](auto& c) { return c.no_data_file; }));
+}
+
+// The first case of `program` whose input is `input`.
+Case case_of(const char* program, const std::string& input) {
+    for (const Case& c : fixed_cases(*catalog::lookup(program)))
+        if (c.bytes == input) return c;
+    ADD_FAILURE() << program << " has no case " << input;
+    return {};
+}
+
+TEST(Cases, EachNamesWhatItExercises) {
+    struct Expected {
+        const char* program;
+        std::string input;
+        const char* exercises;
+    };
+    const Expected named[] = {
+        {"run-zigzag-e", "0x2710\n", "10000 in hexadecimal"},
+        {"run-zigzag-e", "010\n", "a leading zero: a %i read takes it as octal"},
+        {"even-digits-a", "2147483647\n", "the largest int"},
+        {"even-digits-a", "999\n", "the largest 3-digit number"},
+        {"sequence-a", "1 -2147483648\n", "the smallest int second"},
+        {"grid-a", "-1 2\n0 0\n", "a negative row count"},
+        {"grade-report", "-1\n", "a negative count"},
+        {"grade-report", "1\nana 16777216 3 3 3 3 3 3 3 -16777203\n\n",
+         "an average of 4.5 or more in single precision, below it in double"},
+    };
+    for (const Expected& expected : named)
+        EXPECT_EQ(case_of(expected.program, expected.input).exercises, expected.exercises) << expected.input;
+    for (const catalog::Program& program : catalog::programs)
+        for (const Case& c : all_cases(program, 1, 60))
+            EXPECT_FALSE(c.exercises.empty()) << program.name << " " << c.id;
+}
+
+// A generated data file names what its draws put in it: a grade whose
+// single-precision sum rounds, pupils past the count.
+TEST(Cases, AGeneratedDataFileNamesWhatIsInIt) {
+    const catalog::Program& program = catalog::find("grade-report");
+    int precision = 0, beyond = 0;
+    for (int index = 1; index <= 200; ++index) {
+        Case c = generated_case(program, 3, index);
+        std::istringstream file(c.bytes);
+        long long count = 0, pupils = 0, word_count = 0;
+        bool rounds = false;
+        file >> count;
+        std::string line;
+        std::getline(file, line);
+        while (std::getline(file, line)) {
+            ++pupils;
+            std::istringstream words(line);
+            for (std::string word; words >> word; ++word_count)
+                if (word_count > 0 && word != "x" && std::llabs(std::stoll(word)) >= (1LL << 24)) rounds = true;
+            word_count = 0;
+        }
+        bool names_precision = c.exercises.find("single and double precision") != std::string::npos;
+        bool names_beyond = c.exercises.find("pupils beyond the count") != std::string::npos;
+        EXPECT_EQ(names_precision, rounds) << c.bytes << c.exercises;
+        EXPECT_EQ(names_beyond, count < pupils) << c.bytes << c.exercises;
+        precision += rounds;
+        beyond += count < pupils;
+    }
+    EXPECT_GT(precision, 0);
+    EXPECT_GT(beyond, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -321,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(Candidates, Found,
 TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
     Result run = suite_check({"even-digits-a", "--cases", "0", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("FAIL even-digits-a example: output differs\n  input:\n    1000\u2205\n"),
+    EXPECT_NE(run.output.find("FAIL even-digits-a example: output differs\n  exercises: the documented example\n"
+                              "  input:\n    1000\u2205\n"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("  expected:\n       1 | 0\u23ce\n           ^\n"
@@ -476,6 +478,48 @@ TEST(SuiteCheck, NamesTheSignalOfACrashAtAHugeSizeAndJudgesTheGivenInput) {
     EXPECT_NE(run.output.find("  input:\n    1000000\u2205\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(", actual signal SIGSEGV\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("shrunk from"), std::string::npos) << run.output;
+}
+
+// A data file laid out as the grade report reads it: a count alone on the
+// first line, then a line for each pupil, a name and then grades.
+bool a_count_then_pupils(const std::string& file) {
+    std::istringstream lines(file);
+    std::string line;
+    auto number = [](const std::string& word) {
+        std::size_t digits = word[0] == '-' ? 1 : 0;
+        return digits < word.size() && word.find_first_not_of("0123456789", digits) == std::string::npos;
+    };
+    if (!std::getline(lines, line) || !number(line)) return false;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || number(word)) return false;
+        while (words >> word)
+            if (!number(word) && word != "x") return false;
+    }
+    return file.ends_with("\n");
+}
+
+TEST(SuiteCheck, AShrunkDataFileIsStillACountAndPupilsAndSaysWhatItExercises) {
+    std::string json = temporary("average-in-double") + ".json";
+    Result run = judged_into_json("grade-report", {}, {candidate("grade-report.py"), "--average-in-double"}, json);
+    EXPECT_EQ(run.status, 1) << run.output;
+    nlohmann::json records = read_json(json);
+    std::filesystem::remove(json);
+    std::size_t shrunk = 0;
+    for (const nlohmann::json& record : records) {
+        if (!record.contains("shown") || !record.contains("shrunk_from")) continue;
+        ++shrunk;
+        std::string file = record["input"], exercises = record["exercises"];
+        EXPECT_TRUE(a_count_then_pupils(file)) << file;
+        EXPECT_LT(file.size(), record["shrunk_from"].get<std::string>().size());
+        // The fault is in the precision of the average, and the case says so.
+        EXPECT_NE(exercises.find("single"), std::string::npos) << exercises;
+        EXPECT_NE(exercises.find("double"), std::string::npos) << exercises;
+        EXPECT_NE(run.output.find("\n  exercises: " + exercises + "\n  ucenici.txt:\n"), std::string::npos)
+            << run.output;
+    }
+    EXPECT_GT(shrunk, 0u) << run.output;
 }
 
 TEST(SuiteCheck, ShrunkInputsKeepTheirNumbersApart) {

@@ -53,6 +53,17 @@ TEST(HtmlReport, EscapesEveryTextItWrites) {
     EXPECT_EQ(page.find("<script>alert"), std::string::npos);
 }
 
+TEST(HtmlReport, ACaseSaysWhatItExercises) {
+    HtmlClass report{"class", {"even-digits-a"}, {}, {}};
+    HtmlCell cell{HtmlCellState::failed, "output differs", 0, 1, {wrong_answer()}};
+    cell.shown[0].exercises = "a count < 0";
+    report.learners.push_back({"ana", {cell}});
+    EXPECT_NE(html_report(report).find("<dt>Exercises</dt><dd>a count &lt; 0</dd>"), std::string::npos);
+    cell.shown[0].exercises.clear();
+    report.learners[0].cells = {cell};
+    EXPECT_EQ(html_report(report).find("<dt>Exercises</dt>"), std::string::npos);
+}
+
 TEST(HtmlReport, NonUtf8BytesAndInvisibleCharactersAreShownAsHex) {
     EXPECT_EQ(html_text("ok \xff\xfe end"), "ok \\xff\\xfe end");
     EXPECT_EQ(html_text("\xc4\x8d"), "\xc4\x8d");  // a letter stays itself

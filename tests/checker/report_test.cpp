@@ -70,6 +70,15 @@ TEST(CaseReport, ShowsTheInputItWasShrunkFromInItsOwnLayout) {
         << shown;
 }
 
+TEST(CaseReport, SaysWhatTheCaseExercisesBeforeItsInput) {
+    CaseResult result = failing_case(Verdict::output_differs, "-1\n", "0\n");
+    result.input.exercises = "the largest int";
+    std::string shown = case_report(result, resolve({"true"}), {});
+    EXPECT_NE(shown.find("\n  exercises: the largest int\n  input:\n"), std::string::npos) << shown;
+    result.input.exercises.clear();
+    EXPECT_EQ(case_report(result, resolve({"true"}), {}).find("exercises"), std::string::npos);
+}
+
 TEST(CaseReport, ShowsBothOutputsOfAStoppedRunFromTheSameByte) {
     std::string expected;
     for (int row = 0; row < 100; ++row) expected += "row " + std::to_string(row % 10) + "\n";  // 600 bytes
@@ -120,6 +129,7 @@ std::vector<ProgramResult> holding(const std::string& bytes) {
     judged.candidate_file = "class/" + judged.learner + "/even-digits-a" + bytes + ".sh";
     judged.candidate = {.path = judged.candidate_file, .argv = {judged.candidate_file}};
     CaseResult differs = failing_case(Verdict::output_differs, "1\n", "1" + bytes + "\n");
+    differs.input.exercises = "a negative count";
     differs.actual.error_output = bytes + "\n" + many;
     CaseResult stopped = failing_case(Verdict::time_limit, many + "\n", many);
     stopped.input.id = "generated-2";
