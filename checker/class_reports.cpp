@@ -49,7 +49,7 @@ HtmlClass html_class(const Report& report) {
             cell.cases_passed = passed_cases(*record);
             bool failed = record->first_failure != Verdict::pass;
             cell.state = failed ? HtmlCellState::failed : HtmlCellState::pass;
-            if (failed) cell.verdict = verdict_short_name(record->first_failure);
+            if (failed) cell.verdict = record->first_failure_brief;
             for (std::size_t shown : record->shown) cell.shown.push_back(html_case(record->cases[shown]));
         }
     }

@@ -13,12 +13,12 @@ namespace check {
 
 namespace {
 
-// A candidate's cell in the class table: pass, its first failure's short
-// verdict, or - for none handed in.
+// A candidate's cell in the class table: pass, its first failure in a few
+// words, or - for none handed in.
 std::string class_cell(const Report& report, const std::string& learner, const std::string& program) {
     const ProgramRecord* record = report.find(learner, program);
     if (!record) return "-";
-    return verdict_short_name(record->first_failure);
+    return record->failed ? record->first_failure_brief : "pass";
 }
 
 // One learner's totals: programs passed, cases passed, points.
@@ -55,7 +55,10 @@ void write_class_table(std::ostream& out, const Report& report) {
         for (const std::string& name : names) width = std::max(width, name.size());
         return width;
     };
-    constexpr std::size_t cell = 8;  // the longest short verdict
+    std::size_t cell = 4;  // "pass"
+    for (const std::string& learner : report.learners)
+        for (const std::string& program : report.program_names)
+            cell = std::max(cell, class_cell(report, learner, program).size());
     auto row_width = [&](const std::vector<std::string>& rows, const std::vector<std::string>& columns) {
         std::size_t width = width_of(rows, 7);
         for (const std::string& column : columns) width += 2 + std::max(cell, column.size());
