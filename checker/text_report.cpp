@@ -6,8 +6,9 @@
 #include <iomanip>
 #include <sstream>
 
-#include "report_writers.hpp"
+#include "difference.hpp"
 #include "number_text.hpp"
+#include "report_writers.hpp"
 
 namespace check {
 
@@ -100,7 +101,13 @@ void write_skipped(std::ostream& out, const Report& report) {
 
 void write_text_report(std::ostream& out, const Report& report) {
     std::string open_elsewhere;  // the passing programs with open differences
+    // The marks are read once, before the first case that uses them.
+    bool legend_written = false;
     for (const ProgramRecord& program : report.programs) {
+        if (!program.shown.empty() && !legend_written) {
+            out << marks_legend() << "\n\n";
+            legend_written = true;
+        }
         for (std::size_t shown : program.shown) out << program.cases[shown].text << "\n";
         std::size_t left = program.failed - std::min(program.failed, program.shown.size());
         if (left > 0)
