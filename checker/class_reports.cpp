@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "report_writers.hpp"
+
 namespace check {
 
 namespace {
@@ -11,7 +13,10 @@ HtmlCase html_case(const CaseRecord& record) {
     return {.case_id = c.shrunk_from.empty() ? "case " + c.input.id : "shrunk from case " + c.input.id,
             .verdict = verdict_name(c.judgement.verdict),
             .cause = c.judgement.cause,
+            .input_label = input_label(c),
             .input = c.input.no_data_file ? "(no " + std::string(catalog::data_file_name) + ")" : c.input.bytes,
+            .shrunk_from = c.shrunk_from,
+            .status = status_line(c),
             .expected = c.expected.output,
             .actual = c.actual.output,
             .first_difference = std::nullopt,
@@ -19,6 +24,8 @@ HtmlCase html_case(const CaseRecord& record) {
             .rerun = record.rerun,
             .seconds = c.actual.seconds,
             .peak_memory_bytes = c.actual.peak_memory_bytes,
+            .expected_seconds = c.expected.seconds,
+            .expected_peak_memory_bytes = c.expected.peak_memory_bytes,
             .ran = c.judgement.verdict != Verdict::compile_error};
 }
 

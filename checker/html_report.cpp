@@ -100,6 +100,10 @@ std::string number_text(const char* format, double value) {
     return text;
 }
 
+std::string resources_text(double seconds, std::size_t peak_memory_bytes) {
+    return number_text("%.3f s", seconds) + ", " + memory_text(peak_memory_bytes);
+}
+
 std::string cell_id(std::size_t learner, std::size_t program) {
     return "cell-" + std::to_string(learner) + "-" + std::to_string(program);
 }
@@ -156,7 +160,14 @@ openTarget();
 // difference, time and memory.
 void write_run(std::string& page, const HtmlCase& shown) {
     std::size_t difference = difference_of(shown);
-    page += "<dt>Input</dt><dd><pre class=\"input\">" + html_visible(shown.input) + "</pre></dd>\n";
+    page += "<dt>" + html_text(shown.input_label) + "</dt><dd><pre class=\"input\">" + html_visible(shown.input) +
+            "</pre></dd>\n";
+    // The case it came from, for whoever wants to see the whole of it.
+    if (!shown.shrunk_from.empty())
+        page += "<dt>Shrunk from</dt><dd><details class=\"shrunk-from\"><summary>the case it came from, " +
+                std::to_string(shown.shrunk_from.size()) + " bytes</summary><pre class=\"input\">" +
+                html_visible(shown.shrunk_from) + "</pre></details></dd>\n";
+    if (!shown.status.empty()) page += "<dt>Status</dt><dd>" + html_text(shown.status) + "</dd>\n";
     page += "</dl><div class=\"sides\">";
     page += "<div><strong>Expected</strong><pre class=\"expected\">" + html_visible(shown.expected, difference) +
             "</pre></div>";
@@ -166,8 +177,9 @@ void write_run(std::string& page, const HtmlCase& shown) {
     std::string where = shown.expected == shown.actual
                             ? std::string("The outputs are the same. ")
                             : "First difference at byte " + std::to_string(difference) + ". ";
-    page += "<p class=\"facts\">" + where + "Yours: " + number_text("%.3f s", shown.seconds) + ", peak memory " +
-            number_text("%.1f MiB", static_cast<double>(shown.peak_memory_bytes) / (1024.0 * 1024.0)) + ".</p>\n<dl>";
+    page += "<p class=\"facts\">" + where + "Time and peak memory: the suite's " +
+            resources_text(shown.expected_seconds, shown.expected_peak_memory_bytes) + "; yours " +
+            resources_text(shown.seconds, shown.peak_memory_bytes) + ".</p>\n<dl>";
 }
 
 void write_case(std::string& page, const HtmlCase& shown) {

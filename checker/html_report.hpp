@@ -14,19 +14,24 @@
 namespace check {
 
 struct HtmlCase {
-    std::string case_id;  // "case 17", "shrunk from case 17"
-    std::string verdict;  // "output differs"
-    std::string cause;    // "missing final newline"; may be empty
+    std::string case_id;                // "case 17", "shrunk from case 17"
+    std::string verdict;                // "output differs"
+    std::string cause;                  // "missing final newline"; may be empty
+    std::string input_label = "input";  // "ucenici.txt" for the program that reads that file
     std::string input;
+    std::string shrunk_from;  // the input of the case it was shrunk from; empty for none
+    std::string status;       // both runs': "expected exit status 1, actual exit status 0"; empty for none
     std::string expected;
     std::string actual;
     // Byte offset of the first difference between expected and actual; when
     // unset, the first byte where they differ.
     std::optional<std::size_t> first_difference;
     std::string standard_error;
-    std::string rerun;  // a shell command that runs the case again
-    double seconds = 0;
+    std::string rerun;   // a shell command that runs the case again
+    double seconds = 0;  // the candidate's
     std::size_t peak_memory_bytes = 0;
+    double expected_seconds = 0;  // the suite's own program's
+    std::size_t expected_peak_memory_bytes = 0;
     // False for a candidate that never ran (its source did not compile):
     // only its standard error, the compiler's, is shown.
     bool ran = true;

@@ -363,7 +363,8 @@ TEST_F(Class, HtmlInABrowserHasTheTableAndOpensAFailingCase) {
     // The linked failure is open, its difference marked.
     std::size_t open = dom.find("<details class=\"failure\" id=\"cell-1-3\" open=\"\">");
     ASSERT_NE(open, std::string::npos) << dom;
-    std::string failure = dom.substr(open, dom.find("</details>", open) - open);
+    // Up to the next failure: a shrunk case holds a <details> of its own.
+    std::string failure = dom.substr(open, dom.find("<details class=\"failure\"", open + 1) - open);
     EXPECT_NE(failure.find("output differs"), std::string::npos) << failure;
     EXPECT_NE(failure.find("<pre class=\"expected\">"), std::string::npos) << failure;
     EXPECT_EQ(matches(failure, "<mark>"), 2u) << "the first difference, on both sides: " << failure;

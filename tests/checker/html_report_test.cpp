@@ -120,6 +120,8 @@ TEST(HtmlReport, AFailingCaseShowsEverythingToRunItAgain) {
     HtmlCase shown = wrong_answer();
     shown.seconds = 0.25;
     shown.peak_memory_bytes = 3 * 1024 * 1024;
+    shown.expected_seconds = 0.004;
+    shown.expected_peak_memory_bytes = 300 * 1024;
     HtmlClass report{
         "class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "output differs", 0, 1, {shown}}}}}, {}};
     std::string page = html_report(report);
@@ -127,7 +129,10 @@ TEST(HtmlReport, AFailingCaseShowsEverythingToRunItAgain) {
     EXPECT_NE(page.find("<pre class=\"input\">1234\xe2\x8f\x8e\n</pre>"), std::string::npos);
     EXPECT_NE(page.find("<pre class=\"expected\">10<mark>2</mark>4"), std::string::npos);
     EXPECT_NE(page.find("<pre class=\"actual\">10<mark>3</mark>4"), std::string::npos) << "unset: found by comparing";
-    EXPECT_NE(page.find("First difference at byte 2. Yours: 0.250 s, peak memory 3.0 MiB."), std::string::npos);
+    EXPECT_NE(page.find("First difference at byte 2. Time and peak memory: the suite's 0.004 s, 300 KiB; yours "
+                        "0.250 s, 3.0 MiB."),
+              std::string::npos)
+        << page;
     EXPECT_NE(page.find("--input &#39;1234&#39;"), std::string::npos);
 }
 
@@ -138,7 +143,7 @@ TEST(HtmlReport, OutputsThatDoNotDifferAreSaidToBeTheSame) {
     HtmlClass report{
         "class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "status differs", 0, 1, {shown}}}}}, {}};
     std::string page = html_report(report);
-    EXPECT_NE(page.find("The outputs are the same. Yours: "), std::string::npos);
+    EXPECT_NE(page.find("The outputs are the same. Time and peak memory: "), std::string::npos);
     EXPECT_EQ(page.find("First difference at byte"), std::string::npos);
 }
 
@@ -204,6 +209,23 @@ TEST(HtmlReport, TheLegendOfTheMarksIsGivenOnce) {
     EXPECT_EQ(count_of(html_report(report), "Marks: \u00b7 a space"), 1u);
     report.learners[0].cells = {{HtmlCellState::pass, "", 1, 1, {}}, {HtmlCellState::pass, "", 1, 1, {}}};
     EXPECT_EQ(count_of(html_report(report), "Marks: "), 0u) << "no case, no legend";
+}
+
+// A shrunk case shows the case it came from, whole and folded away.
+TEST(HtmlReport, AShrunkCaseShowsTheCaseItCameFromFolded) {
+    HtmlCase shown = wrong_answer();
+    shown.shrunk_from = "98765\n<b>\n";
+    HtmlClass report{"class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "output", 0, 1, {shown}}}}}, {}};
+    std::string page = html_report(report);
+    EXPECT_NE(page.find("<dt>Shrunk from</dt><dd><details class=\"shrunk-from\"><summary>the case it came from, 10 "
+                        "bytes</summary><pre class=\"input\">98765\u23ce\n&lt;b&gt;\u23ce\n</pre></details>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(
+        html_report(
+            {"class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "output", 0, 1, {wrong_answer()}}}}}, {}})
+            .find("Shrunk from"),
+        std::string::npos);
 }
 
 }  // namespace
