@@ -263,7 +263,11 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
         case Verdict::not_run:
             break;
     }
-    if (!result.at_terminal) {
+    // At a terminal only the wall clock is known, typing pauses and all.
+    if (result.at_terminal) {
+        out << "  time at the terminal, typing included: the suite's " << seconds_text(expected.seconds) << " s; yours "
+            << seconds_text(actual.seconds) << " s\n";
+    } else {
         if (actual.error_output.empty())
             out << "  standard error: (nothing)\n";
         else

@@ -100,8 +100,9 @@ std::string number_text(const char* format, double value) {
     return text;
 }
 
+// A peak of 0 was never measured, as at a terminal.
 std::string resources_text(double seconds, std::size_t peak_memory_bytes) {
-    return number_text("%.3f s", seconds) + ", " + memory_text(peak_memory_bytes);
+    return number_text("%.3f s", seconds) + (peak_memory_bytes ? ", " + memory_text(peak_memory_bytes) : "");
 }
 
 std::string cell_id(std::size_t learner, std::size_t program) {
@@ -177,7 +178,8 @@ void write_run(std::string& page, const HtmlCase& shown) {
     std::string where = shown.expected == shown.actual
                             ? std::string("The outputs are the same. ")
                             : "First difference at byte " + std::to_string(difference) + ". ";
-    page += "<p class=\"facts\">" + where + "Time and peak memory: the suite's " +
+    page += "<p class=\"facts\">" + where +
+            (shown.peak_memory_bytes ? "Time and peak memory: the suite's " : "Time: the suite's ") +
             resources_text(shown.expected_seconds, shown.expected_peak_memory_bytes) + "; yours " +
             resources_text(shown.seconds, shown.peak_memory_bytes) + ".</p>\n<dl>";
 }

@@ -143,7 +143,7 @@ TEST(HtmlReport, OutputsThatDoNotDifferAreSaidToBeTheSame) {
     HtmlClass report{
         "class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "status differs", 0, 1, {shown}}}}}, {}};
     std::string page = html_report(report);
-    EXPECT_NE(page.find("The outputs are the same. Time and peak memory: "), std::string::npos);
+    EXPECT_NE(page.find("The outputs are the same. Time: the suite"), std::string::npos);
     EXPECT_EQ(page.find("First difference at byte"), std::string::npos);
 }
 

@@ -129,6 +129,18 @@ TEST(CaseReport, TheDataFileIsNamedByItsName) {
     EXPECT_NE(html.find("<dt>ucenici.txt</dt><dd><pre class=\"input\">5"), std::string::npos) << html;
 }
 
+// A case judged at a terminal carries both runs' times.
+TEST(CaseReport, ACaseAtATerminalCarriesItsTimes) {
+    CaseResult late = failing_case(Verdict::answer_late, "5\n4\n", "5\n");
+    late.at_terminal = true;
+    late.expected.seconds = 0.028;
+    late.actual.seconds = 2.31;
+    std::string text = case_report(late, resolve({"true"}), {});
+    EXPECT_NE(text.find("  time at the terminal, typing included: the suite's 0.028 s; yours 2.310 s\n"),
+              std::string::npos)
+        << text;
+}
+
 // The legend of the marks once in a text report of many failing cases.
 TEST(TextReport, GivesTheLegendOfTheMarksOnce) {
     CaseResult wrong = failing_case(Verdict::pass, "-1\n", "0\n");
