@@ -67,13 +67,17 @@ constexpr BriefCause crash_brief = [](const Judgement&, const Outcome&, const Ou
     if (actual.stop == Stop::file_size_limit) return std::string(": file-size limit");
     return actual.signal != 0 ? ": " + signal_name(actual.signal) : std::string();
 };
-// The output's named difference, without the status's that may follow it.
-constexpr BriefCause output_brief = [](const Judgement& judgement, const Outcome&, const Outcome&) {
-    std::string named = judgement.cause.substr(0, judgement.cause.find(';'));
-    return named.empty() || named == unnamed_output_difference ? std::string() : ": " + named;
-};
 constexpr BriefCause status_brief = [](const Judgement&, const Outcome& expected, const Outcome& actual) {
     return " " + status_word(actual) + ", expected " + status_word(expected);
+};
+// The output's named difference, and the statuses where a status
+// difference follows it in the cause.
+constexpr BriefCause output_brief = [](const Judgement& judgement, const Outcome& expected, const Outcome& actual) {
+    std::size_t status_at = judgement.cause.find(';');
+    std::string named = judgement.cause.substr(0, status_at);
+    std::string brief = named.empty() || named == unnamed_output_difference ? std::string() : ": " + named;
+    if (status_at != std::string::npos) brief += "; status" + status_brief(judgement, expected, actual);
+    return brief;
 };
 constexpr BriefCause prompt_brief = [](const Judgement&, const Outcome&, const Outcome&) {
     return std::string(": not shown in time");

@@ -235,8 +235,12 @@ TEST(VerdictBrief, SaysTheCauseInAFewWords) {
     late.typing = {.screen = "Unesi\n1\n", .lines_typed = 1, .waited_after_last_line = true};
     const BriefCase cases[] = {
         {"trailing space", answered, {.output = "0 \n"}, {}, "output: trailing space"},
-        {"trailing space and status", answered, {.output = "0 \n", .exit_code = 2}, {}, "output: trailing space"},
-        {"other text and status", answered, {.output = "9\n", .exit_code = 2}, {}, "output"},
+        {"trailing space and status",
+         answered,
+         {.output = "0 \n", .exit_code = 2},
+         {},
+         "output: trailing space; status 2, expected 0"},
+        {"other text and status", answered, {.output = "9\n", .exit_code = 2}, {}, "output; status 2, expected 0"},
         {"status",
          {.output = "-1\n", .exit_code = 255},
          {.output = "-1\n", .exit_code = 1},
