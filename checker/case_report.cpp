@@ -235,7 +235,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
             out << "  output limit " << limit << " bytes; expected " << expected.output.size()
                 << (expected.stop == Stop::output_limit ? "+" : "") << " bytes, actual " << actual.output.size()
                 << (actual.stop == Stop::output_limit ? "+" : "") << " bytes\n";
-            out << difference(expected.output, actual.output);
+            if (expected.output != actual.output) out << difference(expected.output, actual.output);
             break;
         }
         case Verdict::prompt_late:

@@ -82,10 +82,10 @@ bool append_line_window(std::string& out, std::string_view bytes, std::size_t ma
         } else {
             std::size_t from = character_start(bytes, start + std::min(skip, end - start - line_width));
             std::size_t to = character_start(bytes, from + line_width);
-            if (from > start) out += "<span class=\"more\">[" + std::to_string(from - start) + " more]</span> ";
+            if (from > start) out += "<span class=\"more\">[" + std::to_string(from - start) + " more bytes]</span> ";
             append_marked(out, bytes, from, to, marked);
             if (to < end)
-                out += " <span class=\"more\">[" + std::to_string(end - to) + " more]</span>" +
+                out += " <span class=\"more\">[" + std::to_string(end - to) + " more bytes]</span>" +
                        (bytes[end - 1] == '\n' ? "\n" : "");
         }
         start = end;

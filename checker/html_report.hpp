@@ -65,7 +65,8 @@ struct HtmlClass {
     std::vector<HtmlSkipped> skipped;  // listed below the table
 };
 
-// Outputs longer than this are shown as a window around the difference.
+// Text longer than this is cut after it; around a difference an output is a
+// window of lines instead, as in the text report (difference.hpp).
 inline constexpr std::size_t html_output_window = 4096;
 
 void write_html(std::ostream& out, const HtmlClass& report);
@@ -74,7 +75,7 @@ std::string html_report(const HtmlClass& report);
 // Text for a page: HTML-escaped, valid UTF-8 kept, other bytes as \xNN.
 std::string html_text(const std::string& bytes);
 // Bytes in visible marks, HTML-escaped, the byte at `marked` (or the end, when
-// `marked` is the size) inside <mark>.
+// `marked` is the size) inside <mark> and the lines around it.
 std::string html_visible(const std::string& bytes, std::optional<std::size_t> marked = std::nullopt);
 
 }  // namespace check

@@ -154,11 +154,11 @@ TEST(HtmlReport, LongOutputsAreCutAroundTheDifferenceWithANote) {
     EXPECT_LT(shown.size(), 2 * check::html_output_window);
     std::size_t mark = shown.find("<mark>b</mark>");
     EXPECT_NE(mark, std::string::npos);
-    EXPECT_LT(shown.find(" more]</span>"), mark) << "cut before";
-    EXPECT_NE(shown.find(" more]</span>", mark), std::string::npos) << "and after";
+    EXPECT_LT(shown.find(" more bytes]</span>"), mark) << "cut before";
+    EXPECT_NE(shown.find(" more bytes]</span>", mark), std::string::npos) << "and after";
     // Near the end the window ends there, and the final mark shows.
     std::string end = html_visible(expected + "x", 100000);
-    EXPECT_EQ(end.find(" more]</span>", end.find("<mark>")), std::string::npos);
+    EXPECT_EQ(end.find(" more bytes]</span>", end.find("<mark>")), std::string::npos);
     EXPECT_NE(end.find("<mark>x</mark>\xe2\x88\x85"), std::string::npos);
     // A cut never splits a character.
     std::string letters;
