@@ -48,8 +48,9 @@ void append_lines_note(std::string& out, const std::string& note) {
     out += "<span class=\"cut\">" + html_text(note) + "</span>";
 }
 
-// Bytes of a long line shown around the difference's column.
-constexpr std::size_t line_width = 240;
+// Bytes of a long line shown around the difference's column: about what
+// one side's half of the page holds, so a picture's lines seldom wrap.
+constexpr std::size_t line_width = 80;
 
 // Bytes `from` to `to` in visible marks, the character that holds `marked`
 // inside <mark>.
