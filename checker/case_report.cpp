@@ -14,7 +14,8 @@ namespace check {
 namespace {
 
 constexpr std::size_t partial_output_shown = 400;  // bytes of a stopped run's output
-constexpr std::size_t shrunk_from_shown = 300;     // bytes of the input a shown case was shrunk from
+constexpr std::size_t shrunk_from_lines = 5;       // lines of the input a shown case was shrunk from
+constexpr std::size_t shrunk_from_shown = 300;     // and at most so many bytes of them
 constexpr std::size_t error_lines_shown = 10;      // lines of standard error, when that is all
 constexpr std::size_t error_line_width = 200;      // bytes of one line of standard error
 
@@ -47,12 +48,22 @@ std::string ended_text(const Outcome& outcome) {
     return status_text(outcome);
 }
 
-// The input a case was shrunk from, laid out as the input itself is.
+// The first lines of the input a case was shrunk from, laid out as the
+// input itself is.
 std::string shrunk_from_text(const std::string& input, const std::string& indent) {
-    std::size_t shown = character_start(input, std::min(input.size(), shrunk_from_shown));
+    std::size_t lines = 0, end = 0;
+    while (end < input.size() && lines < shrunk_from_lines) {
+        end = std::min(input.find('\n', end), input.size() - 1) + 1;
+        ++lines;
+    }
+    std::size_t shown = character_start(input, std::min(end, shrunk_from_shown));
     std::string text = visible_text(input.substr(0, shown), indent);
-    if (input.size() > shown)
-        text += "\n" + indent + "(" + std::to_string(input.size() - shown) + " bytes more not shown)";
+    std::size_t more_lines =
+        static_cast<std::size_t>(std::count(input.begin() + static_cast<long>(end), input.end(), '\n')) +
+        (input.back() != '\n' && end < input.size());
+    if (shown < end)
+        text += "\n" + indent + "(" + std::to_string(end - shown) + " bytes more of these lines not shown)";
+    if (more_lines > 0) text += "\n" + indent + lines_after_text(more_lines);
     return text;
 }
 
@@ -84,6 +95,19 @@ std::string case_title(const CaseResult& result) {
 bool reads_data_file(const CaseResult& result) {
     const catalog::Program* program = catalog::lookup(result.program);
     return program && program->input == catalog::Input::data_file;
+}
+
+std::string input_label(const CaseResult& result) {
+    return result.at_terminal        ? "typed at a terminal, a line at a time"
+           : reads_data_file(result) ? std::string(catalog::data_file_name)
+                                     : "input";
+}
+
+std::string status_line(const CaseResult& result) {
+    // A run that was stopped has no status; the one at a terminal is judged by its screen.
+    if (result.at_terminal || result.judgement.verdict == Verdict::time_limit) return "";
+    std::string expected = ended_text(result.expected), actual = ended_text(result.actual);
+    return expected == actual ? actual + " on both sides" : "expected " + expected + ", actual " + actual;
 }
 
 std::string shell_quote(const std::string& word) {
@@ -161,9 +185,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
             << "  rerun: " << rerun_command(result, candidate, context) << "\n";
         return out.str();
     }
-    std::string label = result.at_terminal        ? "typed at a terminal, a line at a time"
-                        : reads_data_file(result) ? std::string(catalog::data_file_name)
-                                                  : "input";
+    std::string label = input_label(result);
     if (result.input.no_data_file)
         out << "  " << label << ": (no such file)\n";
     else
@@ -179,14 +201,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
     const Outcome& expected = result.expected;
     const Outcome& actual = result.actual;
     Verdict verdict = result.judgement.verdict;
-    // A run that was stopped has no status; the one at a terminal is judged by its screen.
-    if (!result.at_terminal && verdict != Verdict::time_limit) {
-        std::string expected_status = ended_text(expected), actual_status = ended_text(actual);
-        if (expected_status == actual_status)
-            out << "  status: " << actual_status << " on both sides\n";
-        else
-            out << "  status: expected " << expected_status << ", actual " << actual_status << "\n";
-    }
+    if (std::string status = status_line(result); !status.empty()) out << "  status: " << status << "\n";
     switch (verdict) {
         case Verdict::output_differs:
             out << difference(expected.output, actual.output);
@@ -221,7 +236,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
             out << "  output limit " << limit << " bytes; expected " << expected.output.size()
                 << (expected.stop == Stop::output_limit ? "+" : "") << " bytes, actual " << actual.output.size()
                 << (actual.stop == Stop::output_limit ? "+" : "") << " bytes\n";
-            out << difference(expected.output, actual.output);
+            if (expected.output != actual.output) out << difference(expected.output, actual.output);
             break;
         }
         case Verdict::prompt_late:
@@ -249,7 +264,11 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
         case Verdict::not_run:
             break;
     }
-    if (!result.at_terminal) {
+    // At a terminal only the wall clock is known, typing pauses and all.
+    if (result.at_terminal) {
+        out << "  time at the terminal, typing included: the suite's " << seconds_text(expected.seconds) << " s; yours "
+            << seconds_text(actual.seconds) << " s\n";
+    } else {
         if (actual.error_output.empty())
             out << "  standard error: (nothing)\n";
         else

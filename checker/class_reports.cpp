@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "report_writers.hpp"
+
 namespace check {
 
 namespace {
@@ -12,7 +14,10 @@ HtmlCase html_case(const CaseRecord& record) {
             .verdict = verdict_name(c.judgement.verdict),
             .cause = c.judgement.cause,
             .exercises = c.input.exercises,
+            .input_label = input_label(c),
             .input = c.input.no_data_file ? "(no " + std::string(catalog::data_file_name) + ")" : c.input.bytes,
+            .shrunk_from = c.shrunk_from,
+            .status = status_line(c),
             .expected = c.expected.output,
             .actual = c.actual.output,
             .first_difference = std::nullopt,
@@ -20,6 +25,8 @@ HtmlCase html_case(const CaseRecord& record) {
             .rerun = record.rerun,
             .seconds = c.actual.seconds,
             .peak_memory_bytes = c.actual.peak_memory_bytes,
+            .expected_seconds = c.expected.seconds,
+            .expected_peak_memory_bytes = c.expected.peak_memory_bytes,
             .ran = c.judgement.verdict != Verdict::compile_error};
 }
 
@@ -50,7 +57,7 @@ HtmlClass html_class(const Report& report) {
             cell.cases_passed = passed_cases(*record);
             bool failed = record->first_failure != Verdict::pass;
             cell.state = failed ? HtmlCellState::failed : HtmlCellState::pass;
-            if (failed) cell.verdict = verdict_short_name(record->first_failure);
+            if (failed) cell.verdict = record->first_failure_brief;
             for (std::size_t shown : record->shown) cell.shown.push_back(html_case(record->cases[shown]));
         }
     }

@@ -11,7 +11,7 @@
 
 namespace check {
 
-// A cell's widest text: the longest short verdict.
+// A cell's width where no cell is wider: the longest short verdict.
 inline constexpr std::size_t class_table_cell = 8;
 // Between two columns.
 inline constexpr std::size_t class_table_gap = 2;
@@ -25,15 +25,16 @@ inline std::size_t longest_name(const std::vector<std::string>& names, std::size
     return width;
 }
 
-inline std::size_t class_column_width(const std::string& name) {
-    return std::max(class_table_cell, name.size());
+inline std::size_t class_column_width(const std::string& name, std::size_t cell = class_table_cell) {
+    return std::max(cell, name.size());
 }
 
 // The first column holds the row names; each other column is as wide as its
-// name or a cell, whichever is wider.
-inline std::size_t class_table_width(const std::vector<std::string>& rows, const std::vector<std::string>& columns) {
+// name or its widest cell, `cell`, whichever is wider.
+inline std::size_t class_table_width(const std::vector<std::string>& rows, const std::vector<std::string>& columns,
+                                     std::size_t cell = class_table_cell) {
     std::size_t width = longest_name(rows, class_table_heading);
-    for (const std::string& column : columns) width += class_table_gap + class_column_width(column);
+    for (const std::string& column : columns) width += class_table_gap + class_column_width(column, cell);
     return width;
 }
 
@@ -41,9 +42,9 @@ inline std::size_t class_table_width(const std::vector<std::string>& rows, const
 // narrower, so that the longer side goes down and the table scrolls, if at
 // all, the way a page does.
 inline bool class_rows_are_learners(const std::vector<std::string>& learners, const std::vector<std::string>& programs,
-                                    std::size_t limit) {
-    std::size_t by_learner = class_table_width(learners, programs);
-    return by_learner <= limit || by_learner <= class_table_width(programs, learners);
+                                    std::size_t limit, std::size_t cell = class_table_cell) {
+    std::size_t by_learner = class_table_width(learners, programs, cell);
+    return by_learner <= limit || by_learner <= class_table_width(programs, learners, cell);
 }
 
 }  // namespace check

@@ -12,8 +12,8 @@ namespace check {
 
 namespace {
 
-constexpr std::size_t context_lines = 2;  // shown before and after the differing line
-constexpr std::size_t line_window = 60;   // visible columns shown of a long line
+constexpr std::size_t context_lines = 3;  // shown before and after the differing line
+constexpr std::size_t line_columns = 60;  // visible columns shown of a long line
 
 // One line (its newline included, if it has one) in visible marks, a
 // character at a time, so that a window of it is cut between characters.
@@ -53,7 +53,7 @@ VisibleLine render(std::string_view line, bool last) {
 }
 
 // Lines of `text` with their newlines; an empty text is one empty line.
-std::vector<std::string_view> split_lines(const std::string& text) {
+std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -72,9 +72,9 @@ std::string cut(const VisibleLine& line, std::size_t column, std::size_t& caret)
     using Piece = VisibleLine::Piece;
     std::size_t total = line.pieces.back().column;
     caret = column;
-    if (total <= line_window) return line.text;
-    std::size_t from = column > line_window / 3 ? column - line_window / 3 : 0;
-    std::size_t to = std::min(total, from + line_window);
+    if (total <= line_columns) return line.text;
+    std::size_t from = column > line_columns / 3 ? column - line_columns / 3 : 0;
+    std::size_t to = std::min(total, from + line_columns);
     auto first = std::lower_bound(line.pieces.begin(), line.pieces.end(), from,
                                   [](const Piece& piece, std::size_t c) { return piece.column < c; });
     auto end = std::upper_bound(first, line.pieces.end(), to,
@@ -93,26 +93,62 @@ std::string cut(const VisibleLine& line, std::size_t column, std::size_t& caret)
 
 void side(std::ostringstream& out, const char* label, const std::string& text, std::size_t offset) {
     std::vector<std::string_view> lines = split_lines(text);
-    // The line holding the offset: the difference may be just past the end.
-    std::size_t line = 0, start = 0;
-    while (line + 1 < lines.size() && start + lines[line].size() <= offset) start += lines[line++].size();
-    std::size_t first = line > context_lines ? line - context_lines : 0;
-    std::size_t last = std::min(lines.size() - 1, line + context_lines);
+    LineWindow window = line_window(text, offset);
     out << "  " << label << ":\n";
-    if (first > 0) out << "        (" << first << " lines before not shown)\n";
-    for (std::size_t i = first; i <= last; ++i) {
+    if (window.first > 0) out << "        " << lines_before_text(window.first) << "\n";
+    for (std::size_t i = window.first, start = window.from; i <= window.last; start += lines[i++].size()) {
         VisibleLine rendered = render(lines[i], i + 1 == lines.size());
         std::string number = std::to_string(i + 1);
         std::string prefix = "    " + std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + " | ";
-        std::size_t spot = i == line ? std::min(offset - start, lines[i].size()) : 0;
+        std::size_t spot = i == window.line ? std::min(offset - start, lines[i].size()) : 0;
         std::size_t caret = 0;
         out << prefix << cut(rendered, rendered.column[spot], caret) << "\n";
-        if (i == line) out << std::string(prefix.size() + caret, ' ') << "^\n";
+        if (i == window.line) out << std::string(prefix.size() + caret, ' ') << "^\n";
     }
-    if (last + 1 < lines.size()) out << "        (" << lines.size() - last - 1 << " lines after not shown)\n";
+    if (window.after > 0) out << "        " << lines_after_text(window.after) << "\n";
 }
 
 }  // namespace
+
+LineWindow line_window(std::string_view text, std::size_t offset) {
+    std::vector<std::string_view> lines = split_lines(text);
+    // The line holding the offset: the difference may be just past the end.
+    LineWindow window;
+    while (window.line + 1 < lines.size() && window.line_start + lines[window.line].size() <= offset)
+        window.line_start += lines[window.line++].size();
+    window.first = window.line > context_lines ? window.line - context_lines : 0;
+    window.last = std::min(lines.size() - 1, window.line + context_lines);
+    window.after = lines.size() - window.last - 1;
+    window.from = window.line_start;
+    for (std::size_t i = window.first; i < window.line; ++i) window.from -= lines[i].size();
+    window.to = window.line_start;
+    for (std::size_t i = window.line; i <= window.last; ++i) window.to += lines[i].size();
+    return window;
+}
+
+std::string count_text(std::size_t count) {
+    std::string digits = std::to_string(count), text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string lines_before_text(std::size_t count) {
+    return "\u2026 " + count_text(count) + (count == 1 ? " line" : " lines") + " the same \u2026";
+}
+
+std::string lines_after_text(std::size_t count) {
+    return "\u2026 " + count_text(count) + (count == 1 ? " more line" : " more lines") + " \u2026";
+}
+
+std::string marks_legend() {
+    using namespace visible;
+    return std::string("Marks: ") + std::string(space) + " a space, " + std::string(tab) + " a tab, " +
+           std::string(carriage_return) + " a carriage return (CR), " + std::string(newline) + " a newline, " +
+           std::string(no_final_newline) + " no newline at the end, \\xNN a byte shown by its value.";
+}
 
 std::string visible_text(const std::string& bytes, const std::string& indent) {
     if (bytes.empty()) return "(empty)";

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "class_table.hpp"
+#include "difference.hpp"
 #include "escape.hpp"
+#include "verdict.hpp"
 #include "visible.hpp"
 
 namespace check {
@@ -44,10 +46,66 @@ void append_cut_note(std::string& out, std::size_t bytes, const char* where) {
     out += "<span class=\"cut\">[" + std::to_string(bytes) + " bytes " + where + " not shown]</span>";
 }
 
+void append_lines_note(std::string& out, const std::string& note) {
+    out += "<span class=\"cut\">" + html_text(note) + "</span>";
+}
+
+// Bytes of a long line shown around the difference's column: about what
+// one side's half of the page holds, so a picture's lines seldom wrap.
+constexpr std::size_t line_width = 80;
+
+// Bytes `from` to `to` in visible marks, the character that holds `marked`
+// inside <mark>.
+void append_marked(std::string& out, std::string_view bytes, std::size_t from, std::size_t to,
+                   std::optional<std::size_t> marked) {
+    for (std::size_t at = from; at < to;) {
+        std::string piece;
+        std::size_t length = append_character(piece, bytes, at, true);
+        bool here = marked && *marked >= at && *marked < at + length;
+        bool line_break = piece.back() == '\n';
+        if (line_break) piece.pop_back();
+        out += here ? "<mark>" + piece + "</mark>" : piece;
+        if (line_break) out += '\n';
+        at += length;
+    }
+}
+
+// The lines around `marked`, the rest counted; every long line cut to the
+// same columns, so that the lines of a picture stay under one another.
+// Whether the window reaches the end.
+bool append_line_window(std::string& out, std::string_view bytes, std::size_t marked) {
+    LineWindow window = line_window(bytes, marked);
+    if (window.first > 0) append_lines_note(out, lines_before_text(window.first));
+    std::size_t column = std::min(marked, bytes.size()) - window.line_start;
+    std::size_t skip = column > line_width / 3 ? column - line_width / 3 : 0;
+    for (std::size_t start = window.from; start < window.to;) {
+        std::size_t end = std::min(bytes.find('\n', start), bytes.size() - 1) + 1;
+        if (end - start <= line_width) {
+            append_marked(out, bytes, start, end, marked);
+        } else {
+            std::size_t from = character_start(bytes, start + std::min(skip, end - start - line_width));
+            std::size_t to = character_start(bytes, from + line_width);
+            if (from > start) out += "<span class=\"more\">[" + std::to_string(from - start) + " more bytes]</span> ";
+            append_marked(out, bytes, from, to, marked);
+            if (to < end)
+                out += " <span class=\"more\">[" + std::to_string(end - to) + " more bytes]</span>" +
+                       (bytes[end - 1] == '\n' ? "\n" : "");
+        }
+        start = end;
+    }
+    if (window.after > 0) append_lines_note(out, lines_after_text(window.after));
+    return window.after == 0;
+}
+
 std::string number_text(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+// A peak of 0 was never measured, as at a terminal.
+std::string resources_text(double seconds, std::size_t peak_memory_bytes) {
+    return number_text("%.3f s", seconds) + (peak_memory_bytes ? ", " + memory_text(peak_memory_bytes) : "");
 }
 
 std::string cell_id(std::size_t learner, std::size_t program) {
@@ -91,6 +149,7 @@ details.failure:target, details.failure[open] { background: #fffaf9; }
 pre { background: #f6f6f6; border: 1px solid #ddd; padding: .4rem; margin: .2rem 0 .6rem; white-space: pre-wrap; word-break: break-all; font-size: .85rem; }
 mark { background: #ffd84d; color: #000; outline: 2px solid #b38600; }
 .cut { color: #8a5a00; font-style: italic; display: block; }
+.more { color: #8a5a00; font-style: italic; }
 .facts { color: #444; font-size: .9rem; }
 .unclaimed { color: #444; }
 .skipped, .unclaimed, summary { overflow-wrap: anywhere; }
@@ -112,7 +171,14 @@ openTarget();
 // difference, time and memory.
 void write_run(std::string& page, const HtmlCase& shown) {
     std::size_t difference = difference_of(shown);
-    page += "<dt>Input</dt><dd><pre class=\"input\">" + html_visible(shown.input) + "</pre></dd>\n";
+    page += "<dt>" + html_text(shown.input_label) + "</dt><dd><pre class=\"input\">" + html_visible(shown.input) +
+            "</pre></dd>\n";
+    // The case it came from, for whoever wants to see the whole of it.
+    if (!shown.shrunk_from.empty())
+        page += "<dt>Shrunk from</dt><dd><details class=\"shrunk-from\"><summary>the case it came from, " +
+                std::to_string(shown.shrunk_from.size()) + " bytes</summary><pre class=\"input\">" +
+                html_visible(shown.shrunk_from) + "</pre></details></dd>\n";
+    if (!shown.status.empty()) page += "<dt>Status</dt><dd>" + html_text(shown.status) + "</dd>\n";
     page += "</dl><div class=\"sides\">";
     page += "<div><strong>Expected</strong><pre class=\"expected\">" + html_visible(shown.expected, difference) +
             "</pre></div>";
@@ -122,8 +188,10 @@ void write_run(std::string& page, const HtmlCase& shown) {
     std::string where = shown.expected == shown.actual
                             ? std::string("The outputs are the same. ")
                             : "First difference at byte " + std::to_string(difference) + ". ";
-    page += "<p class=\"facts\">" + where + "Yours: " + number_text("%.3f s", shown.seconds) + ", peak memory " +
-            number_text("%.1f MiB", static_cast<double>(shown.peak_memory_bytes) / (1024.0 * 1024.0)) + ".</p>\n<dl>";
+    page += "<p class=\"facts\">" + where +
+            (shown.peak_memory_bytes ? "Time and peak memory: the suite's " : "Time: the suite's ") +
+            resources_text(shown.expected_seconds, shown.expected_peak_memory_bytes) + "; yours " +
+            resources_text(shown.seconds, shown.peak_memory_bytes) + ".</p>\n<dl>";
 }
 
 void write_case(std::string& page, const HtmlCase& shown) {
@@ -271,27 +339,22 @@ std::string html_text(const std::string& bytes) {
 
 std::string html_visible(const std::string& bytes, std::optional<std::size_t> marked) {
     if (bytes.empty()) return marked ? "<mark>(empty)</mark>" : "(empty)";
-    Window window = window_of(bytes, marked.value_or(0));
     std::string out;
-    if (window.from > 0) append_cut_note(out, window.from, "before");
-    for (std::size_t at = window.from; at < window.to;) {
-        std::string piece;
-        std::size_t length = append_character(piece, bytes, at, true);
-        bool here = marked && *marked >= at && *marked < at + length;
-        bool line_break = piece.back() == '\n';
-        if (line_break) piece.pop_back();
-        out += here ? "<mark>" + piece + "</mark>" : piece;
-        if (line_break) out += '\n';
-        at += length;
-    }
-    if (window.to < bytes.size()) {
-        append_cut_note(out, bytes.size() - window.to, "after");
+    // Around a difference, a window of lines; else the start, by bytes.
+    if (marked) {
+        if (!append_line_window(out, bytes, *marked)) return out;
     } else {
-        bool at_end = marked && *marked >= bytes.size();
-        std::string end =
-            bytes.back() == '\n' ? std::string(at_end ? "(end)" : "") : std::string(visible::no_final_newline);
-        out += at_end ? "<mark>" + end + "</mark>" : end;
+        Window window = window_of(bytes, 0);
+        append_marked(out, bytes, 0, window.to, marked);
+        if (window.to < bytes.size()) {
+            append_cut_note(out, bytes.size() - window.to, "after");
+            return out;
+        }
     }
+    bool at_end = marked && *marked >= bytes.size();
+    std::string end =
+        bytes.back() == '\n' ? std::string(at_end ? "(end)" : "") : std::string(visible::no_final_newline);
+    out += at_end ? "<mark>" + end + "</mark>" : end;
     return out;
 }
 
@@ -347,7 +410,10 @@ std::string html_report(const HtmlClass& report) {
             failures += "</details>\n";
         }
     }
-    if (!failures.empty()) page += "<h2>Failed programs</h2>\n" + failures;
+    // The marks are read once for every case below.
+    if (!failures.empty())
+        page +=
+            "<h2>Failed programs</h2>\n<p class=\"legend facts\">" + html_text(marks_legend()) + "</p>\n" + failures;
     page += "<script>";
     page += script;
     page += "</script>\n</body>\n</html>\n";

@@ -14,20 +14,25 @@
 namespace check {
 
 struct HtmlCase {
-    std::string case_id;    // "case 17", "shrunk from case 17"
-    std::string verdict;    // "output differs"
-    std::string cause;      // "missing final newline"; may be empty
-    std::string exercises;  // what the case exercises: "the largest int"; may be empty
+    std::string case_id;                // "case 17", "shrunk from case 17"
+    std::string verdict;                // "output differs"
+    std::string cause;                  // "missing final newline"; may be empty
+    std::string exercises;              // what the case exercises: "the largest int"; may be empty
+    std::string input_label = "input";  // "ucenici.txt" for the program that reads that file
     std::string input;
+    std::string shrunk_from;  // the input of the case it was shrunk from; empty for none
+    std::string status;       // both runs': "expected exit status 1, actual exit status 0"; empty for none
     std::string expected;
     std::string actual;
     // Byte offset of the first difference between expected and actual; when
     // unset, the first byte where they differ.
     std::optional<std::size_t> first_difference;
     std::string standard_error;
-    std::string rerun;  // a shell command that runs the case again
-    double seconds = 0;
+    std::string rerun;   // a shell command that runs the case again
+    double seconds = 0;  // the candidate's
     std::size_t peak_memory_bytes = 0;
+    double expected_seconds = 0;  // the suite's own program's
+    std::size_t expected_peak_memory_bytes = 0;
     // False for a candidate that never ran (its source did not compile):
     // only its standard error, the compiler's, is shown.
     bool ran = true;
@@ -61,7 +66,8 @@ struct HtmlClass {
     std::vector<HtmlSkipped> skipped;  // listed below the table
 };
 
-// Outputs longer than this are shown as a window around the difference.
+// Text longer than this is cut after it; around a difference an output is a
+// window of lines instead, as in the text report (difference.hpp).
 inline constexpr std::size_t html_output_window = 4096;
 
 void write_html(std::ostream& out, const HtmlClass& report);
@@ -70,7 +76,7 @@ std::string html_report(const HtmlClass& report);
 // Text for a page: HTML-escaped, valid UTF-8 kept, other bytes as \xNN.
 std::string html_text(const std::string& bytes);
 // Bytes in visible marks, HTML-escaped, the byte at `marked` (or the end, when
-// `marked` is the size) inside <mark>.
+// `marked` is the size) inside <mark> and the lines around it.
 std::string html_visible(const std::string& bytes, std::optional<std::size_t> marked = std::nullopt);
 
 }  // namespace check

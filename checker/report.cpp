@@ -48,7 +48,10 @@ ProgramRecord make_program_record(const ProgramResult& program, const ReportCont
     };
     for (const CaseResult& c : program.cases) {
         add(c);
-        if (!c.passed() && record.first_failure == Verdict::pass) record.first_failure = c.judgement.verdict;
+        if (!c.passed() && record.first_failure == Verdict::pass) {
+            record.first_failure = c.judgement.verdict;
+            record.first_failure_brief = verdict_brief(c.judgement, c.expected, c.actual);
+        }
         record.total_seconds += c.actual.seconds;
         record.max_seconds = std::max(record.max_seconds, c.actual.seconds);
         record.max_cpu_seconds = std::max(record.max_cpu_seconds, c.actual.cpu_seconds);

@@ -84,6 +84,7 @@ struct ProgramRecord {
     std::size_t open_count = 0;              // cases that differ where the choice is open
     std::vector<OpenDifference> open_first;  // the first few of them
     Verdict first_failure = Verdict::pass;   // the first failing case's, in the cases' order
+    std::string first_failure_brief;         // verdict_brief() of that case, as its cell says it
     double total_seconds = 0;                // all the cases judged together
     double max_seconds = 0;
     double max_cpu_seconds = 0;

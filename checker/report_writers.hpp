@@ -26,5 +26,12 @@ std::vector<std::string> lines_of(const std::string& text);
 std::string case_title(const CaseResult& result);
 // The program reads its input from ucenici.txt, not standard input.
 bool reads_data_file(const CaseResult& result);
+// What a case's input is called: "input", "ucenici.txt" for the program that
+// reads that file, "typed at a terminal, a line at a time".
+std::string input_label(const CaseResult& result);
+// Both runs' statuses: "exit status 0 on both sides", "expected exit status
+// 1, actual signal SIGSEGV"; empty where there are none to compare, at a
+// terminal or at the time limit.
+std::string status_line(const CaseResult& result);
 
 }  // namespace check

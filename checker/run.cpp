@@ -270,12 +270,13 @@ process::Setup terminal_setup(const Command& command, const std::string& directo
 
 // What the session tells of how it stopped, as the run's end.
 TerminalStop stop_of(const process::TerminalSession& session) {
+    double seconds = std::chrono::duration<double>(Clock::now() - session.started().at).count();
     process::Limit limit = session.limit();
-    if (limit == process::Limit::none) return {};
+    if (limit == process::Limit::none) return {.seconds = seconds};
     return {.stop = limit == process::Limit::cpu_time ? Stop::cpu_limit
                     : limit == process::Limit::output ? Stop::output_limit
                                                       : Stop::wall_limit,
-            .seconds = std::chrono::duration<double>(Clock::now() - session.started().at).count(),
+            .seconds = seconds,
             .cpu_seconds = session.cpu_seconds_at_limit()};
 }
 

@@ -55,10 +55,11 @@ struct TerminalStop {
     // exited, or the CPU-time, wall-clock or output limit; past the output
     // limit its screen is what came before
     Stop stop = Stop::exited;
-    // When a limit stopped it, what it had used (else 0, as the pauses of
-    // the terminal's reading are no time of the program's):
-    double seconds = 0;      // wall clock
-    double cpu_seconds = 0;  // of everything it ran
+    // Wall clock from its start to its end, the pauses of the typing
+    // included, so a report can still say how long the run took.
+    double seconds = 0;
+    // When a limit stopped it, the CPU time of everything it ran; else 0.
+    double cpu_seconds = 0;
 };
 
 struct Screen {

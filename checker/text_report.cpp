@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "class_table.hpp"
+#include "difference.hpp"
 #include "number_text.hpp"
 #include "report_writers.hpp"
 
@@ -14,12 +15,12 @@ namespace check {
 
 namespace {
 
-// A candidate's cell in the class table: pass, its first failure's short
-// verdict, or - for none handed in.
+// A candidate's cell in the class table: pass, its first failure in a few
+// words, or - for none handed in.
 std::string class_cell(const Report& report, const std::string& learner, const std::string& program) {
     const ProgramRecord* record = report.find(learner, program);
     if (!record) return "-";
-    return verdict_short_name(record->first_failure);
+    return record->failed ? record->first_failure_brief : "pass";
 }
 
 // One learner's totals: programs passed, cases passed, points.
@@ -51,9 +52,13 @@ constexpr std::size_t table_width = 100;
 // A row per learner and a column per program; where that is wider than the
 // terminal and a row per program is narrower, the other way round.
 void write_class_table(std::ostream& out, const Report& report) {
+    std::size_t cell = class_table_cell;  // the widest cell's text, where wider
+    for (const std::string& learner : report.learners)
+        for (const std::string& program : report.program_names)
+            cell = std::max(cell, class_cell(report, learner, program).size());
     std::vector<std::string> learners;  // as shown
     for (const std::string& learner : report.learners) learners.push_back(shown_name(learner));
-    bool by_learner = class_rows_are_learners(learners, report.program_names, table_width);
+    bool by_learner = class_rows_are_learners(learners, report.program_names, table_width, cell);
     const std::vector<std::string>& rows = by_learner ? learners : report.program_names;
     const std::vector<std::string>& columns = by_learner ? report.program_names : learners;
     std::size_t first = longest_name(rows, class_table_heading);
@@ -61,8 +66,8 @@ void write_class_table(std::ostream& out, const Report& report) {
         std::ostringstream line;
         line << std::left << std::setw(static_cast<int>(first)) << head;
         for (std::size_t c = 0; c < columns.size(); ++c)
-            line << std::string(class_table_gap, ' ') << std::setw(static_cast<int>(class_column_width(columns[c])))
-                 << cell_of(c);
+            line << std::string(class_table_gap, ' ')
+                 << std::setw(static_cast<int>(class_column_width(columns[c], cell))) << cell_of(c);
         std::string text = line.str();
         out << text.substr(0, text.find_last_not_of(' ') + 1) << "\n";
     };
@@ -88,7 +93,13 @@ void write_skipped(std::ostream& out, const Report& report) {
 
 void write_text_report(std::ostream& out, const Report& report) {
     std::string open_elsewhere;  // the passing programs with open differences
+    // The marks are read once, before the first case that uses them.
+    bool legend_written = false;
     for (const ProgramRecord& program : report.programs) {
+        if (!program.shown.empty() && !legend_written) {
+            out << marks_legend() << "\n\n";
+            legend_written = true;
+        }
         for (std::size_t shown : program.shown) out << program.cases[shown].text << "\n";
         std::size_t left = program.failed - std::min(program.failed, program.shown.size());
         if (left > 0)

@@ -41,24 +41,70 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 
 namespace {
 
+// An output difference no name fits, where a status difference follows it.
+constexpr std::string_view unnamed_output_difference = "other text";
+
+// An exit status or a signal in one word: "255", "SIGABRT".
+std::string status_word(const Outcome& outcome) {
+    return outcome.signal != 0 ? signal_name(outcome.signal) : std::to_string(outcome.exit_code);
+}
+
+// What follows a verdict's short name in its brief: ": SIGSEGV", " 1,
+// expected 255".
+using BriefCause = std::string (*)(const Judgement& judgement, const Outcome& expected, const Outcome& actual);
+
+constexpr BriefCause time_brief = [](const Judgement&, const Outcome& expected, const Outcome& actual) {
+    if (is_time_limit(expected.stop)) return std::string(": yours ended, the suite's ran on");
+    return std::string(actual.waiting_for_input ? ": waiting for input" : ": still computing");
+};
+constexpr BriefCause memory_brief = [](const Judgement&, const Outcome&, const Outcome& actual) {
+    return ": peak " + memory_text(actual.peak_memory_bytes);
+};
+constexpr BriefCause output_limit_brief = [](const Judgement&, const Outcome&, const Outcome& actual) {
+    return std::string(actual.stop == Stop::output_limit ? ": yours went past it" : ": only the suite's went past it");
+};
+constexpr BriefCause crash_brief = [](const Judgement&, const Outcome&, const Outcome& actual) {
+    if (actual.stop == Stop::file_size_limit) return std::string(": file-size limit");
+    return actual.signal != 0 ? ": " + signal_name(actual.signal) : std::string();
+};
+constexpr BriefCause status_brief = [](const Judgement&, const Outcome& expected, const Outcome& actual) {
+    return " " + status_word(actual) + ", expected " + status_word(expected);
+};
+// The output's named difference, and the statuses where a status
+// difference follows it in the cause.
+constexpr BriefCause output_brief = [](const Judgement& judgement, const Outcome& expected, const Outcome& actual) {
+    std::size_t status_at = judgement.cause.find(';');
+    std::string named = judgement.cause.substr(0, status_at);
+    std::string brief = named.empty() || named == unnamed_output_difference ? std::string() : ": " + named;
+    if (status_at != std::string::npos) brief += "; status" + status_brief(judgement, expected, actual);
+    return brief;
+};
+constexpr BriefCause prompt_brief = [](const Judgement&, const Outcome&, const Outcome&) {
+    return std::string(": not shown in time");
+};
+constexpr BriefCause answer_brief = [](const Judgement&, const Outcome&, const Outcome&) {
+    return std::string(": answers only at end of input");
+};
+
 struct VerdictNames {
     Verdict verdict;
     const char* name;        // in reports
     const char* short_name;  // in a class table's cell
+    BriefCause brief_cause;  // none: the short name says it all
 };
 
 constexpr VerdictNames verdict_names[] = {
-    {Verdict::pass, "pass", "pass"},
-    {Verdict::compile_error, "compile error", "compile"},
-    {Verdict::time_limit, "time limit", "time"},
-    {Verdict::memory_limit, "memory limit", "memory"},
-    {Verdict::output_limit, "output limit", "outlimit"},
-    {Verdict::runtime_error, "runtime error", "crash"},
-    {Verdict::output_differs, "output differs", "output"},
-    {Verdict::status_differs, "status differs", "status"},
-    {Verdict::prompt_late, "prompt late", "prompt"},
-    {Verdict::answer_late, "answer late", "late"},
-    {Verdict::not_run, "not run", "not run"},
+    {Verdict::pass, "pass", "pass", nullptr},
+    {Verdict::compile_error, "compile error", "compile", nullptr},
+    {Verdict::time_limit, "time limit", "time", time_brief},
+    {Verdict::memory_limit, "memory limit", "memory", memory_brief},
+    {Verdict::output_limit, "output limit", "outlimit", output_limit_brief},
+    {Verdict::runtime_error, "runtime error", "crash", crash_brief},
+    {Verdict::output_differs, "output differs", "output", output_brief},
+    {Verdict::status_differs, "status differs", "status", status_brief},
+    {Verdict::prompt_late, "prompt late", "prompt", prompt_brief},
+    {Verdict::answer_late, "answer late", "late", answer_brief},
+    {Verdict::not_run, "not run", "not run", nullptr},
 };
 
 // A row for each verdict, in the enum's order, so a new verdict cannot go
@@ -85,6 +131,12 @@ std::string verdict_name(Verdict verdict) {
 std::string verdict_short_name(Verdict verdict) {
     const VerdictNames* names = names_of(verdict);
     return names ? names->short_name : "?";
+}
+
+std::string verdict_brief(const Judgement& judgement, const Outcome& expected, const Outcome& actual) {
+    const VerdictNames* names = names_of(judgement.verdict);
+    if (!names) return "?";
+    return names->short_name + (names->brief_cause ? names->brief_cause(judgement, expected, actual) : "");
 }
 
 std::optional<Verdict> verdict_named(std::string_view name) {
@@ -126,7 +178,7 @@ std::string status_text(const Outcome& outcome) {
 namespace {
 
 std::string status_difference(const Outcome& expected, const Outcome& actual) {
-    return "exit status " + std::to_string(actual.exit_code) + ", expected " + std::to_string(expected.exit_code);
+    return "exit status " + status_word(actual) + ", expected " + status_word(expected);
 }
 
 Judgement time_limit(const Outcome& actual) {
@@ -170,11 +222,11 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
         // Where no name fits the output's difference, the status's is the
         // cause on its own.
         if (status_differs)
-            cause = cause.empty() ? "other text; " + status_difference(expected, actual)
+            cause = cause.empty() ? std::string(unnamed_output_difference) + "; " + status_difference(expected, actual)
                                   : cause + "; and " + status_difference(expected, actual);
         return {Verdict::output_differs, cause};
     }
-    if (status_differs) return {Verdict::status_differs, ""};
+    if (status_differs) return {Verdict::status_differs, status_difference(expected, actual)};
     return judge_at_terminal(prompt);
 }
 

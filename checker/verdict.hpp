@@ -37,6 +37,11 @@ struct Judgement {
     std::string cause;  // "missing final newline"; empty when none fits
 };
 
+// A failure in a few words, as a class table's cell and the list of failed
+// programs show it: "output: trailing space", "status 1, expected 255",
+// "crash: SIGSEGV"; "pass" for a pass.
+std::string verdict_brief(const Judgement& judgement, const Outcome& expected, const Outcome& actual);
+
 struct Prompt {
     bool checked = false;  // only for the programs that prompt
     std::string expected;

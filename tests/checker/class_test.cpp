@@ -151,7 +151,7 @@ TEST_F(Class, TableHasACellPerLearnerAndProgramAndTheTotals) {
     EXPECT_EQ(words_of(line_starting(table, "ana ")), (std::vector<std::string>{"ana", "pass", "pass", "pass", "pass"}))
         << text.output;
     EXPECT_EQ(words_of(line_starting(table, "ben ")),
-              (std::vector<std::string>{"ben", "compile", "crash", "-", "output"}))
+              (std::vector<std::string>{"ben", "compile", "crash:", "SIGSEGV", "-", "output"}))
         << text.output;
     EXPECT_EQ(words_of(line_starting(table, "suite ")),
               (std::vector<std::string>{"suite", "pass", "pass", "pass", "pass"}))
@@ -357,13 +357,14 @@ TEST_F(Class, HtmlInABrowserHasTheTableAndOpensAFailingCase) {
     EXPECT_EQ(matches(body, "<tr>"), 3u);
     EXPECT_EQ(matches(body, "<td class=\"pass\">pass"), 8u);
     EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-0\">compile</a>"), 1u) << body;
-    EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-1\">crash</a>"), 1u) << body;
+    EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-1\">crash: SIGSEGV</a>"), 1u) << body;
     EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-3\">output</a>"), 1u) << body;
     EXPECT_EQ(matches(body, "<td class=\"missing\" title=\"no candidate\">-</td>"), 1u) << body;
     // The linked failure is open, its difference marked.
     std::size_t open = dom.find("<details class=\"failure\" id=\"cell-1-3\" open=\"\">");
     ASSERT_NE(open, std::string::npos) << dom;
-    std::string failure = dom.substr(open, dom.find("</details>", open) - open);
+    // Up to the next failure: a shrunk case holds a <details> of its own.
+    std::string failure = dom.substr(open, dom.find("<details class=\"failure\"", open + 1) - open);
     EXPECT_NE(failure.find("output differs"), std::string::npos) << failure;
     EXPECT_NE(failure.find("<pre class=\"expected\">"), std::string::npos) << failure;
     EXPECT_EQ(matches(failure, "<mark>"), 2u) << "the first difference, on both sides: " << failure;

@@ -23,7 +23,7 @@ TEST(Difference, MarksAMissingFinalNewlineAndCutsLongOutput) {
     for (int i = 0; i < 100; ++i) expected += "row " + std::to_string(i) + "\n";
     actual = expected.substr(0, expected.size() - 1);
     std::string shown = difference(expected, actual);
-    EXPECT_NE(shown.find("(97 lines before not shown)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\u2026 96 lines the same \u2026"), std::string::npos) << shown;
     EXPECT_NE(shown.find("  100 | row\u00b799\u2205\n"), std::string::npos) << shown;
     std::string long_line(500, 'x');
     shown = difference(long_line + "a\n", long_line + "b\n");
@@ -42,6 +42,38 @@ TEST(Difference, CutsALongLineBetweenTheMarksOfCharacters) {
                          std::string(34, ' ') + "^\n"),
               std::string::npos)
         << shown;
+}
+
+// A star picture of 1,200 lines that differs near its end: a window of
+// lines either side of the difference, the rest counted.
+TEST(Difference, AWindowOfLinesAroundTheDifferenceTheRestCounted) {
+    std::string expected, actual;
+    for (int i = 0; i < 1200; ++i) expected += std::string(static_cast<std::size_t>(i % 40), ' ') + "*\n";
+    actual = expected;
+    std::size_t offset = 0;  // the star of line 1,184
+    for (int line = 1; line < 1184; ++line) offset = expected.find('\n', offset) + 1;
+    offset = expected.find('*', offset);
+    actual[offset] = '#';
+    std::string shown = difference(expected, actual);
+    EXPECT_EQ(shown.find("(line 1184,"), shown.find("(line ")) << shown;
+    EXPECT_NE(shown.find("        \u2026 1,180 lines the same \u2026\n    1181 | "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("    1187 | "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("    1188 | "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("        \u2026 13 more lines \u2026\n"), std::string::npos) << shown;
+    EXPECT_LT(shown.size(), 2000u) << shown;
+}
+
+TEST(Difference, CountsAreGroupedByThousands) {
+    const std::pair<std::size_t, const char*> counts[] = {
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1180, "1,180"}, {1234567, "1,234,567"}};
+    for (auto [count, text] : counts) EXPECT_EQ(count_text(count), text);
+}
+
+// The legend names every mark an output is shown with.
+TEST(Difference, TheLegendNamesEveryMark) {
+    std::string legend = marks_legend();
+    for (const char* mark : {"\u00b7", "\u2192", "\u240d", "\u23ce", "\u2205", "\\xNN"})
+        EXPECT_NE(legend.find(mark), std::string::npos) << mark;
 }
 
 }  // namespace

@@ -214,6 +214,8 @@ TEST(HtmlReport, AFailingCaseShowsEverythingToRunItAgain) {
     HtmlCase shown = wrong_answer();
     shown.seconds = 0.25;
     shown.peak_memory_bytes = 3 * 1024 * 1024;
+    shown.expected_seconds = 0.004;
+    shown.expected_peak_memory_bytes = 300 * 1024;
     HtmlClass report{
         "class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "output differs", 0, 1, {shown}}}}}, {}};
     std::string page = html_report(report);
@@ -221,7 +223,10 @@ TEST(HtmlReport, AFailingCaseShowsEverythingToRunItAgain) {
     EXPECT_NE(page.find("<pre class=\"input\">1234\xe2\x8f\x8e\n</pre>"), std::string::npos);
     EXPECT_NE(page.find("<pre class=\"expected\">10<mark>2</mark>4"), std::string::npos);
     EXPECT_NE(page.find("<pre class=\"actual\">10<mark>3</mark>4"), std::string::npos) << "unset: found by comparing";
-    EXPECT_NE(page.find("First difference at byte 2. Yours: 0.250 s, peak memory 3.0 MiB."), std::string::npos);
+    EXPECT_NE(page.find("First difference at byte 2. Time and peak memory: the suite's 0.004 s, 300 KiB; yours "
+                        "0.250 s, 3.0 MiB."),
+              std::string::npos)
+        << page;
     EXPECT_NE(page.find("--input &#39;1234&#39;"), std::string::npos);
 }
 
@@ -232,7 +237,7 @@ TEST(HtmlReport, OutputsThatDoNotDifferAreSaidToBeTheSame) {
     HtmlClass report{
         "class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "status differs", 0, 1, {shown}}}}}, {}};
     std::string page = html_report(report);
-    EXPECT_NE(page.find("The outputs are the same. Yours: "), std::string::npos);
+    EXPECT_NE(page.find("The outputs are the same. Time: the suite"), std::string::npos);
     EXPECT_EQ(page.find("First difference at byte"), std::string::npos);
 }
 
@@ -241,12 +246,13 @@ TEST(HtmlReport, LongOutputsAreCutAroundTheDifferenceWithANote) {
     actual[60000] = 'b';
     std::string shown = html_visible(actual, 60000);
     EXPECT_LT(shown.size(), 2 * check::html_output_window);
-    EXPECT_NE(shown.find("<mark>b</mark>"), std::string::npos);
-    EXPECT_NE(shown.find("bytes before not shown]"), std::string::npos);
-    EXPECT_NE(shown.find("bytes after not shown]"), std::string::npos);
+    std::size_t mark = shown.find("<mark>b</mark>");
+    EXPECT_NE(mark, std::string::npos);
+    EXPECT_LT(shown.find(" more bytes]</span>"), mark) << "cut before";
+    EXPECT_NE(shown.find(" more bytes]</span>", mark), std::string::npos) << "and after";
     // Near the end the window ends there, and the final mark shows.
     std::string end = html_visible(expected + "x", 100000);
-    EXPECT_EQ(end.find("bytes after not shown]"), std::string::npos);
+    EXPECT_EQ(end.find(" more bytes]</span>", end.find("<mark>")), std::string::npos);
     EXPECT_NE(end.find("<mark>x</mark>\xe2\x88\x85"), std::string::npos);
     // A cut never splits a character.
     std::string letters;
@@ -269,6 +275,51 @@ TEST(HtmlReport, ListsWhatWasNotJudgedBelowTheTable) {
     EXPECT_EQ(page.find("<i>"), std::string::npos);
     report.skipped.clear();
     EXPECT_EQ(html_report(report).find("class=\"skipped\""), std::string::npos);
+}
+
+// A star picture of 1,200 lines that differs near its end: the lines around
+// the difference, the rest counted, as the text report shows them.
+TEST(HtmlReport, ALongPictureIsAWindowOfLinesAroundTheDifference) {
+    std::string picture;
+    for (int i = 0; i < 1200; ++i) picture += std::string(static_cast<std::size_t>(i % 40), ' ') + "*\n";
+    std::size_t offset = 0;  // the star of line 1,184
+    for (int line = 1; line < 1184; ++line) offset = picture.find('\n', offset) + 1;
+    offset = picture.find('*', offset);
+    std::string shown = html_visible(picture, offset);
+    EXPECT_EQ(shown.find("<span class=\"cut\">\u2026 1,180 lines the same \u2026</span>"), 0u) << shown;
+    EXPECT_NE(shown.find("<span class=\"cut\">\u2026 13 more lines \u2026</span>"), std::string::npos) << shown;
+    EXPECT_EQ(count_of(shown, "\u23ce\n"), 7u) << "three lines either side: " << shown;
+    EXPECT_NE(shown.find("<mark>*</mark>"), std::string::npos) << shown;
+}
+
+// The marks' legend is on the page once, however many cases it shows.
+TEST(HtmlReport, TheLegendOfTheMarksIsGivenOnce) {
+    HtmlClass report{"class",
+                     {"even-digits-a", "diamond-c"},
+                     {{"ana",
+                       {{HtmlCellState::failed, "output", 0, 1, {wrong_answer(), wrong_answer()}},
+                        {HtmlCellState::failed, "output", 0, 1, {wrong_answer()}}}}},
+                     {}};
+    EXPECT_EQ(count_of(html_report(report), "Marks: \u00b7 a space"), 1u);
+    report.learners[0].cells = {{HtmlCellState::pass, "", 1, 1, {}}, {HtmlCellState::pass, "", 1, 1, {}}};
+    EXPECT_EQ(count_of(html_report(report), "Marks: "), 0u) << "no case, no legend";
+}
+
+// A shrunk case shows the case it came from, whole and folded away.
+TEST(HtmlReport, AShrunkCaseShowsTheCaseItCameFromFolded) {
+    HtmlCase shown = wrong_answer();
+    shown.shrunk_from = "98765\n<b>\n";
+    HtmlClass report{"class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "output", 0, 1, {shown}}}}}, {}};
+    std::string page = html_report(report);
+    EXPECT_NE(page.find("<dt>Shrunk from</dt><dd><details class=\"shrunk-from\"><summary>the case it came from, 10 "
+                        "bytes</summary><pre class=\"input\">98765\u23ce\n&lt;b&gt;\u23ce\n</pre></details>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(
+        html_report(
+            {"class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "output", 0, 1, {wrong_answer()}}}}}, {}})
+            .find("Shrunk from"),
+        std::string::npos);
 }
 
 }  // namespace

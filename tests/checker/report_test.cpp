@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "class_reports.hpp"
 #include "difference.hpp"
 #include "escape.hpp"
 #include "json_forms.hpp"
@@ -77,6 +79,90 @@ TEST(CaseReport, SaysWhatTheCaseExercisesBeforeItsInput) {
     EXPECT_NE(shown.find("\n  exercises: the largest int\n  input:\n"), std::string::npos) << shown;
     result.input.exercises.clear();
     EXPECT_EQ(case_report(result, resolve({"true"}), {}).find("exercises"), std::string::npos);
+}
+
+TEST(CaseReport, ShowsTheFirstLinesOfTheCaseItWasShrunkFrom) {
+    CaseResult result = failing_case(Verdict::output_differs, "-1\n", "0\n");
+    for (int line = 1; line <= 20; ++line) result.shrunk_from += std::to_string(line) + "\n";
+    std::string shown = case_report(result, resolve({"true"}), {});
+    EXPECT_NE(shown.find("  shrunk from 51 bytes:\n    1\u23ce\n    2\u23ce\n    3\u23ce\n    4\u23ce\n    5\u23ce\n"
+                         "    \u2026 15 more lines \u2026\n"),
+              std::string::npos)
+        << shown;
+}
+
+// A judged program of `cases`, each judged as the judge does, and shown.
+ProgramResult judged_program(const std::string& program, std::vector<CaseResult> cases) {
+    ProgramResult judged;
+    judged.program = program;
+    judged.candidate = resolve({"true"});
+    for (CaseResult& c : cases) {
+        c.program = program;
+        c.judgement = compare_runs(c.expected, c.actual, {});
+        judged.shown.push_back(c);
+    }
+    judged.cases = std::move(cases);
+    return judged;
+}
+
+// Outputs that are the same, statuses that differ: both statuses on the
+// case, on its page and in its cell, and no first difference of outputs.
+TEST(CaseReport, AStatusDifferenceShowsBothStatusesOnTheCaseAndInTheCell) {
+    CaseResult status = failing_case(Verdict::pass, "-1\n", "-1\n");
+    status.expected.exit_code = 255;
+    status.actual.exit_code = 1;
+    std::vector<ProgramResult> results = {judged_program("even-digits-a", {status})};
+    Report report = make_report(results, {});
+    const std::string& text = report.programs[0].cases[0].text;
+    EXPECT_NE(text.find(": status differs: exit status 1, expected 255\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  status: expected exit status 255, actual exit status 1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("first difference"), std::string::npos) << text;
+    HtmlClass page = html_class(report);
+    EXPECT_EQ(page.learners[0].cells[0].verdict, "status 1, expected 255");
+    std::string html = html_report(page);
+    EXPECT_NE(html.find("<dt>Status</dt><dd>expected exit status 255, actual exit status 1</dd>"), std::string::npos)
+        << html;
+    EXPECT_EQ(html.find("First difference"), std::string::npos) << html;
+}
+
+// The program that reads a data file has its input named as that file, in
+// text and on the page.
+TEST(CaseReport, TheDataFileIsNamedByItsName) {
+    CaseResult wrong = failing_case(Verdict::pass, "Ana 5\n", "Ana 4\n");
+    std::vector<ProgramResult> results = {judged_program("grade-report", {wrong})};
+    Report report = make_report(results, {});
+    const std::string& text = report.programs[0].cases[0].text;
+    EXPECT_NE(text.find("\n  ucenici.txt:\n    5\u2205\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("  input:"), std::string::npos) << text;
+    std::string html = html_report(html_class(report));
+    EXPECT_NE(html.find("<dt>ucenici.txt</dt><dd><pre class=\"input\">5"), std::string::npos) << html;
+}
+
+// A case judged at a terminal carries both runs' times.
+TEST(CaseReport, ACaseAtATerminalCarriesItsTimes) {
+    CaseResult late = failing_case(Verdict::answer_late, "5\n4\n", "5\n");
+    late.at_terminal = true;
+    late.expected.seconds = 0.028;
+    late.actual.seconds = 2.31;
+    std::string text = case_report(late, resolve({"true"}), {});
+    EXPECT_NE(text.find("  time at the terminal, typing included: the suite's 0.028 s; yours 2.310 s\n"),
+              std::string::npos)
+        << text;
+}
+
+// The legend of the marks once in a text report of many failing cases.
+TEST(TextReport, GivesTheLegendOfTheMarksOnce) {
+    CaseResult wrong = failing_case(Verdict::pass, "-1\n", "0\n");
+    CaseResult spaced = failing_case(Verdict::pass, "-1\n", "-1 \n");
+    spaced.input.id = "generated-2";
+    std::vector<ProgramResult> results = {judged_program("even-digits-a", {wrong, spaced}),
+                                          judged_program("even-digits-b", {wrong})};
+    std::ostringstream out;
+    find_report_format("text")->write(out, make_report(results, {}));
+    std::string text = out.str();
+    EXPECT_EQ(text.find(marks_legend()), 0u) << text;
+    EXPECT_EQ(text.find("Marks: ", 1), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n') > 20, true) << "three cases shown: " << text;
 }
 
 TEST(CaseReport, ShowsBothOutputsOfAStoppedRunFromTheSameByte) {
@@ -247,7 +333,9 @@ TEST(LearnerBytes, CutsFallBetweenCharacters) {
     Settings settings;
     std::string text =
         every_format(results, {.rerun_options = {}, .settings = &settings, .learners = {results[0].learner}})["text"];
-    EXPECT_EQ(text.find("\\x"), std::string::npos) << text;
+    // Past the legend of the marks, which names the \\xNN form itself.
+    ASSERT_TRUE(text.starts_with(marks_legend() + "\n")) << text;
+    EXPECT_EQ(text.find("\\x", marks_legend().size()), std::string::npos) << text;
     EXPECT_EQ(error_lines(std::string(199, 'x') + "\xe2\x82\xac", false, ""),
               std::string(199, 'x') + " [3 more bytes]\n");
 }

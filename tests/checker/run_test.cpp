@@ -111,6 +111,8 @@ TEST(Run, TypesALineAtATimeWhenTheProgramWaits) {
     EXPECT_TRUE(typing.ended);
     EXPECT_FALSE(typing.waited_after_last_line);
     EXPECT_EQ(typing.screen, "a? 1\nb? 2\n12\n");
+    EXPECT_EQ(typing.stop.stop, Stop::exited);
+    EXPECT_GT(typing.stop.seconds, 0.0) << "its wall clock, though no limit stopped it";
     // One line short: it waits again after the last one typed.
     typing = type_at_terminal(reader, "", {}, {"1"});
     EXPECT_EQ(typing.lines_typed, 1);

@@ -120,7 +120,12 @@ TEST(Judge, OrdersTheVerdicts) {
          {},
          Verdict::pass,
          ""},
-        {"status", rejected, {.output = "-1\n", .exit_code = 0}, {}, Verdict::status_differs, ""},
+        {"status",
+         rejected,
+         {.output = "-1\n", .exit_code = 0},
+         {},
+         Verdict::status_differs,
+         "exit status 0, expected 1"},
         {"output and status",
          answered,
          {.output = "0", .exit_code = 1},
@@ -212,6 +217,43 @@ TEST(Judge, NamesTheLimitThatStoppedARunAtATerminal) {
         EXPECT_EQ(verdict_name(judgement.verdict), verdict_name(c.verdict)) << c.name;
         EXPECT_EQ(judgement.cause, c.cause) << c.name;
     }
+}
+
+struct BriefCase {
+    const char* name;
+    Outcome expected;
+    Outcome actual;
+    Prompt prompt;
+    const char* brief;
+};
+
+// A cell and the list of failed programs say each failure's cause in a few
+// words, a status difference both statuses.
+TEST(VerdictBrief, SaysTheCauseInAFewWords) {
+    Prompt late;
+    late.answer_checked = true;
+    late.typing = {.screen = "Unesi\n1\n", .lines_typed = 1, .waited_after_last_line = true};
+    const BriefCase cases[] = {
+        {"trailing space", answered, {.output = "0 \n"}, {}, "output: trailing space"},
+        {"trailing space and status",
+         answered,
+         {.output = "0 \n", .exit_code = 2},
+         {},
+         "output: trailing space; status 2, expected 0"},
+        {"other text and status", answered, {.output = "9\n", .exit_code = 2}, {}, "output; status 2, expected 0"},
+        {"status",
+         {.output = "-1\n", .exit_code = 255},
+         {.output = "-1\n", .exit_code = 1},
+         {},
+         "status 1, expected 255"},
+        {"still computing", answered, {.stop = Stop::wall_limit}, {}, "time: still computing"},
+        {"waiting", answered, {.stop = Stop::cpu_limit, .waiting_for_input = true}, {}, "time: waiting for input"},
+        {"crash", answered, {.signal = 11, .stop = Stop::signalled}, {}, "crash: SIGSEGV"},
+        {"late at a terminal", answered, answered, late, "late: answers only at end of input"},
+        {"pass", answered, answered, {}, "pass"},
+    };
+    for (const BriefCase& c : cases)
+        EXPECT_EQ(verdict_brief(compare_runs(c.expected, c.actual, c.prompt), c.expected, c.actual), c.brief) << c.name;
 }
 
 }  // namespace
