@@ -134,6 +134,19 @@ Judgement time_limit(const Outcome& actual) {
     return {Verdict::time_limit, limit + (actual.waiting_for_input ? "waiting for input" : "still computing")};
 }
 
+// What the candidate's answer once given more says of its late one: given
+// a further line, a read that skips white space stops and has its number;
+// a program that reads its whole input answers only at its end.
+std::string late_answer_cause(const Prompt& prompt) {
+    auto answered = [&](const FollowUp& follow_up) { return follow_up.ended && follow_up.screen == prompt.answer; };
+    std::string cause = "it waited for more input";
+    if (answered(prompt.typing.after_one_more_line))
+        return cause + "; likely a read that skips trailing white space, such as scanf(\"%d\\n\")";
+    if (answered(prompt.typing.after_end_of_input))
+        return cause + "; it reads until the end of the input (Ctrl-D) before answering";
+    return cause;
+}
+
 }  // namespace
 
 Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules) {
@@ -194,9 +207,7 @@ Judgement judge_at_terminal(const Prompt& prompt) {
     const Typing& typing = prompt.typing;
     if (is_time_limit(typing.stop.stop)) return time_limit(outcome_at_terminal(typing.screen, typing.stop));
     if (typing.stop.stop == Stop::output_limit) return {Verdict::output_limit, "the candidate went past the limit"};
-    if (!typing.ended && typing.waited_after_last_line)
-        return {Verdict::answer_late,
-                "it waited for more input; likely a read that skips trailing white space, such as scanf(\"%d\\n\")"};
+    if (!typing.ended && typing.waited_after_last_line) return {Verdict::answer_late, late_answer_cause(prompt)};
     return {};
 }
 

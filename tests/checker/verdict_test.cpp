@@ -214,4 +214,43 @@ TEST(Judge, NamesTheLimitThatStoppedARunAtATerminal) {
     }
 }
 
+// The cause of a late answer, from what the candidate did once given more:
+// only the suite's answer, and an end by itself, name one.
+TEST(Judge, ExplainsALateAnswerByWhatFollowedIt) {
+    const FollowUp none;
+    const FollowUp answered{.ended = true, .screen = "1234\n224\n"};
+    const FollowUp other_answer{.ended = true, .screen = "1234\n-1\n"};
+    const FollowUp answer_still_waiting{.ended = false, .screen = "1234\n224\n"};
+    struct LateCase {
+        const char* name;
+        FollowUp after_one_more_line;
+        FollowUp after_end_of_input;
+        const char* cause;
+    };
+    const LateCase cases[] = {
+        {"answers after one more line", answered, none,
+         "it waited for more input; likely a read that skips trailing white space, such as scanf(\"%d\\n\")"},
+        {"answers at the end of its input", none, answered,
+         "it waited for more input; it reads until the end of the input (Ctrl-D) before answering"},
+        {"the line first", answered, answered,
+         "it waited for more input; likely a read that skips trailing white space, such as scanf(\"%d\\n\")"},
+        {"another answer", other_answer, other_answer, "it waited for more input"},
+        {"answers, but waits on", answer_still_waiting, answer_still_waiting, "it waited for more input"},
+        {"nothing more", none, none, "it waited for more input"},
+    };
+    for (const LateCase& c : cases) {
+        Prompt prompt;
+        prompt.answer_checked = true;
+        prompt.answer = "1234\n224\n";
+        prompt.typing = {.screen = "1234\n",
+                         .lines_typed = 1,
+                         .waited_after_last_line = true,
+                         .after_one_more_line = c.after_one_more_line,
+                         .after_end_of_input = c.after_end_of_input};
+        Judgement judgement = judge_at_terminal(prompt);
+        EXPECT_EQ(verdict_name(judgement.verdict), "answer late") << c.name;
+        EXPECT_EQ(judgement.cause, c.cause) << c.name;
+    }
+}
+
 }  // namespace
