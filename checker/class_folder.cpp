@@ -74,10 +74,55 @@ std::variant<Found, std::string> judge_entry(int folder, const std::string& name
     return Found{.program = program, .language = language, .file = std::move(file)};
 }
 
+// The learner's other files, the regular ones reached without leaving the
+// folder, kept in `copies` beside the candidates' copies, up to the limits:
+// what is passed over there is told with the entry's reason, if it has one.
+void keep_beside(int folder, const std::vector<std::string>& names, const std::vector<ClassCandidate>& candidates,
+                 Intake& intake, const fs::path& copies, Learner& learner) {
+    auto pass_over = [&](const std::string& name, const std::string& why) {
+        std::string reason = "not beside the candidates: " + why;
+        auto same = std::find_if(learner.skipped.begin(), learner.skipped.end(),
+                                 [&](const SkippedFile& skipped) { return skipped.file == name; });
+        if (same != learner.skipped.end()) {
+            // A file that could not be read as a candidate says so already.
+            if (same->reason != why) same->reason += "; " + reason;
+        } else {
+            learner.skipped.push_back({.learner = learner.name, .file = name, .reason = reason});
+        }
+    };
+    std::size_t files = 0, bytes = 0;
+    for (const std::string& name : names) {
+        if (std::any_of(candidates.begin(), candidates.end(),
+                        [&](const ClassCandidate& c) { return c.file.filename() == name; }))
+            continue;
+        // Refused, it is told so already.
+        if (!intake.refusal(folder, name).empty()) continue;
+        std::variant<HandedIn, std::string> read = intake.read(folder, name);
+        if (auto* why = std::get_if<std::string>(&read)) {
+            pass_over(name, *why);
+            continue;
+        }
+        const HandedIn& file = std::get<HandedIn>(read);
+        if (files == files_beside_limit) {
+            pass_over(name, "more than " + std::to_string(files_beside_limit) + " files");
+        } else if (bytes + file.contents.size() > bytes_beside_limit) {
+            pass_over(name, "more than " + std::to_string(bytes_beside_limit >> 20) + " MiB together");
+        } else {
+            intake.keep(file, name, copies);
+            ++files;
+            bytes += file.contents.size();
+        }
+    }
+}
+
 Learner read_learner_in(int folder, const fs::path& path, const std::string& name, const LanguageTable& languages,
                         Intake& intake) {
     Learner learner{.name = name, .folder = path, .candidates = {}, .skipped = {}};
-    for (const std::string& entry : visible_names(folder, path)) {
+    std::vector<std::string> names = visible_names(folder, path);
+    // One folder for all the learner's copies: a candidate sees its own
+    // learner's files beside it, and no one else's.
+    fs::path copies;
+    for (const std::string& entry : names) {
         auto judged = judge_entry(folder, entry, languages, intake);
         if (auto* reason = std::get_if<std::string>(&judged)) {
             learner.skipped.push_back({.learner = name, .file = entry, .reason = *reason});
@@ -93,10 +138,16 @@ Learner read_learner_in(int folder, const fs::path& path, const std::string& nam
                                                  shell_quote(same->file.filename().string()) + " is judged"});
             continue;
         }
+        if (copies.empty()) copies = intake.new_folder();
         learner.candidates.push_back({.program = found.program,
                                       .file = path / entry,
-                                      .copy = intake.keep(found.file, entry),
+                                      .copy = intake.keep(found.file, entry, copies),
                                       .language = found.language});
+    }
+    if (!copies.empty()) {
+        keep_beside(folder, names, learner.candidates, intake, copies, learner);
+        std::stable_sort(learner.skipped.begin(), learner.skipped.end(),
+                         [](const SkippedFile& a, const SkippedFile& b) { return a.file < b.file; });
     }
     std::sort(learner.candidates.begin(), learner.candidates.end(),
               [](const auto& a, const auto& b) { return catalog_index(a.program) < catalog_index(b.program); });

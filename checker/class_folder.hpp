@@ -4,6 +4,10 @@
 // it named like a program of the suite (PROGRAM, or PROGRAM with an
 // extension of the language table) that learner's candidate for it. Files
 // are taken as handed_in.hpp says, each into a private copy the judge runs.
+// A learner's copies lie together in a folder of their own, with copies of
+// the learner's other regular files beside them (up to files_beside_limit
+// and bytes_beside_limit): what a candidate's run sees, read-only, as its
+// own folder, so that a module it imports or a header it includes is there.
 
 #include <filesystem>
 #include <string>

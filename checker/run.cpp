@@ -123,6 +123,7 @@ process::Setup setup_for(const Command& command, const Limits& limits) {
     setup.limits = &limits;
     setup.sandboxed = sandbox_on;
     if (setup.sandboxed) setup.shown = own_files(command);
+    if (setup.sandboxed && !command.folder_shown.empty()) setup.shown.push_back(command.folder_shown);
     setup.sanitized = runs_address_sanitizer(command);
     return setup;
 }
