@@ -128,6 +128,17 @@ bool has_files_beside(const fs::path& source) {
     return false;
 }
 
+// The folder that holds `source`, for its runs to see: a handed-in file's
+// copy lies among its learner's files. Only one open to all: a sandboxed
+// run started by root runs as another user, who could enter no other.
+std::string folder_to_show(const fs::path& source) {
+    constexpr fs::perms open_to_all = fs::perms::others_read | fs::perms::others_exec;
+    fs::path folder = fs::absolute(source).parent_path();
+    std::error_code error;
+    fs::perms perms = fs::status(folder, error).permissions();
+    return !error && (perms & open_to_all) == open_to_all ? folder.string() : "";
+}
+
 bool same_contents(const fs::path& one, const fs::path& other) {
     return fs::equivalent(one, other) || file_contents(one) == file_contents(other);
 }
@@ -266,7 +277,7 @@ Compiled compile(const fs::path& source, const Language& language, const fs::pat
             "sh", "-c", "\"$@\" >&2 || exit; [ -f ./" + name + " ] || exit 0; exec cat ./" + name, "sh"};
         bring_back.insert(bring_back.end(), words.begin(), words.end());
         Command compiler = in_runs_path(bring_back);
-        compiler.folder_shown = absolute_source.parent_path().string();  // the headers beside the source
+        compiler.folder_shown = folder_to_show(source);  // the headers beside the source
         Outcome outcome = run_piped(compiler, "", build_directory.string(), limits);
         std::string failure = failure_of(outcome, name);
         if (failure.empty()) {
@@ -282,7 +293,7 @@ Compiled compile(const fs::path& source, const Language& language, const fs::pat
                    .executable = executable.string(),
                    .directory = fs::absolute(build_directory).string()};
     result.command = in_runs_path(filled(language.run, outside));
-    if (language.compile.empty()) result.command.folder_shown = absolute_source.parent_path().string();
+    if (language.compile.empty()) result.command.folder_shown = folder_to_show(source);
     if (result.command.path.empty())
         result.diagnostics = "cannot find " + filled(language.run, outside).front() + " to run\n";
     return result;

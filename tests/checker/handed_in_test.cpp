@@ -188,7 +188,11 @@ TEST(LearnersFolder, ACandidateUsesTheFilesBesideItAndSeesNoOneElses) {
     // Python's start-up on a loaded machine is no fault of the candidate's.
     testing_support::ShellResult run =
         shell(quoted(SUITE_CHECK) + " --class " + quoted(folder.string()) + " --cases 3 --time-limit 10 2>&1");
+    // One file, as a rerun names it, has the files of its own folder beside it too.
+    testing_support::ShellResult alone = shell(quoted(SUITE_CHECK) + " even-digits-a --cases 3 --time-limit 10 " +
+                                               quoted((folder / "ana" / "even-digits-a.py").string()) + " 2>&1");
     fs::remove_all(base);
+    EXPECT_EQ(alone.status, 0) << alone.output;
     EXPECT_EQ(run.status, 0) << run.output;
     std::istringstream table(run.output.substr(run.output.rfind("\nlearner ") + 1));
     std::vector<std::string> rows;
