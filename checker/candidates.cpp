@@ -137,7 +137,19 @@ Gathered gather(const RunOptions& options, const LanguageTable& languages, Intak
             throw InputError(shell_quote(file) +
                              " is neither executable, nor a script with a #! line, nor a source "
                              "in a language of the table");
-        single.copy = intake.keep(taken, name);
+        // Its own folder's other files beside it, as a class's candidate has
+        // its learner's: a rerun runs as the class's run did. The folder
+        // need not be a learner's: what is passed over there is not told.
+        fs::path copies = intake.new_folder();
+        single.copy = intake.keep(taken, name, copies);
+        fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        std::variant<Descriptor, std::string> folder = open_folder(parent);
+        try {
+            if (auto* opened = std::get_if<Descriptor>(&folder))
+                keep_files_beside(opened->get(), parent, {name}, intake, copies);
+        } catch (const std::runtime_error&) {
+            // A folder that cannot be listed: it runs alone.
+        }
         single.words = words_of(single.copy, single.language);
     }
     gathered.submissions.push_back(std::move(single));

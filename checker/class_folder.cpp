@@ -29,6 +29,9 @@ std::vector<std::string> visible_names(int folder, const fs::path& path) {
         if (listed >= 0) ::close(listed);
         throw std::runtime_error("cannot list " + path.string() + ": " + std::strerror(error));
     }
+    // The copy shares its position with `folder`: a second listing starts
+    // where the first ended.
+    ::rewinddir(entries);
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(entries))
         if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
@@ -74,9 +77,28 @@ std::variant<Found, std::string> judge_entry(int folder, const std::string& name
     return Found{.program = program, .language = language, .file = std::move(file)};
 }
 
+// What keep_files_beside() passed over, told with the entry's reason where
+// it has one already.
+void note_passed_over(const std::vector<SkippedFile>& passed_over, Learner& learner) {
+    for (const SkippedFile& entry : passed_over) {
+        std::string reason = "not beside the candidates: " + entry.reason;
+        auto same = std::find_if(learner.skipped.begin(), learner.skipped.end(),
+                                 [&](const SkippedFile& skipped) { return skipped.file == entry.file; });
+        if (same == learner.skipped.end())
+            learner.skipped.push_back({.learner = learner.name, .file = entry.file, .reason = reason});
+        else if (same->reason != entry.reason)  // one that could not be read as a candidate says so already
+            same->reason += "; " + reason;
+    }
+    std::stable_sort(learner.skipped.begin(), learner.skipped.end(),
+                     [](const SkippedFile& a, const SkippedFile& b) { return a.file < b.file; });
+}
+
 Learner read_learner_in(int folder, const fs::path& path, const std::string& name, const LanguageTable& languages,
                         Intake& intake) {
     Learner learner{.name = name, .folder = path, .candidates = {}, .skipped = {}};
+    // One folder for all the learner's copies: a candidate sees its own
+    // learner's files beside it, and no one else's.
+    fs::path copies;
     for (const std::string& entry : visible_names(folder, path)) {
         auto judged = judge_entry(folder, entry, languages, intake);
         if (auto* reason = std::get_if<std::string>(&judged)) {
@@ -93,10 +115,16 @@ Learner read_learner_in(int folder, const fs::path& path, const std::string& nam
                                                  shell_quote(same->file.filename().string()) + " is judged"});
             continue;
         }
+        if (copies.empty()) copies = intake.new_folder();
         learner.candidates.push_back({.program = found.program,
                                       .file = path / entry,
-                                      .copy = intake.keep(found.file, entry),
+                                      .copy = intake.keep(found.file, entry, copies),
                                       .language = found.language});
+    }
+    if (!copies.empty()) {
+        std::vector<std::string> taken;
+        for (const ClassCandidate& c : learner.candidates) taken.push_back(c.file.filename().string());
+        note_passed_over(keep_files_beside(folder, path, taken, intake, copies), learner);
     }
     std::sort(learner.candidates.begin(), learner.candidates.end(),
               [](const auto& a, const auto& b) { return catalog_index(a.program) < catalog_index(b.program); });
@@ -104,6 +132,35 @@ Learner read_learner_in(int folder, const fs::path& path, const std::string& nam
 }
 
 }  // namespace
+
+std::vector<SkippedFile> keep_files_beside(int folder, const fs::path& path, const std::vector<std::string>& taken,
+                                           Intake& intake, const fs::path& copies) {
+    std::vector<SkippedFile> passed_over;
+    auto pass_over = [&](const std::string& name, const std::string& why) {
+        passed_over.push_back({.learner = "", .file = name, .reason = why});
+    };
+    std::size_t files = 0, bytes = 0;
+    for (const std::string& name : visible_names(folder, path)) {
+        if (std::find(taken.begin(), taken.end(), name) != taken.end()) continue;
+        if (!intake.refusal(folder, name).empty()) continue;
+        std::variant<HandedIn, std::string> read = intake.read(folder, name);
+        if (auto* why = std::get_if<std::string>(&read)) {
+            pass_over(name, *why);
+            continue;
+        }
+        const HandedIn& file = std::get<HandedIn>(read);
+        if (files == files_beside_limit) {
+            pass_over(name, "more than " + std::to_string(files_beside_limit) + " files");
+        } else if (bytes + file.contents.size() > bytes_beside_limit) {
+            pass_over(name, "more than " + std::to_string(bytes_beside_limit >> 20) + " MiB together");
+        } else {
+            intake.keep(file, name, copies);
+            ++files;
+            bytes += file.contents.size();
+        }
+    }
+    return passed_over;
+}
 
 Learner read_learner(const fs::path& folder, const std::string& name, const LanguageTable& languages, Intake& intake) {
     std::variant<Descriptor, std::string> opened = open_folder(folder);

@@ -4,6 +4,10 @@
 // it named like a program of the suite (PROGRAM, or PROGRAM with an
 // extension of the language table) that learner's candidate for it. Files
 // are taken as handed_in.hpp says, each into a private copy the judge runs.
+// A learner's copies lie together in a folder of their own, with copies of
+// the learner's other regular files beside them (up to files_beside_limit
+// and bytes_beside_limit): what a candidate's run sees, read-only, as its
+// own folder, so that a module it imports or a header it includes is there.
 
 #include <filesystem>
 #include <string>
@@ -39,6 +43,16 @@ struct ClassFolder {
 // without a word. Throws if `folder` cannot be opened.
 Learner read_learner(const std::filesystem::path& folder, const std::string& name, const LanguageTable& languages,
                      Intake& intake);
+
+// Copies of the regular files of the folder open as `folder` (at `path`),
+// each reached without leaving it, kept in `copies` up to files_beside_limit
+// and bytes_beside_limit, save those named in `taken`, which are there
+// already. Returns what it passed over and why, with no learner named; an
+// entry the intake refuses outright is passed over without a word, as
+// reading it as a candidate tells why. Throws if `folder` cannot be listed.
+std::vector<SkippedFile> keep_files_beside(int folder, const std::filesystem::path& path,
+                                           const std::vector<std::string>& taken, Intake& intake,
+                                           const std::filesystem::path& copies);
 
 // Reads `directory`: each real folder in it (not a link to one) a learner's.
 // Throws if `directory` is not a readable folder; a learner's folder that

@@ -283,6 +283,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
                     if (words[w][0] != '-' && fs::exists(words[w])) words[w] = fs::absolute(words[w]).string();
             candidate = resolve(words);
             if (candidate.path.empty()) throw InputError("cannot find the executable " + words.front());
+            if (!submission.copy.path.empty()) candidate.folder_shown = submission.copy.path.parent_path().string();
         }
         if (candidate.path.empty()) continue;
         judges.emplace_back(*reference_runs[submission.program], candidate, settings);

@@ -133,15 +133,28 @@ std::variant<HandedIn, std::string> Intake::read(const fs::path& file) const {
     return read(std::get<Descriptor>(folder).get(), named.filename().string());
 }
 
-PrivateCopy Intake::keep(const HandedIn& file, const std::string& name) {
-    constexpr fs::perms readable =
-        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-    constexpr fs::perms runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+namespace {
+
+constexpr fs::perms readable =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+
+}  // namespace
+
+fs::path Intake::new_folder() {
     // A sandboxed run, started by root, runs as another user: whatever the
     // judge's umask, the copies are readable by all.
     fs::path folder = fs::absolute(copies_folder_ / std::to_string(kept_++));
     for (const fs::path& made : {copies_folder_, folder})
         if (fs::create_directory(made)) fs::permissions(made, readable | runnable);
+    return folder;
+}
+
+PrivateCopy Intake::keep(const HandedIn& file, const std::string& name) {
+    return keep(file, name, new_folder());
+}
+
+PrivateCopy Intake::keep(const HandedIn& file, const std::string& name, const fs::path& folder) {
     fs::path path = folder / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     // The kernel reads a #! line's interpreter up to its newline, so a line

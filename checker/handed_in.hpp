@@ -61,6 +61,11 @@ struct PrivateCopy {
     std::uint64_t hash = 0;      // of its contents
 };
 
+// The rest of a learner's folder is taken as its candidates are, to lie
+// beside their copies: at most this many files, of this many bytes together.
+constexpr std::size_t files_beside_limit = 64;
+constexpr std::size_t bytes_beside_limit = 64 << 20;
+
 // Takes handed-in files up to a size into private copies under one folder.
 class Intake {
 public:
@@ -79,6 +84,10 @@ public:
     // line where the run is, so an interpreter or argument it names is never
     // looked for on this side of the sandbox.
     PrivateCopy keep(const HandedIn& file, const std::string& name);
+    // The same in `folder`, a folder of its own from new_folder(), where
+    // the copies of one learner's files lie together.
+    PrivateCopy keep(const HandedIn& file, const std::string& name, const std::filesystem::path& folder);
+    std::filesystem::path new_folder();
 
 private:
     std::filesystem::path copies_folder_;

@@ -21,8 +21,10 @@ NLOHMANN_JSON_SERIALIZE_ENUM(Stop, {{Stop::exited, "exited"},
                                     {Stop::file_size_limit, "file size limit"}})
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(TerminalStop, stop, seconds, cpu_seconds)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Screen, text, waited, stop)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Typing, screen, lines_typed, ended, waited_after_last_line, stop)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Prompt, checked, expected, screen, answer_checked, typing)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(FollowUp, ended, screen)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Typing, screen, lines_typed, ended, waited_after_last_line, stop,
+                                   after_one_more_line, after_end_of_input)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Prompt, checked, expected, screen, answer_checked, typing, answer)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SkippedFile, learner, file, reason)
 
 // Also "signal": the signal's name, or null; written only, as the number

@@ -174,7 +174,9 @@ CaseResult Judge::at_terminal(const Case& input) {
     Typing expected = reference_.typed(lines);
     if (expected.ended) {
         result.prompt.answer_checked = true;
-        const Typing& typing = result.prompt.typing = type_at_terminal(candidate_, "", settings_.limits, lines);
+        result.prompt.answer = expected.screen;
+        const Typing& typing = result.prompt.typing =
+            type_at_terminal(candidate_, "", settings_.limits, lines, /*follow_up_wait=*/true);
         result.expected = outcome_at_terminal(expected.screen, expected.stop);
         result.actual = outcome_at_terminal(typing.screen, typing.stop);
     }

@@ -120,6 +120,25 @@ std::string file_contents(const fs::path& file) {
     return *text;
 }
 
+bool has_files_beside(const fs::path& source) {
+    std::error_code error;
+    fs::directory_iterator entries(fs::absolute(source).parent_path(), error), end;
+    for (; !error && entries != end; entries.increment(error))
+        if (entries->path().filename() != source.filename()) return true;
+    return false;
+}
+
+// The folder that holds `source`, for its runs to see: a handed-in file's
+// copy lies among its learner's files. Only one open to all: a sandboxed
+// run started by root runs as another user, who could enter no other.
+std::string folder_to_show(const fs::path& source) {
+    constexpr fs::perms open_to_all = fs::perms::others_read | fs::perms::others_exec;
+    fs::path folder = fs::absolute(source).parent_path();
+    std::error_code error;
+    fs::perms perms = fs::status(folder, error).permissions();
+    return !error && (perms & open_to_all) == open_to_all ? folder.string() : "";
+}
+
 bool same_contents(const fs::path& one, const fs::path& other) {
     return fs::equivalent(one, other) || file_contents(one) == file_contents(other);
 }
@@ -257,7 +276,9 @@ Compiled compile(const fs::path& source, const Language& language, const fs::pat
         std::vector<std::string> bring_back = {
             "sh", "-c", "\"$@\" >&2 || exit; [ -f ./" + name + " ] || exit 0; exec cat ./" + name, "sh"};
         bring_back.insert(bring_back.end(), words.begin(), words.end());
-        Outcome outcome = run_piped(in_runs_path(bring_back), "", build_directory.string(), limits);
+        Command compiler = in_runs_path(bring_back);
+        compiler.folder_shown = folder_to_show(source);  // the headers beside the source
+        Outcome outcome = run_piped(compiler, "", build_directory.string(), limits);
         std::string failure = failure_of(outcome, name);
         if (failure.empty()) {
             std::ofstream(executable, std::ios::binary | std::ios::trunc) << outcome.output;
@@ -272,6 +293,7 @@ Compiled compile(const fs::path& source, const Language& language, const fs::pat
                    .executable = executable.string(),
                    .directory = fs::absolute(build_directory).string()};
     result.command = in_runs_path(filled(language.run, outside));
+    if (language.compile.empty()) result.command.folder_shown = folder_to_show(source);
     if (result.command.path.empty())
         result.diagnostics = "cannot find " + filled(language.run, outside).front() + " to run\n";
     return result;
@@ -306,6 +328,9 @@ Compiled Compiler::compile(const fs::path& source, std::uint64_t contents_hash, 
     fs::path build_directory;
     {
         std::lock_guard lock(mutex_);
+        // The files beside a source are part of what it compiles to: such a
+        // source is built for itself alone.
+        if (has_files_beside(source)) key += '\0' + fs::absolute(source).string();
         auto found = results_.find(key);
         // Equal hashes of other contents: built for this file alone.
         if (found != results_.end() && !same_contents(found->second.source, source)) {

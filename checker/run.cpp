@@ -123,6 +123,7 @@ process::Setup setup_for(const Command& command, const Limits& limits) {
     setup.limits = &limits;
     setup.sandboxed = sandbox_on;
     if (setup.sandboxed) setup.shown = own_files(command);
+    if (setup.sandboxed && !command.folder_shown.empty()) setup.shown.push_back(command.folder_shown);
     setup.sanitized = runs_address_sanitizer(command);
     return setup;
 }
@@ -324,32 +325,81 @@ Screen run_at_terminal(const Command& command, const std::string& directory, con
     return {};
 }
 
-Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
-                        const std::vector<std::string>& lines) try {
-    Typing typing;
-    process::TerminalSession session(command, terminal_setup(command, directory, limits));
+namespace {
+
+enum class Settled { ended, waiting, limit };
+
+// Reads until the program ends by itself, waits for input with everything
+// typed taken, or meets a limit.
+Settled settle(process::TerminalSession& session) {
     for (;;) {
         session.read(0);
-        if (stopped_at_limit(session)) break;
+        if (stopped_at_limit(session)) return Settled::limit;
         if (session.ended()) {
             session.read(0);
-            typing.ended = true;
-            break;
+            return Settled::ended;
         }
         if (session.waiting()) {
+            // What was written before the read may still be on its way
+            // through the terminal.
             session.read(20);
-            if (stopped_at_limit(session)) break;
-            if (static_cast<std::size_t>(typing.lines_typed) == lines.size()) {
-                typing.waited_after_last_line = true;
-                break;
-            }
-            session.type_line(lines[static_cast<std::size_t>(typing.lines_typed++)]);
-            continue;
+            return stopped_at_limit(session) ? Settled::limit : Settled::waiting;
         }
         session.read(1);
     }
+}
+
+// Each line when the program waits for it; then as settle().
+Settled type_lines(process::TerminalSession& session, const std::vector<std::string>& lines, int& lines_typed) {
+    Settled settled;
+    while ((settled = settle(session)) == Settled::waiting && static_cast<std::size_t>(lines_typed) < lines.size())
+        session.type_line(lines[static_cast<std::size_t>(lines_typed++)]);
+    return settled;
+}
+
+// A line that a read skipping white space stops at, and that a program
+// which has what it asked for never reads.
+const std::string further_line = "0";
+
+// What `give_more` (typing into `session`, whose program waits) makes of
+// it; `echo` is what the terminal shows of what was typed, left out of the
+// screen.
+template <typename GiveMore>
+FollowUp follow_up(process::TerminalSession& session, const std::string& echo, GiveMore give_more) {
+    std::size_t typed_at = session.raw().size();
+    give_more();
+    FollowUp follow_up{.ended = settle(session) == Settled::ended, .screen = {}};
+    std::string raw = session.raw();
+    std::size_t shown = echo.empty() ? std::string::npos : raw.find(echo, typed_at);
+    if (shown != std::string::npos) raw.erase(shown, echo.size());
+    follow_up.screen = process::undo_terminal_line_ends(raw);
+    return follow_up;
+}
+
+}  // namespace
+
+Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
+                        const std::vector<std::string>& lines, bool follow_up_wait) try {
+    Typing typing;
+    process::TerminalSession session(command, terminal_setup(command, directory, limits));
+    Settled settled = type_lines(session, lines, typing.lines_typed);
+    typing.ended = settled == Settled::ended;
+    typing.waited_after_last_line = settled == Settled::waiting;
     typing.screen = session.screen();
     typing.stop = stop_of(session);
+    if (!typing.waited_after_last_line || !follow_up_wait) return typing;
+    typing.after_one_more_line = follow_up(session, further_line + "\r\n", [&] { session.type_line(further_line); });
+    if (typing.after_one_more_line.ended) return typing;
+    // The further line is in its input now: the end of the input is given
+    // to a run that has had the lines only.
+    try {
+        process::TerminalSession again(command, terminal_setup(command, directory, limits));
+        int lines_typed = 0;
+        if (type_lines(again, lines, lines_typed) == Settled::waiting)
+            typing.after_end_of_input = follow_up(again, "", [&] { again.end_input(); });
+    } catch (const process::CannotStart&) {
+        // Started once, it is judged by that run.
+    }
     return typing;
 } catch (const process::CannotStart&) {
     Typing typing;

@@ -73,19 +73,32 @@ struct Screen {
 Screen run_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
                        const std::string& expected_prompt);
 
+// What a program that waited for input after the last line did once given
+// more: whether it then ended by itself, and its whole screen as it would be
+// without what was typed after the last line.
+struct FollowUp {
+    bool ended = false;
+    std::string screen;
+};
+
 struct Typing {
     std::string screen;  // all the terminal showed, echo included, CR LF undone
     int lines_typed = 0;
     bool ended = false;                   // ended by itself
     bool waited_after_last_line = false;  // every line typed, then it waited for input again
     TerminalStop stop = {};
+    // Where it waited after the last line and it was to be followed up:
+    FollowUp after_one_more_line = {};  // given a further line, "0"
+    FollowUp after_end_of_input = {};   // where that did not end it: in a run of its own, its input closed (Ctrl-D)
 };
 
 // Types `lines` (each with its newline) as a person would: one at a time,
 // each when the program waits for input. After the last line it returns
-// when the program ends or waits for input again, or at a limit.
+// when the program ends or waits for input again, or at a limit; where it
+// waits and `follow_up_wait` says so, it is given more first (see Typing), each
+// run within `limits` as the rest.
 Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
-                        const std::vector<std::string>& lines);
+                        const std::vector<std::string>& lines, bool follow_up_wait = false);
 
 // A run at a terminal as an outcome, for what reads one: its screen as the
 // output, and the limit that stopped it.

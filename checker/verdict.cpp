@@ -82,8 +82,15 @@ constexpr BriefCause output_brief = [](const Judgement& judgement, const Outcome
 constexpr BriefCause prompt_brief = [](const Judgement&, const Outcome&, const Outcome&) {
     return std::string(": not shown in time");
 };
-constexpr BriefCause answer_brief = [](const Judgement&, const Outcome&, const Outcome&) {
-    return std::string(": answers only at end of input");
+// What a late answer's follow-up showed, in its cause.
+constexpr std::string_view trailing_skip_hint =
+    "likely a read that skips trailing white space, such as scanf(\"%d\\n\")";
+constexpr std::string_view end_of_input_hint = "it reads until the end of the input (Ctrl-D) before answering";
+constexpr BriefCause answer_brief = [](const Judgement& judgement, const Outcome&, const Outcome&) {
+    if (judgement.cause.find(end_of_input_hint) != std::string::npos)
+        return std::string(": answers only at end of input");
+    if (judgement.cause.find(trailing_skip_hint) != std::string::npos) return std::string(": waits for one more line");
+    return std::string(": waits for more input");
 };
 
 struct VerdictNames {
@@ -186,6 +193,17 @@ Judgement time_limit(const Outcome& actual) {
     return {Verdict::time_limit, limit + (actual.waiting_for_input ? "waiting for input" : "still computing")};
 }
 
+// What the candidate's answer once given more says of its late one: given
+// a further line, a read that skips white space stops and has its number;
+// a program that reads its whole input answers only at its end.
+std::string late_answer_cause(const Prompt& prompt) {
+    auto answered = [&](const FollowUp& follow_up) { return follow_up.ended && follow_up.screen == prompt.answer; };
+    std::string cause = "it waited for more input";
+    if (answered(prompt.typing.after_one_more_line)) return cause + "; " + std::string(trailing_skip_hint);
+    if (answered(prompt.typing.after_end_of_input)) return cause + "; " + std::string(end_of_input_hint);
+    return cause;
+}
+
 }  // namespace
 
 Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules) {
@@ -246,9 +264,7 @@ Judgement judge_at_terminal(const Prompt& prompt) {
     const Typing& typing = prompt.typing;
     if (is_time_limit(typing.stop.stop)) return time_limit(outcome_at_terminal(typing.screen, typing.stop));
     if (typing.stop.stop == Stop::output_limit) return {Verdict::output_limit, "the candidate went past the limit"};
-    if (!typing.ended && typing.waited_after_last_line)
-        return {Verdict::answer_late,
-                "it waited for more input; likely a read that skips trailing white space, such as scanf(\"%d\\n\")"};
+    if (!typing.ended && typing.waited_after_last_line) return {Verdict::answer_late, late_answer_cause(prompt)};
     return {};
 }
 

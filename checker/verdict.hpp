@@ -50,6 +50,7 @@ struct Prompt {
     // ends without more: the candidate's terminal.
     bool answer_checked = false;
     Typing typing = {};
+    std::string answer = {};  // the suite's program's screen, typed the same lines
 };
 
 // What a case holds the candidate to.

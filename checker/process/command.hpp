@@ -18,6 +18,9 @@ struct File {
 struct Command {
     std::string path;               // resolved; empty if not found
     std::vector<std::string> argv;  // argv[0] as given
+    // A folder a sandboxed run sees too, read-only, where it is: the one
+    // that holds a candidate's files.
+    std::string folder_shown = {};
 };
 
 // Finds `name` as execvp would, on PATH unless it holds a slash.

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,6 +105,18 @@ void TerminalSession::type_line(const std::string& line) {
         if (raw_.size() >= echo.size()) from = std::max(from, raw_.size() - echo.size() + 1);
         read_piece(5);
     }
+}
+
+bool TerminalSession::end_input() {
+    // The program may have set another character, or none, for it.
+    termios settings{};
+    if (::tcgetattr(terminal_, &settings) != 0) return false;
+    cc_t end_of_file = settings.c_cc[VEOF];
+    if (end_of_file == _POSIX_VDISABLE) return false;
+    if (!type(std::string_view(reinterpret_cast<const char*>(&end_of_file), 1))) return false;
+    auto until = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < until && limit_ == Limit::none && !ended() && waiting_for_input(started_.pid)) read_piece(5);
+    return true;
 }
 
 bool TerminalSession::ended() {

@@ -39,6 +39,12 @@ public:
     // terminal has taken it, which its echo shows: until then a program
     // still blocked in its read has not been given the line yet.
     void type_line(const std::string& line);
+    // Types the terminal's end-of-file character (Ctrl-D as a rule), which
+    // at the start of a line gives the blocked read nothing: the program
+    // sees the end of its input, as of a file's. The terminal shows nothing
+    // of it, so it waits (a second at most) until the program has left
+    // that read or ended. Returns whether the character was typed.
+    bool end_input();
     // Whether it has ended by itself.
     bool ended();
     // Blocked reading the terminal, everything typed so far taken.

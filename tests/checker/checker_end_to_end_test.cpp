@@ -348,6 +348,43 @@ TEST(SuiteCheck, AnAnswerThatWaitsForMoreInputAtATerminalIsLateOnce) {
     EXPECT_EQ(correct.status, 0) << correct.output;
 }
 
+// Given more once it is late, what each way of reading shows: one more line
+// ends a read that skips white space, the end of the input (Ctrl-D) a read
+// of the whole input. Each source is even-digits-a's, the C one compiled by
+// suite-check with its fault on.
+TEST(SuiteCheck, ALateAnswerIsExplainedByWhatTheCandidateDidWhenGivenMore) {
+    std::string python = read_file(candidate("even-digits-a.py"));
+    const std::string line_by_line =
+        "for line in sys.stdin.buffer:\n    data += line\n    if data.strip():\n        break\n";
+    std::size_t loop = python.find(line_by_line);
+    ASSERT_NE(loop, std::string::npos);
+    struct LateCase {
+        const char* file;
+        std::string source;
+        const char* cause;
+    };
+    const LateCase cases[] = {
+        {"even-digits-a.c", "#define FAULT_TRAILING_SKIP\n" + read_file(candidate("even-digits-a.c")),
+         "likely a read that skips trailing white space, such as scanf(\"%d\\n\")"},
+        {"even-digits-a.py", python.replace(loop, line_by_line.size(), "data = sys.stdin.buffer.read()\n"),
+         "it reads until the end of the input (Ctrl-D) before answering"},
+    };
+    // In the build tree, which the sandbox shows the compiler and python3.
+    std::filesystem::path dir = std::filesystem::current_path() / ("late-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const LateCase& c : cases) {
+        std::ofstream(dir / c.file) << c.source;
+        Result late = suite_check({"even-digits-a", "--cases", "3", "--time-limit", "10", (dir / c.file).string()});
+        EXPECT_EQ(late.status, 1) << late.output;
+        EXPECT_NE(late.output.find("FAIL even-digits-a terminal: answer late: it waited for more input; " +
+                                   std::string(c.cause) + "\n"),
+                  std::string::npos)
+            << c.file << "\n"
+            << late.output;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // Balanced tags, each opened before it is closed: enough to tell a broken
 // writer from a working one without an XML library.
 bool well_formed(const std::string& xml, std::size_t& testcases, std::size_t& failures) {

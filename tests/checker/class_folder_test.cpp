@@ -171,6 +171,61 @@ TEST(ClassFolder, TakesOnlyRegularFilesReachedWithoutLeavingTheLearnersFolder) {
         EXPECT_EQ(file_text(copy.path()).value_or("").find(secret), std::string::npos) << copy.path();
 }
 
+// The names in a candidate's folder of copies.
+std::vector<std::string> beside(const ClassCandidate& candidate) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(candidate.copy.path.parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A candidate's copy lies among copies of its own learner's other regular
+// files, none reached through a link out, up to a count and a total size.
+TEST(ClassFolder, ALearnersOtherFilesLieBesideItsCandidatesAndNoOneElses) {
+    TemporaryFolder folder, copies;
+    const fs::path root = folder.path() / "class", ana = root / "ana", bora = root / "bora";
+    write_file(ana / "even-digits-a.py", "import helper\n");
+    write_file(ana / "helper.py", "print(224)\n");
+    write_file(ana / "greeting.sh", "echo cao\n");
+    fs::create_symlink("../bora/secret.py", ana / "stolen.py");
+    write_file(bora / "even-digits-a.py", "import secret\n");
+    write_file(bora / "secret.py", "print(-1)\n");
+    // Past the limits: one file too many, and two whose sizes together are too large.
+    const fs::path many = root / "many", large = root / "large";
+    write_file(many / "greeting.sh", "echo cao\n");
+    for (std::size_t i = 0; i <= files_beside_limit; ++i) write_file(many / ("file-" + std::to_string(1000 + i)), "");
+    write_file(large / "greeting.sh", "echo cao\n");
+    for (const char* name : {"half-a", "half-b"}) {
+        write_file(large / name, "");
+        fs::resize_file(large / name, bytes_beside_limit / 2 + 1);  // sparse
+    }
+
+    ClassFolder found = read_class(root, copies.path());
+    ASSERT_EQ(found.learners.size(), 4u);
+    const Learner &ana_read = found.learners[0], &bora_read = found.learners[1];
+    ASSERT_EQ(ana_read.candidates.size(), 2u);
+    for (const ClassCandidate& c : ana_read.candidates)
+        EXPECT_EQ(beside(c), (std::vector<std::string>{"even-digits-a.py", "greeting.sh", "helper.py"})) << c.file;
+    EXPECT_EQ(file_text(ana_read.candidates[0].copy.path.parent_path() / "helper.py"), "print(224)\n");
+    EXPECT_EQ(names_of(ana_read.skipped), (std::vector<std::string>{"helper.py: not named like a program of the suite",
+                                                                    "stolen.py: a link out of the learner's folder"}));
+    ASSERT_EQ(bora_read.candidates.size(), 1u);
+    EXPECT_EQ(beside(bora_read.candidates[0]), (std::vector<std::string>{"even-digits-a.py", "secret.py"}));
+
+    const Learner &large_read = found.learners[2], &many_read = found.learners[3];
+    EXPECT_EQ(names_of(large_read.skipped),
+              (std::vector<std::string>{"half-a: not named like a program of the suite",
+                                        "half-b: not named like a program of the suite; not beside the candidates: "
+                                        "more than 64 MiB together"}));
+    EXPECT_EQ(beside(large_read.candidates.at(0)), (std::vector<std::string>{"greeting.sh", "half-a"}));
+    const std::string last = "file-" + std::to_string(1000 + files_beside_limit);
+    EXPECT_EQ(names_of(many_read.skipped).back(), last +
+                                                      ": not named like a program of the suite; not beside the "
+                                                      "candidates: more than 64 files");
+    EXPECT_EQ(beside(many_read.candidates.at(0)).size(), files_beside_limit + 1);
+}
+
 // What `work` says, said as the user nobody when the test runs as root, for
 // whom every file is readable.
 std::string as_nobody(const std::function<std::string()>& work) {

@@ -157,4 +157,51 @@ TEST_F(HandedIn, OneFileIsTakenRelativeToItsOwnFolderToo) {
         << read(base / "stderr");
 }
 
+// Each learner's candidate sees its own folder's files beside it, read-only,
+// and nothing of another learner's: a Python module it imports, a header
+// its source includes. Each is even-digits-a, its work done by the file
+// beside it; a Python one answers wrongly where it sees what it must not.
+TEST(LearnersFolder, ACandidateUsesTheFilesBesideItAndSeesNoOneElses) {
+    const fs::path base = fs::current_path() / ("beside-" + std::to_string(::getpid())), folder = base / "class";
+    const std::string even_digits_py = read(fs::path(CANDIDATES) / "even-digits-a.py");
+    const fs::path bora_secret = folder / "bora" / "secret.txt";
+    auto looking_first = [&](const std::string& names) {
+        return "import os, sys\n"
+               "here = os.path.dirname(os.path.abspath(__file__))\n"
+               "seen = sorted(n for n in os.listdir(here) if n != '__pycache__')\n"
+               "reached = [p for p in [" +
+               quoted(bora_secret.string()) + ", " + quoted(folder.string()) +
+               "] if os.path.exists(p)]\n"
+               "written = os.access(here, os.W_OK) and os.getuid() != os.stat(here).st_uid\n"
+               "if seen != [" +
+               names + "] or reached or written:\n    print(seen, reached, written)\n    sys.exit(0)\nimport helper\n";
+    };
+    write(folder / "ana" / "even-digits-a.py", looking_first("'even-digits-a.py', 'helper.py'"));
+    write(folder / "ana" / "helper.py", even_digits_py);
+    fs::create_symlink("../bora/secret.txt", folder / "ana" / "stolen.py");
+    write(folder / "bora" / "even-digits-a.py", looking_first("'even-digits-a.py', 'helper.py', 'secret.txt'"));
+    write(folder / "bora" / "helper.py", even_digits_py);
+    write(bora_secret, "bora's\n");
+    write(folder / "cvita" / "even-digits-a.c", "#include \"whole.h\"\n");
+    write(folder / "cvita" / "whole.h", read(fs::path(CANDIDATES) / "even-digits-a.c"));
+
+    // Python's start-up on a loaded machine is no fault of the candidate's.
+    testing_support::ShellResult run =
+        shell(quoted(SUITE_CHECK) + " --class " + quoted(folder.string()) + " --cases 3 --time-limit 10 2>&1");
+    // One file, as a rerun names it, has the files of its own folder beside it too.
+    testing_support::ShellResult alone = shell(quoted(SUITE_CHECK) + " even-digits-a --cases 3 --time-limit 10 " +
+                                               quoted((folder / "ana" / "even-digits-a.py").string()) + " 2>&1");
+    fs::remove_all(base);
+    EXPECT_EQ(alone.status, 0) << alone.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::istringstream table(run.output.substr(run.output.rfind("\nlearner ") + 1));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(table, line) && !line.empty();) rows.push_back(line);
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"learner  even-digits-a", "ana      pass", "bora     pass", "cvita    pass"}))
+        << run.output;
+    EXPECT_NE(run.output.find("skipped ana/stolen.py: a link out of the learner's folder\n"), std::string::npos)
+        << run.output;
+}
+
 }  // namespace

@@ -121,4 +121,29 @@ TEST(Run, TypesALineAtATimeWhenTheProgramWaits) {
     EXPECT_EQ(typing.screen, "a? 1\nb? ");
 }
 
+// Where it waits after the last line: given one more, and, in a run of its
+// own, the end of its input; each screen as without what was typed after
+// the last line. A program that reads every line answers at the end only,
+// one that reads one more line answers after it.
+TEST(Run, FollowsUpAWaitAfterTheLastLine) {
+    struct FollowUpCase {
+        const char* script;
+        FollowUp after_one_more_line;
+        FollowUp after_end_of_input;
+    };
+    const FollowUpCase cases[] = {
+        {"read a; cat >/dev/null; echo \"$a\"", {.ended = false, .screen = "1\n"}, {.ended = true, .screen = "1\n1\n"}},
+        {"read a; read b; echo \"$a$b\"", {.ended = true, .screen = "1\n10\n"}, {}},
+    };
+    for (const FollowUpCase& c : cases) {
+        Typing typing = type_at_terminal(resolve({"sh", "-c", c.script}), "", {}, {"1"}, /*follow_up_wait=*/true);
+        EXPECT_TRUE(typing.waited_after_last_line) << c.script;
+        EXPECT_EQ(typing.screen, "1\n") << c.script;
+        EXPECT_EQ(typing.after_one_more_line.ended, c.after_one_more_line.ended) << c.script;
+        EXPECT_EQ(typing.after_one_more_line.screen, c.after_one_more_line.screen) << c.script;
+        EXPECT_EQ(typing.after_end_of_input.ended, c.after_end_of_input.ended) << c.script;
+        EXPECT_EQ(typing.after_end_of_input.screen, c.after_end_of_input.screen) << c.script;
+    }
+}
+
 }  // namespace

@@ -232,7 +232,16 @@ struct BriefCase {
 TEST(VerdictBrief, SaysTheCauseInAFewWords) {
     Prompt late;
     late.answer_checked = true;
-    late.typing = {.screen = "Unesi\n1\n", .lines_typed = 1, .waited_after_last_line = true};
+    late.answer = "Unesi\n1\n0\n";
+    late.typing = {.screen = "Unesi\n1\n",
+                   .lines_typed = 1,
+                   .waited_after_last_line = true,
+                   .after_end_of_input = {.ended = true, .screen = "Unesi\n1\n0\n"}};
+    Prompt late_by_a_line = late;
+    late_by_a_line.typing.after_end_of_input = {};
+    late_by_a_line.typing.after_one_more_line = {.ended = true, .screen = "Unesi\n1\n0\n"};
+    Prompt late_on = late;
+    late_on.typing.after_end_of_input = {};
     const BriefCase cases[] = {
         {"trailing space", answered, {.output = "0 \n"}, {}, "output: trailing space"},
         {"trailing space and status",
@@ -250,10 +259,51 @@ TEST(VerdictBrief, SaysTheCauseInAFewWords) {
         {"waiting", answered, {.stop = Stop::cpu_limit, .waiting_for_input = true}, {}, "time: waiting for input"},
         {"crash", answered, {.signal = 11, .stop = Stop::signalled}, {}, "crash: SIGSEGV"},
         {"late at a terminal", answered, answered, late, "late: answers only at end of input"},
+        {"late by a line", answered, answered, late_by_a_line, "late: waits for one more line"},
+        {"late on", answered, answered, late_on, "late: waits for more input"},
         {"pass", answered, answered, {}, "pass"},
     };
     for (const BriefCase& c : cases)
         EXPECT_EQ(verdict_brief(compare_runs(c.expected, c.actual, c.prompt), c.expected, c.actual), c.brief) << c.name;
+}
+
+// The cause of a late answer, from what the candidate did once given more:
+// only the suite's answer, and an end by itself, name one.
+TEST(Judge, ExplainsALateAnswerByWhatFollowedIt) {
+    const FollowUp none;
+    const FollowUp answered{.ended = true, .screen = "1234\n224\n"};
+    const FollowUp other_answer{.ended = true, .screen = "1234\n-1\n"};
+    const FollowUp answer_still_waiting{.ended = false, .screen = "1234\n224\n"};
+    struct LateCase {
+        const char* name;
+        FollowUp after_one_more_line;
+        FollowUp after_end_of_input;
+        const char* cause;
+    };
+    const LateCase cases[] = {
+        {"answers after one more line", answered, none,
+         "it waited for more input; likely a read that skips trailing white space, such as scanf(\"%d\\n\")"},
+        {"answers at the end of its input", none, answered,
+         "it waited for more input; it reads until the end of the input (Ctrl-D) before answering"},
+        {"the line first", answered, answered,
+         "it waited for more input; likely a read that skips trailing white space, such as scanf(\"%d\\n\")"},
+        {"another answer", other_answer, other_answer, "it waited for more input"},
+        {"answers, but waits on", answer_still_waiting, answer_still_waiting, "it waited for more input"},
+        {"nothing more", none, none, "it waited for more input"},
+    };
+    for (const LateCase& c : cases) {
+        Prompt prompt;
+        prompt.answer_checked = true;
+        prompt.answer = "1234\n224\n";
+        prompt.typing = {.screen = "1234\n",
+                         .lines_typed = 1,
+                         .waited_after_last_line = true,
+                         .after_one_more_line = c.after_one_more_line,
+                         .after_end_of_input = c.after_end_of_input};
+        Judgement judgement = judge_at_terminal(prompt);
+        EXPECT_EQ(verdict_name(judgement.verdict), "answer late") << c.name;
+        EXPECT_EQ(judgement.cause, c.cause) << c.name;
+    }
 }
 
 }  // namespace
