@@ -124,7 +124,11 @@ Learner read_learner_in(int folder, const fs::path& path, const std::string& nam
     if (!copies.empty()) {
         std::vector<std::string> taken;
         for (const ClassCandidate& c : learner.candidates) taken.push_back(c.file.filename().string());
-        note_passed_over(keep_files_beside(folder, path, taken, intake, copies), learner);
+        std::vector<SkippedFile> passed_over = keep_files_beside(folder, path, taken, intake, copies);
+        // Not judged is not unused: a candidate may import or read it.
+        for (SkippedFile& skipped : learner.skipped)
+            if (fs::is_regular_file(copies / skipped.file)) skipped.reason += "; beside the candidates for them to use";
+        note_passed_over(passed_over, learner);
     }
     std::sort(learner.candidates.begin(), learner.candidates.end(),
               [](const auto& a, const auto& b) { return catalog_index(a.program) < catalog_index(b.program); });

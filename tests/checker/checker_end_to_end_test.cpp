@@ -604,7 +604,8 @@ TEST(SuiteCheck, DirJudgesScriptsByTheirInterpreterAndNamesWhatItSkipped) {
     EXPECT_NE(run.output.find("\neven-digits-f "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("2 programs, "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("skipped " + dir +
-                              "/even-digits-b.txt: no language of the table has the extension .txt, and no #! line\n"),
+                              "/even-digits-b.txt: no language of the table has the extension .txt, and no #! line; "
+                              "beside the candidates for them to use\n"),
               std::string::npos)
         << run.output;
     std::size_t missing = run.output.find("no candidate in " + dir + " for 55 programs:");

@@ -77,14 +77,16 @@ TEST(ClassFolder, FindsEachLearnersCandidatesAndSaysWhyTheRestAreNot) {
                               "star-tree-b star-tree-b.py Python 3",
                               "grid-a grid-a as it is",
                           }));
+    const std::string kept_beside = "; beside the candidates for them to use";
     EXPECT_EQ(names_of(ana.skipped),
               (std::vector<std::string>{
-                  "diamond-a.txt: no language of the table has the extension .txt, and no #! line",
+                  "diamond-a.txt: no language of the table has the extension .txt, and no #! line" + kept_beside,
                   "even-digits-a.py: a second candidate for even-digits-a; even-digits-a.c "
-                  "is judged",
-                  "notes.md: not named like a program of the suite",
+                  "is judged" +
+                      kept_beside,
+                  "notes.md: not named like a program of the suite" + kept_beside,
                   "old: a folder, not a file",
-                  "run-zigzag-a: neither executable nor a script with a #! line",
+                  "run-zigzag-a: neither executable nor a script with a #! line" + kept_beside,
               }));
     EXPECT_TRUE(found.learners[1].candidates.empty());
     ASSERT_EQ(found.learners[2].candidates.size(), 1u);
@@ -208,16 +210,19 @@ TEST(ClassFolder, ALearnersOtherFilesLieBesideItsCandidatesAndNoOneElses) {
     for (const ClassCandidate& c : ana_read.candidates)
         EXPECT_EQ(beside(c), (std::vector<std::string>{"even-digits-a.py", "greeting.sh", "helper.py"})) << c.file;
     EXPECT_EQ(file_text(ana_read.candidates[0].copy.path.parent_path() / "helper.py"), "print(224)\n");
-    EXPECT_EQ(names_of(ana_read.skipped), (std::vector<std::string>{"helper.py: not named like a program of the suite",
-                                                                    "stolen.py: a link out of the learner's folder"}));
+    EXPECT_EQ(names_of(ana_read.skipped),
+              (std::vector<std::string>{
+                  "helper.py: not named like a program of the suite; beside the candidates for them to use",
+                  "stolen.py: a link out of the learner's folder"}));
     ASSERT_EQ(bora_read.candidates.size(), 1u);
     EXPECT_EQ(beside(bora_read.candidates[0]), (std::vector<std::string>{"even-digits-a.py", "secret.py"}));
 
     const Learner &large_read = found.learners[2], &many_read = found.learners[3];
     EXPECT_EQ(names_of(large_read.skipped),
-              (std::vector<std::string>{"half-a: not named like a program of the suite",
-                                        "half-b: not named like a program of the suite; not beside the candidates: "
-                                        "more than 64 MiB together"}));
+              (std::vector<std::string>{
+                  "half-a: not named like a program of the suite; beside the candidates for them to use",
+                  "half-b: not named like a program of the suite; not beside the candidates: "
+                  "more than 64 MiB together"}));
     EXPECT_EQ(beside(large_read.candidates.at(0)), (std::vector<std::string>{"greeting.sh", "half-a"}));
     const std::string last = "file-" + std::to_string(1000 + files_beside_limit);
     EXPECT_EQ(names_of(many_read.skipped).back(), last +
