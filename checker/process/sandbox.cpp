@@ -1,7 +1,7 @@
 // suite-check-sandbox [HIDDEN]...: started once per worker thread of
 // suite-check, with a SOCK_SEQPACKET socket and the thread's shared user,
 // network and UTS namespaces at the descriptors sandbox_protocol.hpp
-// names. It joins them, makes a mount
+// names, and its starter's process id in its environment. It joins them, makes a mount
 // namespace of its own and builds there, once, the read-only part of the
 // root the programs see, with the HIDDEN files (the suite's own programs)
 // out of sight. Then it serves runs: each request is one message, the
@@ -709,6 +709,9 @@ int main(int argc, char** argv) {
     using check::process::first_namespace_fd;
     using check::process::shared_namespace_count;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A starter that ended before the line above sends no signal.
+    const char* starter = getenv(check::process::starter_variable);
+    if (starter == nullptr || getppid() != static_cast<pid_t>(strtol(starter, nullptr, 10))) _exit(1);
     syscall(SYS_close_range, 7, ~0U, 0);
     signal(SIGPIPE, SIG_IGN);
     // A failure here is reported by each run, on its own descriptor.

@@ -173,11 +173,12 @@ public:
         std::vector<std::string> words{"suite-check-sandbox"};
         for (std::string& file : hidden_files()) words.push_back(std::move(file));
         std::vector<char*> argv = pointers(words);
-        char* no_environment[] = {nullptr};
+        std::string starter = std::string(starter_variable) + "=" + std::to_string(::getpid());
+        char* environment[] = {starter.data(), nullptr};
         int spawned;
         {
             std::shared_lock lock(descriptor_guard);
-            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), no_environment);
+            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environment);
         }
         posix_spawn_file_actions_destroy(&actions);
         for (int fd : high) ::close(fd);

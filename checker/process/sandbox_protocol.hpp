@@ -23,6 +23,10 @@ inline constexpr int request_socket_fd = 0;
 inline constexpr int first_namespace_fd = 3;
 inline constexpr const char* shared_namespace_names[] = {"user", "net", "uts"};
 inline constexpr int shared_namespace_count = 3;
+// The environment variable that gives the helper its starter's process id:
+// a starter that ended before the helper asked for its parent's death
+// signal is noticed by the helper's parent no longer being it.
+inline constexpr const char* starter_variable = "SUITE_CHECK_STARTER";
 
 // One run as the helper is asked for it. Its message carries, besides the
 // words, the descriptors: the record's, then 0-2 as given (those not

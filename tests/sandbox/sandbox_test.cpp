@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -519,6 +520,44 @@ TEST_F(Sandbox, KeepsTheSuitesInstalledProgramsOutOfReach) {
         EXPECT_EQ(statuses, "by-name 1\nby-path 1\nown-copy 0\n") << c.what << "\n" << text;
     }
     EXPECT_EQ(listing(), before);
+}
+
+// The helper as the client starts it, beside the test where as-nobody
+// copied both, else in the build's folder.
+std::string sandbox_helper() {
+    fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "suite-check-sandbox";
+    return fs::exists(beside) ? beside.string() : PROGRAM_DIR "/suite-check-sandbox";
+}
+
+// A judge that ends before its helper has asked for the parent's death
+// signal sends none: the helper finds its parent is not the starter it was
+// given and ends before it serves. Served, a closed request socket ends it
+// with 0.
+TEST(SandboxHelper, EndsAtOnceWhereItsStarterIsNotItsParent) {
+    struct Case {
+        std::string environment;
+        int status;
+    };
+    for (const Case& c : {Case{"SUITE_CHECK_STARTER=" + std::to_string(::getpid()), 0},
+                          Case{"SUITE_CHECK_STARTER=0", 1}, Case{"OTHER=1", 1}}) {
+        int sockets[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, sockets[1], 0);
+        std::string path = sandbox_helper(), variable = c.environment;
+        char* argv[] = {path.data(), nullptr};
+        char* environment[] = {variable.data(), nullptr};
+        pid_t pid;
+        ASSERT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environment), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(sockets[1]);
+        ::close(sockets[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << c.environment;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.environment;
+    }
 }
 
 }  // namespace
