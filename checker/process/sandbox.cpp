@@ -57,6 +57,7 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -79,6 +80,11 @@ constexpr const char* staging = "/sys";        // where the root is built, in ou
                                                // no program of a run lies under
 constexpr const char* box = "/sandbox";        // the writable tmpfs inside
 constexpr const char* work = "/sandbox/work";  // working directory and HOME
+// A small read-only tmpfs whose proc folder each run's /proc is mounted on,
+// over the run's before: unmounted together every `procs_a_holder` runs,
+// as each unmount waits for the kernel's grace period.
+constexpr const char* proc_holder = "/.proc";
+constexpr int procs_a_holder = 64;
 // What C, C++, Python and shell programs need to run.
 constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
 constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
@@ -132,11 +138,18 @@ unsigned long locked_flags(const char* path) {
     return info.f_flag & (ST_NOSUID | ST_NODEV | ST_NOEXEC | ST_NOATIME | ST_NODIRATIME | ST_RELATIME);
 }
 
-void bind_read_only(const std::string& source, const std::string& target) {
-    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        require(mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "bind " + source);
+bool try_bind_read_only(const std::string& source, const std::string& target) {
+    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0 &&
+        mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+        return false;
     unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY | MS_NOSUID | locked_flags(target.c_str());
-    require(mount(nullptr, target.c_str(), nullptr, flags, nullptr) == 0, "read-only " + source);
+    if (mount(nullptr, target.c_str(), nullptr, flags, nullptr) == 0) return true;
+    umount2(target.c_str(), MNT_DETACH);
+    return false;
+}
+
+void bind_read_only(const std::string& source, const std::string& target) {
+    require(try_bind_read_only(source, target), "bind read-only " + source);
 }
 
 void make_parents(const std::string& path) {
@@ -205,7 +218,9 @@ void build_system_root() {
     mkdir((root + box).c_str(), 0755);
     // /tmp is the writable tmpfs's own.
     require(symlink("sandbox/tmp", (root + "/tmp").c_str()) == 0, "link /tmp");
-    mkdir((root + "/proc").c_str(), 0555);
+    mkdir((root + proc_holder).c_str(), 0555);
+    mkdir((root + proc_holder + "/proc").c_str(), 0555);
+    require(symlink((proc_holder + 1 + std::string("/proc")).c_str(), (root + "/proc").c_str()) == 0, "link /proc");
 }
 
 // The suite's own programs that the system root would show: each is
@@ -269,6 +284,20 @@ void hide_programs(const std::vector<std::string>& paths) {
     require(rmdir(empty_folder.c_str()) == 0 && unlink(empty_file.c_str()) == 0, "remove the empty file");
 }
 
+// The system root's own tmpfs, writable where the root the runs see is
+// read-only: a copy of its mount that is in no namespace's tree.
+int writable_root = -1;
+
+// `target` under `staging`, as a path relative to writable_root.
+const char* in_writable_root(const std::string& target) {
+    return target.c_str() + std::string(staging).size() + 1;
+}
+
+// Whether a run sees `path` bound read-only in its root, with what it is.
+bool bound_in_root(const std::string& path, struct stat& info) {
+    return !path.empty() && path[0] == '/' && !under_system_path(path) && stat(path.c_str(), &info) == 0;
+}
+
 // The empty files and folders of the system root that a run's shown paths
 // are bound onto, made by the server before the run's copy of its mount
 // namespace and removed when the last run that needs them has ended, so
@@ -279,9 +308,8 @@ public:
     std::vector<std::string> make(const std::vector<std::string>& shown) {
         std::vector<std::string> made;
         for (const std::string& path : shown) {
-            if (path.empty() || path[0] != '/' || under_system_path(path) || path.starts_with("/tmp/")) continue;
             struct stat info;
-            if (stat(path.c_str(), &info) != 0) continue;
+            if (path.starts_with("/tmp/") || !bound_in_root(path, info)) continue;
             std::string target = std::string(staging) + path;
             for (std::size_t at = std::string(staging).size() + 1; (at = target.find('/', at)) != std::string::npos;
                  ++at)
@@ -294,7 +322,8 @@ public:
         for (auto at = held.rbegin(); at != held.rend(); ++at) {
             if (--users_[*at] > 0) continue;
             users_.erase(*at);
-            if (rmdir(at->c_str()) != 0) unlink(at->c_str());
+            if (unlinkat(writable_root, in_writable_root(*at), AT_REMOVEDIR) != 0)
+                unlinkat(writable_root, in_writable_root(*at), 0);
         }
     }
 
@@ -306,8 +335,8 @@ private:
             made.push_back(path);
             return;
         }
-        bool created = folder ? mkdir(path.c_str(), 0755) == 0 : [&] {
-            int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        bool created = folder ? mkdirat(writable_root, in_writable_root(path), 0755) == 0 : [&] {
+            int fd = openat(writable_root, in_writable_root(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (fd >= 0) close(fd);
             return fd >= 0;
         }();
@@ -318,25 +347,78 @@ private:
     std::map<std::string, int> users_;
 };
 
+std::string working_tmpfs_options(std::size_t size) {
+    return "size=" + std::to_string(size) + ",nr_inodes=4096,mode=0755";
+}
+
+bool mount_working_tmpfs(std::size_t size) {
+    std::string sandbox = std::string(staging) + box;
+    return mount("tmpfs", sandbox.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, working_tmpfs_options(size).c_str()) == 0;
+}
+
+// The working directory and /tmp on the working tmpfs, with the run's files.
+void make_working_folders(const Config& config) {
+    std::string root = staging;
+    umask(0);
+    require(mkdir((root + work).c_str(), 0777) == 0 && mkdir((root + box + "/tmp").c_str(), 01777) == 0,
+            "work folders");
+    umask(022);
+    for (std::size_t i = 0; i < config.files.size(); ++i)
+        write_file(root + work + "/" + config.files[i], first_file_fd + static_cast<int>(i));
+}
+
+// Removes everything in `folder`, never following a link; false where
+// something stays (a tree deeper than the descriptors left).
+bool remove_everything_in(int folder) {
+    int listing = dup(folder);
+    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0) close(listing);
+        return false;
+    }
+    bool removed = true;
+    while (dirent* entry = readdir(entries)) {
+        const char* name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0 || unlinkat(folder, name, 0) == 0) continue;
+        int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0 || !remove_everything_in(inner)) removed = false;
+        if (inner >= 0) close(inner);
+        if (unlinkat(folder, name, AT_REMOVEDIR) != 0) removed = false;
+    }
+    closedir(entries);
+    return removed;
+}
+
+// The kept working tmpfs as a fresh one would be: empty, its root's mode
+// and attributes as made. Where it cannot be emptied it is replaced; false
+// where that fails too.
+bool empty_working_tmpfs(std::size_t size) {
+    std::string sandbox = std::string(staging) + box;
+    int root = open(sandbox.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return false;
+    bool emptied = remove_everything_in(root) && fchmod(root, 0755) == 0;
+    char names[4096];
+    ssize_t length = flistxattr(root, names, sizeof names);
+    if (length < 0) emptied = false;
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(strlen(names + at)) + 1)
+        if (fremovexattr(root, names + at) != 0) emptied = false;
+    close(root);
+    return emptied || (umount2(sandbox.c_str(), MNT_DETACH) == 0 && mount_working_tmpfs(size));
+}
+
 // The run's own part of the root, in its copy of the server's mount
 // namespace: a fresh size-limited tmpfs for the working directory and
 // /tmp, the run's files, and the shown paths bound read-only.
 void build_run_root(const Config& config) {
     std::string root = staging;
     std::string sandbox = root + box;
-    std::string options = "size=" + std::to_string(config.file_size_bytes) + ",nr_inodes=4096,mode=0755";
-    require(mount("tmpfs", sandbox.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0, "work tmpfs");
-    umask(0);
-    require(mkdir((root + work).c_str(), 0777) == 0 && mkdir((sandbox + "/tmp").c_str(), 01777) == 0, "work folders");
-    umask(022);
-    for (std::size_t i = 0; i < config.files.size(); ++i)
-        write_file(root + work + "/" + config.files[i], first_file_fd + static_cast<int>(i));
+    require(mount_working_tmpfs(config.file_size_bytes), "work tmpfs");
+    make_working_folders(config);
     // /tmp links to the writable tmpfs's own; a path shown under it is
     // bound there, read-only.
     for (const std::string& path : config.shown) {
-        if (path.empty() || path[0] != '/' || under_system_path(path)) continue;
         struct stat info;
-        if (stat(path.c_str(), &info) != 0) continue;
+        if (!bound_in_root(path, info)) continue;
         std::string target = root + path;
         if (path.starts_with("/tmp/")) {
             target = sandbox + path;
@@ -353,15 +435,13 @@ void build_run_root(const Config& config) {
 }
 
 // Done by the init, which is the PID namespace's first process: its /proc,
-// then the new root. A chroot, not pivot_root: taking the old root away
-// would wait for the kernel to retire its mounts on every run, and no
-// program can leave the root, as none keeps a capability past exec nor a
-// descriptor from outside it.
+// then the root, read-only since the server made it. A chroot, not
+// pivot_root: taking the old root away would wait for the kernel to
+// retire its mounts on every run, and no program can leave the root, as
+// none keeps a capability past exec nor a descriptor from outside it.
 void enter_root() {
-    std::string root = staging;
-    require(mount("proc", (root + "/proc").c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0, "proc");
-    require(mount(nullptr, staging, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
-            "read-only root");
+    std::string proc = std::string(staging) + proc_holder + "/proc";
+    require(mount("proc", proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0, "proc");
     require(chdir(staging) == 0 && chroot(".") == 0 && chdir("/") == 0, "enter the root");
 }
 
@@ -591,10 +671,23 @@ private:
     }
 }
 
-// The run's process, forked by the server with the run's descriptors
-// received: they become 0-2, the report's 7 and the files' 8 on.
-[[noreturn]] void run(Config& config, const std::vector<int>& received) {
+// The server's pipe whose end each init of a kept root polls: it can tell
+// a server that went before the init asked for its parent's death signal.
+int server_alive[2] = {-1, -1};
+
+// The paths bound in the server's own root, kept while the runs that
+// follow show the same.
+std::vector<std::string> kept_targets;
+
+// The run's descriptors, as the server received them, become 0-2, the
+// report's 7 and the files' 8 on.
+void take_descriptors(Config& config, const std::vector<int>& received) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    close(requests_fd);
+    close(server_alive[1]);
+    int alive = fcntl(server_alive[0], F_DUPFD_CLOEXEC, 64);
+    close(server_alive[0]);
+    server_alive[0] = alive;
     for (const std::string& word : config.argv) config.exec_argv.push_back(const_cast<char*>(word.c_str()));
     config.exec_argv.push_back(nullptr);
     // Copied above the numbers given below, as the copies that follow are.
@@ -626,10 +719,9 @@ private:
         errno = setup_errno;
         fail(SandboxRecord::setup_failed, setup_error);
     }
-    // An IPC namespace of the run's own dies with it, and with it all the
-    // IPC it made.
-    require(unshare(CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWIPC) == 0, "unshare");
-    build_run_root(config);
+}
+
+char** program_environment(const Config& config) {
     static char path_variable[] = "PATH=/usr/local/bin:/usr/bin:/bin";
     static char home_variable[] = "HOME=/sandbox/work";
     static char lang_variable[] = "LANG=C.UTF-8";
@@ -637,11 +729,33 @@ private:
     static char no_leak_check[] = "ASAN_OPTIONS=detect_leaks=0";
     static char* environment[] = {path_variable, home_variable, lang_variable, nullptr, nullptr};
     if (config.sanitized) environment[3] = no_leak_check;
+    return environment;
+}
+
+// The init of a run in the server's kept root, cloned by the server into
+// a PID and IPC namespace of the run's own (the IPC namespace dies with
+// the run, and all the IPC it made with it).
+[[noreturn]] void run_in_kept_root(Config& config, const std::vector<int>& received) {
+    take_descriptors(config, received);
+    make_working_folders(config);
+    init(config, program_environment(config), server_alive[0]);
+}
+
+// The run's process where it gets a copy of the server's mount namespace:
+// it makes the run's root there, and the run's PID and IPC namespaces.
+[[noreturn]] void run(Config& config, const std::vector<int>& received) {
+    take_descriptors(config, received);
+    require(unshare(CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWIPC) == 0, "unshare");
+    // The kept root's paths are the runs' that showed them, not this one's.
+    for (const std::string& target : kept_targets) umount2(target.c_str(), MNT_DETACH);
+    build_run_root(config);
+    char** environment = program_environment(config);
     int alive[2];
     require(pipe2(alive, O_CLOEXEC) == 0, "pipe2");
     pid_t first = fork();
     if (first == 0) {
         close(alive[1]);
+        close(server_alive[0]);
         init(config, environment, alive[0]);
     }
     close(alive[0]);
@@ -703,6 +817,76 @@ void answer(pid_t pid, int pidfd) {
     }
 }
 
+// What the server keeps in its own mount namespace from one run to the
+// next, where each starts after the one before has ended: the working
+// tmpfs, emptied for each; the proc holder; the shown paths, bound until
+// a run shows others. A run in it costs no mount namespace of its own,
+// whose copy and teardown every run would wait on the kernel's mount lock
+// and grace period for.
+class KeptRoot {
+public:
+    // Readies the kept root for the run of `config`, whose runs before
+    // have all ended; false where the run needs a root of its own: a path
+    // shown under /tmp, which lies on the working tmpfs, or a mount that
+    // failed.
+    bool ready(const Config& config, MountPoints& mount_points) {
+        for (const std::string& path : config.shown)
+            if (path.starts_with("/tmp/")) return false;
+        if (!empty_working_tmpfs(config.file_size_bytes)) return false;
+        if (size_ != config.file_size_bytes) {
+            std::string sandbox = std::string(staging) + box;
+            std::string size = "size=" + std::to_string(config.file_size_bytes);
+            if (mount(nullptr, sandbox.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, size.c_str()) != 0)
+                return false;
+            size_ = config.file_size_bytes;
+        }
+        if ((procs_ == 0 || procs_ >= procs_a_holder) && !mount_proc_holder()) return false;
+        if (shown_ != config.shown) {
+            forget_shown(mount_points);
+            held_ = mount_points.make(config.shown);
+            for (const std::string& path : config.shown) {
+                struct stat info;
+                if (!bound_in_root(path, info)) continue;
+                std::string target = staging + path;
+                if (!try_bind_read_only(path, target)) {
+                    forget_shown(mount_points);
+                    return false;
+                }
+                kept_targets.push_back(target);
+            }
+            shown_ = config.shown;
+        }
+        ++procs_;
+        return true;
+    }
+
+private:
+    void forget_shown(MountPoints& mount_points) {
+        for (auto at = kept_targets.rbegin(); at != kept_targets.rend(); ++at) umount2(at->c_str(), MNT_DETACH);
+        kept_targets.clear();
+        mount_points.release(held_);
+        held_.clear();
+        shown_.clear();
+    }
+    // A fresh holder, the old one and every proc on it unmounted at once.
+    bool mount_proc_holder() {
+        std::string holder = std::string(staging) + proc_holder;
+        if (holder_mounted_) umount2(holder.c_str(), MNT_DETACH);
+        holder_mounted_ = mount("tmpfs", holder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                                "size=4k,nr_inodes=8,mode=0555") == 0;
+        procs_ = 0;
+        return holder_mounted_ && mkdir((holder + "/proc").c_str(), 0555) == 0 &&
+               mount(nullptr, holder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                     nullptr) == 0;
+    }
+
+    std::size_t size_ = 0;  // the working tmpfs's
+    int procs_ = 0;         // mounted on the holder's proc folder
+    bool holder_mounted_ = false;
+    std::vector<std::string> shown_;  // as the last run gave them
+    std::vector<std::string> held_;   // their mount points
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -722,20 +906,39 @@ int main(int argc, char** argv) {
         require(unshare(CLONE_NEWNS) == 0, "unshare");
         build_system_root();
         hide_programs(std::vector<std::string>(argv + 1, argv + argc));
+        writable_root = open_tree(AT_FDCWD, staging, OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC);
+        require(writable_root >= 0, "open_tree");
+        require(mount_working_tmpfs(1 << 20), "work tmpfs");
+        require(mount(nullptr, staging, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
+                "read-only root");
+        require(pipe2(server_alive, O_CLOEXEC) == 0, "pipe2");
     }
     preparing = false;
     for (int fd = first_namespace_fd; fd < first_namespace_fd + shared_namespace_count; ++fd) close(fd);
     MountPoints mount_points;
+    KeptRoot kept_root;
     std::map<pid_t, std::vector<std::string>> running;
     std::vector<std::string> words;
     std::vector<int> fds;
     while (receive(words, fds)) {
         Config config = parse(words);
+        bool kept = false;
+        if (setup_error.empty() && config.others_ended) {
+            // They have ended for suite-check: their processes end now, if
+            // they have not, and none of them writes in the kept root after.
+            for (auto& [pid, held] : running) {
+                waitpid(pid, nullptr, 0);
+                mount_points.release(held);
+            }
+            running.clear();
+            kept = kept_root.ready(config, mount_points);
+        }
         std::vector<std::string> held =
-            setup_error.empty() ? mount_points.make(config.shown) : std::vector<std::string>{};
-        pid_t pid = fork();
+            setup_error.empty() && !kept ? mount_points.make(config.shown) : std::vector<std::string>{};
+        pid_t pid =
+            kept ? static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWIPC | SIGCHLD, 0, 0, 0, 0)) : fork();
         if (pid == 0) {
-            close(requests_fd);
+            if (kept) run_in_kept_root(config, fds);
             run(config, fds);
         }
         for (int fd : fds) close(fd);

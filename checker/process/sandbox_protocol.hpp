@@ -42,6 +42,9 @@ struct SandboxRequest {
     std::size_t stack_bytes = 0;
     bool terminal = false;
     bool sanitized = false;  // built with AddressSanitizer
+    // Every run this server started before has ended: it may run this one
+    // in the working folder and mounts it keeps from run to run.
+    bool others_ended = false;
     bool closed[3] = {false, false, false};
     std::vector<std::string> shown = {};  // paths the run sees, read-only
     std::vector<std::string> files = {};  // the names of the working directory's files
@@ -73,7 +76,8 @@ struct Flag {
     bool SandboxRequest::*field;
 };
 inline constexpr Flag flags[] = {{"--terminal", &SandboxRequest::terminal},
-                                 {"--sanitized", &SandboxRequest::sanitized}};
+                                 {"--sanitized", &SandboxRequest::sanitized},
+                                 {"--others-ended", &SandboxRequest::others_ended}};
 
 struct List {
     const char* word;

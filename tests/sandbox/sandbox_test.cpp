@@ -120,6 +120,17 @@ TEST_F(Sandbox, LeavesNothingInDevForTheNextRun) {
     EXPECT_EQ(shell("test -e /dev/left-by-a-run && echo seen || echo none").output, "none\n");
 }
 
+// The next run on the same worker (this thread's) finds the working
+// folder and /tmp as fresh: none of the files, folders it may not enter,
+// fifos and links the run before left, nor the modes it changed.
+TEST_F(Sandbox, LeavesNothingInItsFoldersForTheNextRun) {
+    shell(
+        "echo left > left; mkdir -p deep/er; echo left > deep/er/file; chmod 0 deep; mkfifo fifo; "
+        "ln -s /etc/passwd link; echo left > /tmp/left; mkdir /tmp/folder; chmod 700 /sandbox . 2>/dev/null");
+    EXPECT_EQ(shell("ls -A /sandbox . /tmp/; stat -c %a /sandbox . /tmp/").output,
+              ".:\n\n/sandbox:\ntmp\nwork\n\n/tmp/:\n755\n777\n1777\n");
+}
+
 // A program built with AddressSanitizer runs without an address-space
 // limit, and still within the run's memory budget.
 TEST_F(Sandbox, HoldsASanitizedProgramToTheMemoryBudget) {
