@@ -347,6 +347,22 @@ private:
     std::map<std::string, int> users_;
 };
 
+// Where the run sees `path`, which is `info`. /tmp links to the working
+// tmpfs's own, so a path shown under it is bound there, on a mount point
+// made here; the others' the server made.
+std::string shown_target(const std::string& path, const struct stat& info) {
+    if (!path.starts_with("/tmp/")) return staging + path;
+    std::string target = std::string(staging) + box + path;
+    make_parents(target);
+    if (S_ISDIR(info.st_mode)) {
+        mkdir(target.c_str(), 0755);
+    } else {
+        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) close(fd);
+    }
+    return target;
+}
+
 std::string working_tmpfs_options(std::size_t size) {
     return "size=" + std::to_string(size) + ",nr_inodes=4096,mode=0755";
 }
@@ -359,17 +375,22 @@ bool mount_working_tmpfs(std::size_t size) {
 // The working directory and /tmp on the working tmpfs, with the run's files.
 void make_working_folders(const Config& config) {
     std::string root = staging;
+    std::string tmp = root + box + "/tmp";
     umask(0);
-    require(mkdir((root + work).c_str(), 0777) == 0 && mkdir((root + box + "/tmp").c_str(), 01777) == 0,
+    // /tmp is there already where it holds the mount points of kept paths.
+    require(mkdir((root + work).c_str(), 0777) == 0 &&
+                (mkdir(tmp.c_str(), 01777) == 0 || (errno == EEXIST && chmod(tmp.c_str(), 01777) == 0)),
             "work folders");
     umask(022);
     for (std::size_t i = 0; i < config.files.size(); ++i)
         write_file(root + work + "/" + config.files[i], first_file_fd + static_cast<int>(i));
 }
 
-// Removes everything in `folder`, never following a link; false where
-// something stays (a tree deeper than the descriptors left).
-bool remove_everything_in(int folder) {
+// Removes everything in `folder` that lies on `device`, never following a
+// link: what is not (the kept paths bound under /tmp) stays, with the
+// folders that hold it. False where more stays (a tree deeper than the
+// descriptors left); `kept` says whether anything stays.
+bool remove_everything_in(int folder, dev_t device, bool& kept) {
     int listing = dup(folder);
     DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
     if (!entries) {
@@ -379,11 +400,21 @@ bool remove_everything_in(int folder) {
     bool removed = true;
     while (dirent* entry = readdir(entries)) {
         const char* name = entry->d_name;
-        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0 || unlinkat(folder, name, 0) == 0) continue;
+        struct stat info;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev != device) {
+            kept = true;
+            continue;
+        }
+        if (unlinkat(folder, name, 0) == 0) continue;
+        bool kept_inside = false;
         int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (inner < 0 || !remove_everything_in(inner)) removed = false;
+        if (inner < 0 || !remove_everything_in(inner, device, kept_inside)) removed = false;
         if (inner >= 0) close(inner);
-        if (unlinkat(folder, name, AT_REMOVEDIR) != 0) removed = false;
+        if (kept_inside)
+            kept = true;
+        else if (unlinkat(folder, name, AT_REMOVEDIR) != 0)
+            removed = false;
     }
     closedir(entries);
     return removed;
@@ -396,7 +427,9 @@ bool empty_working_tmpfs(std::size_t size) {
     std::string sandbox = std::string(staging) + box;
     int root = open(sandbox.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root < 0) return false;
-    bool emptied = remove_everything_in(root) && fchmod(root, 0755) == 0;
+    struct stat info;
+    bool kept = false;
+    bool emptied = fstat(root, &info) == 0 && remove_everything_in(root, info.st_dev, kept) && fchmod(root, 0755) == 0;
     char names[4096];
     ssize_t length = flistxattr(root, names, sizeof names);
     if (length < 0) emptied = false;
@@ -414,23 +447,9 @@ void build_run_root(const Config& config) {
     std::string sandbox = root + box;
     require(mount_working_tmpfs(config.file_size_bytes), "work tmpfs");
     make_working_folders(config);
-    // /tmp links to the writable tmpfs's own; a path shown under it is
-    // bound there, read-only.
     for (const std::string& path : config.shown) {
         struct stat info;
-        if (!bound_in_root(path, info)) continue;
-        std::string target = root + path;
-        if (path.starts_with("/tmp/")) {
-            target = sandbox + path;
-            make_parents(target);
-            if (S_ISDIR(info.st_mode)) {
-                mkdir(target.c_str(), 0755);
-            } else {
-                int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-                if (fd >= 0) close(fd);
-            }
-        }
-        bind_read_only(path, target);
+        if (bound_in_root(path, info)) bind_read_only(path, shown_target(path, info));
     }
 }
 
@@ -826,12 +845,12 @@ void answer(pid_t pid, int pidfd) {
 class KeptRoot {
 public:
     // Readies the kept root for the run of `config`, whose runs before
-    // have all ended; false where the run needs a root of its own: a path
-    // shown under /tmp, which lies on the working tmpfs, or a mount that
-    // failed.
+    // have all ended; false where the run needs a root of its own, where a
+    // mount failed.
     bool ready(const Config& config, MountPoints& mount_points) {
-        for (const std::string& path : config.shown)
-            if (path.starts_with("/tmp/")) return false;
+        bool shown_changed = shown_ != config.shown;
+        // Unbound first: the mount points under /tmp go with the rest.
+        if (shown_changed) forget_shown(mount_points);
         if (!empty_working_tmpfs(config.file_size_bytes)) return false;
         if (size_ != config.file_size_bytes) {
             std::string sandbox = std::string(staging) + box;
@@ -841,13 +860,12 @@ public:
             size_ = config.file_size_bytes;
         }
         if ((procs_ == 0 || procs_ >= procs_a_holder) && !mount_proc_holder()) return false;
-        if (shown_ != config.shown) {
-            forget_shown(mount_points);
+        if (shown_changed) {
             held_ = mount_points.make(config.shown);
             for (const std::string& path : config.shown) {
                 struct stat info;
                 if (!bound_in_root(path, info)) continue;
-                std::string target = staging + path;
+                std::string target = shown_target(path, info);
                 if (!try_bind_read_only(path, target)) {
                     forget_shown(mount_points);
                     return false;
