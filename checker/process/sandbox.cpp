@@ -92,6 +92,7 @@ constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
 struct Config : SandboxRequest {
     std::vector<char*> exec_argv;  // argv's own characters, for exec: made where the config stays put
     int program_fd = -1;           // the program, when it is one of the hidden ones
+    int binary_fd = -1;            // the program, when the kept root starts it unbound
 };
 
 constexpr int first_file_fd = 8;
@@ -518,8 +519,14 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
 
 // In the program's process, between vfork and exec: system calls only.
 [[noreturn]] void become_program(const Config& config, char** environment) {
-    require(setsid() >= 0, "setsid");
-    if (config.terminal) require(ioctl(0, TIOCSCTTY, 0) == 0, "controlling terminal");
+    // A session of its own only where it needs its terminal: each new
+    // session is a scheduling group the kernel makes on every CPU. The
+    // server's session has no terminal; a group of its own keeps the
+    // program's signals to its group within the run.
+    if (config.terminal)
+        require(setsid() >= 0 && ioctl(0, TIOCSCTTY, 0) == 0, "controlling terminal");
+    else
+        require(setpgid(0, 0) == 0, "setpgid");
     for (int fd = 0; fd < 3; ++fd)
         if (config.closed[fd]) close(fd);
     // The report's descriptor stays for an exec that fails, and the
@@ -715,6 +722,9 @@ void take_descriptors(Config& config, const std::vector<int>& received) {
         for (const HiddenProgram& hidden : hidden_programs)
             if (hidden.device == program.st_dev && hidden.inode == program.st_ino)
                 config.program_fd = fcntl(hidden.fd, F_DUPFD_CLOEXEC, 64);
+    if (config.program_fd < 0 && config.binary_fd >= 0)
+        config.program_fd = fcntl(config.binary_fd, F_DUPFD_CLOEXEC, 64);
+    if (config.binary_fd >= 0) close(config.binary_fd);
     // Each is copied above every target number first, so no dup2
     // overwrites a later one's source.
     std::vector<int> high;
@@ -836,6 +846,27 @@ void answer(pid_t pid, int pidfd) {
     }
 }
 
+// An executable program (not a script, whose interpreter needs its path)
+// is started from a descriptor in the kept root, unbound: the suite's own
+// and the candidate's alternate on a worker, and each change of the shown
+// paths costs an unmount. Takes it from `config.shown`.
+void start_unbound(Config& config) {
+    int fd = open(config.path.c_str(), O_RDONLY | O_CLOEXEC);
+    char magic[4];
+    struct stat info;
+    if (fd < 0) return;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pread(fd, magic, 4, 0) == 4 &&
+        memcmp(magic,
+               "\x7f"
+               "ELF",
+               4) == 0) {
+        config.binary_fd = fd;
+        std::erase(config.shown, config.path);
+        return;
+    }
+    close(fd);
+}
+
 // What the server keeps in its own mount namespace from one run to the
 // next, where each starts after the one before has ended: the working
 // tmpfs, emptied for each; the proc holder; the shown paths, bound until
@@ -914,6 +945,8 @@ int main(int argc, char** argv) {
     // A starter that ended before the line above sends no signal.
     const char* starter = getenv(check::process::starter_variable);
     if (starter == nullptr || getppid() != static_cast<pid_t>(strtol(starter, nullptr, 10))) _exit(1);
+    // Away from suite-check's terminal, which no run may open as /dev/tty.
+    setsid();
     syscall(SYS_close_range, 7, ~0U, 0);
     signal(SIGPIPE, SIG_IGN);
     // A failure here is reported by each run, on its own descriptor.
@@ -949,6 +982,7 @@ int main(int argc, char** argv) {
                 mount_points.release(held);
             }
             running.clear();
+            start_unbound(config);
             kept = kept_root.ready(config, mount_points);
         }
         std::vector<std::string> held =
@@ -960,6 +994,7 @@ int main(int argc, char** argv) {
             run(config, fds);
         }
         for (int fd : fds) close(fd);
+        if (config.binary_fd >= 0) close(config.binary_fd);
         int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
         answer(pid > 0 ? pid : -errno, pidfd);
         if (pidfd >= 0) close(pidfd);
