@@ -1,17 +1,20 @@
 // suite-check-sandbox [HIDDEN]...: started once per worker thread of
 // suite-check, with a SOCK_SEQPACKET socket and the thread's shared user,
 // network and UTS namespaces at the descriptors sandbox_protocol.hpp
-// names, and its starter's process id in its environment. It joins them, makes a mount
-// namespace of its own and builds there, once, the read-only part of the
-// root the programs see, with the HIDDEN files (the suite's own programs)
-// out of sight. Then it serves runs: each request is one message, the
-// run's words (sandbox_protocol.hpp) with its descriptors (the report's, then 0-2 as
-// given, then each file's contents). For each it forks a process that
-// makes a mount, PID and IPC namespace of its own (the mount namespace a
-// copy of the prepared one), adds the run's working directory and files,
-// and starts the namespace's init, which starts the program, holds the
-// run to its memory budget and reports its end on the report's
-// descriptor. The answer is the process's id and a pidfd of it.
+// names, and its starter's process id in its environment. It joins them,
+// makes a mount namespace of its own and builds there, once, the root the
+// programs see, read-only, with the HIDDEN files (the suite's own
+// programs) out of sight, and the working tmpfs. Then it serves runs:
+// each request is one message, the run's words (sandbox_protocol.hpp) with
+// its descriptors (the report's, then 0-2 as given, then each file's
+// contents). A run whose runs before have all ended runs in that root
+// (KeptRoot): the server empties the working tmpfs and binds what the
+// run is shown, and clones the run's init into a PID and IPC namespace of
+// its own. Any other forks a process that makes a copy of the mount
+// namespace, with a fresh working tmpfs, and the init's namespaces. The
+// init adds the run's files, starts the program, holds the run to its
+// memory budget and reports its end on the report's descriptor. The
+// answer is the id of the server's child and a pidfd of it.
 //
 // What a run holds outside its memory budget, the resident memory of its
 // processes: memory no process maps. Memory files, System V shared
