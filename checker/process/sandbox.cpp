@@ -559,8 +559,8 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
         require(setresgid(gid, gid, gid) == 0, "setresgid");
         require(setresuid(uid, uid, uid) == 0, "setresuid");
     }
+    // The system call filter it has from the server, which set it once.
     require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "no new privileges");
-    filter_system_calls();
     if (config.program_fd >= 0)
         execveat(config.program_fd, "", config.exec_argv.data(), environment, AT_EMPTY_PATH);
     else
@@ -878,6 +878,8 @@ void start_unbound(Config& config) {
 // and grace period for.
 class KeptRoot {
 public:
+    static constexpr std::size_t first_size = 1 << 20;  // of the working tmpfs, until a run asks for its own
+
     // Readies the kept root for the run of `config`, whose runs before
     // have all ended; false where the run needs a root of its own, where a
     // mount failed.
@@ -885,7 +887,9 @@ public:
         bool shown_changed = shown_ != config.shown;
         // Unbound first: the mount points under /tmp go with the rest.
         if (shown_changed) forget_shown(mount_points);
-        if (!empty_working_tmpfs(config.file_size_bytes)) return false;
+        bool emptied = emptied_ && !shown_changed;
+        emptied_ = false;
+        if (!emptied && !empty_working_tmpfs(size_)) return false;
         if (size_ != config.file_size_bytes) {
             std::string sandbox = std::string(staging) + box;
             std::string size = "size=" + std::to_string(config.file_size_bytes);
@@ -912,6 +916,9 @@ public:
         return true;
     }
 
+    // After the last run's init has ended, and with it every process of the run.
+    void empty_ahead() { emptied_ = empty_working_tmpfs(size_); }
+
 private:
     void forget_shown(MountPoints& mount_points) {
         for (auto at = kept_targets.rbegin(); at != kept_targets.rend(); ++at) umount2(at->c_str(), MNT_DETACH);
@@ -932,8 +939,9 @@ private:
                      nullptr) == 0;
     }
 
-    std::size_t size_ = 0;  // the working tmpfs's
-    int procs_ = 0;         // mounted on the holder's proc folder
+    std::size_t size_ = first_size;  // the working tmpfs's
+    bool emptied_ = false;           // since the last run in it
+    int procs_ = 0;                  // mounted on the holder's proc folder
     bool holder_mounted_ = false;
     std::vector<std::string> shown_;  // as the last run gave them
     std::vector<std::string> held_;   // their mount points
@@ -962,10 +970,13 @@ int main(int argc, char** argv) {
         hide_programs(std::vector<std::string>(argv + 1, argv + argc));
         writable_root = open_tree(AT_FDCWD, staging, OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC);
         require(writable_root >= 0, "open_tree");
-        require(mount_working_tmpfs(1 << 20), "work tmpfs");
+        require(mount_working_tmpfs(KeptRoot::first_size), "work tmpfs");
         require(mount(nullptr, staging, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
                 "read-only root");
         require(pipe2(server_alive, O_CLOEXEC) == 0, "pipe2");
+        // Inherited by every run's processes; the server itself makes none
+        // of the calls it refuses.
+        filter_system_calls();
     }
     preparing = false;
     for (int fd = first_namespace_fd; fd < first_namespace_fd + shared_namespace_count; ++fd) close(fd);
@@ -974,7 +985,28 @@ int main(int argc, char** argv) {
     std::map<pid_t, std::vector<std::string>> running;
     std::vector<std::string> words;
     std::vector<int> fds;
-    while (receive(words, fds)) {
+    // The init of the last run in the kept root, while it runs: when it
+    // ends, the working tmpfs is emptied for the next run then, while
+    // suite-check looks at the run's result, rather than once it is asked.
+    pid_t kept_init = -1;
+    int kept_init_fd = -1;
+    for (;;) {
+        if (kept_init_fd >= 0) {
+            pollfd waits[2] = {{requests_fd, POLLIN, 0}, {kept_init_fd, POLLIN, 0}};
+            if (poll(waits, 2, -1) < 0) continue;
+            if (waits[1].revents != 0) {
+                // By its pidfd: reaped already, its id may be another's now.
+                siginfo_t ended{};
+                if (waitid(P_PIDFD, static_cast<id_t>(kept_init_fd), &ended, WEXITED | WNOHANG) == 0 &&
+                    ended.si_pid != 0)
+                    running.erase(kept_init);
+                close(kept_init_fd);
+                kept_init_fd = -1;
+                kept_root.empty_ahead();
+            }
+            if (waits[0].revents == 0) continue;
+        }
+        if (!receive(words, fds)) break;
         Config config = parse(words);
         bool kept = false;
         if (setup_error.empty() && config.others_ended) {
@@ -1000,7 +1032,13 @@ int main(int argc, char** argv) {
         if (config.binary_fd >= 0) close(config.binary_fd);
         int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
         answer(pid > 0 ? pid : -errno, pidfd);
-        if (pidfd >= 0) close(pidfd);
+        if (kept && pidfd >= 0) {
+            if (kept_init_fd >= 0) close(kept_init_fd);
+            kept_init = pid;
+            kept_init_fd = pidfd;
+        } else if (pidfd >= 0) {
+            close(pidfd);
+        }
         if (pid > 0)
             running[pid] = std::move(held);
         else
