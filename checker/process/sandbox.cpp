@@ -1,17 +1,20 @@
 // suite-check-sandbox [HIDDEN]...: started once per worker thread of
 // suite-check, with a SOCK_SEQPACKET socket and the thread's shared user,
 // network and UTS namespaces at the descriptors sandbox_protocol.hpp
-// names. It joins them, makes a mount
-// namespace of its own and builds there, once, the read-only part of the
-// root the programs see, with the HIDDEN files (the suite's own programs)
-// out of sight. Then it serves runs: each request is one message, the
-// run's words (sandbox_protocol.hpp) with its descriptors (the report's, then 0-2 as
-// given, then each file's contents). For each it forks a process that
-// makes a mount, PID and IPC namespace of its own (the mount namespace a
-// copy of the prepared one), adds the run's working directory and files,
-// and starts the namespace's init, which starts the program, holds the
-// run to its memory budget and reports its end on the report's
-// descriptor. The answer is the process's id and a pidfd of it.
+// names, and its starter's process id in its environment. It joins them,
+// makes a mount namespace of its own and builds there, once, the root the
+// programs see, read-only, with the HIDDEN files (the suite's own
+// programs) out of sight, and the working tmpfs. Then it serves runs:
+// each request is one message, the run's words (sandbox_protocol.hpp) with
+// its descriptors (the report's, then 0-2 as given, then each file's
+// contents). A run whose runs before have all ended runs in that root
+// (KeptRoot): the server empties the working tmpfs and binds what the
+// run is shown, and clones the run's init into a PID and IPC namespace of
+// its own. Any other forks a process that makes a copy of the mount
+// namespace, with a fresh working tmpfs, and the init's namespaces. The
+// init adds the run's files, starts the program, holds the run to its
+// memory budget and reports its end on the report's descriptor. The
+// answer is the id of the server's child and a pidfd of it.
 //
 // What a run holds outside its memory budget, the resident memory of its
 // processes: memory no process maps. Memory files, System V shared
@@ -57,6 +60,7 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -79,6 +83,11 @@ constexpr const char* staging = "/sys";        // where the root is built, in ou
                                                // no program of a run lies under
 constexpr const char* box = "/sandbox";        // the writable tmpfs inside
 constexpr const char* work = "/sandbox/work";  // working directory and HOME
+// A small read-only tmpfs whose proc folder each run's /proc is mounted on,
+// over the run's before: unmounted together every `procs_a_holder` runs,
+// as each unmount waits for the kernel's grace period.
+constexpr const char* proc_holder = "/.proc";
+constexpr int procs_a_holder = 64;
 // What C, C++, Python and shell programs need to run.
 constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
 constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
@@ -86,6 +95,7 @@ constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
 struct Config : SandboxRequest {
     std::vector<char*> exec_argv;  // argv's own characters, for exec: made where the config stays put
     int program_fd = -1;           // the program, when it is one of the hidden ones
+    int binary_fd = -1;            // the program, when the kept root starts it unbound
 };
 
 constexpr int first_file_fd = 8;
@@ -132,11 +142,18 @@ unsigned long locked_flags(const char* path) {
     return info.f_flag & (ST_NOSUID | ST_NODEV | ST_NOEXEC | ST_NOATIME | ST_NODIRATIME | ST_RELATIME);
 }
 
-void bind_read_only(const std::string& source, const std::string& target) {
-    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        require(mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "bind " + source);
+bool try_bind_read_only(const std::string& source, const std::string& target) {
+    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0 &&
+        mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+        return false;
     unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY | MS_NOSUID | locked_flags(target.c_str());
-    require(mount(nullptr, target.c_str(), nullptr, flags, nullptr) == 0, "read-only " + source);
+    if (mount(nullptr, target.c_str(), nullptr, flags, nullptr) == 0) return true;
+    umount2(target.c_str(), MNT_DETACH);
+    return false;
+}
+
+void bind_read_only(const std::string& source, const std::string& target) {
+    require(try_bind_read_only(source, target), "bind read-only " + source);
 }
 
 void make_parents(const std::string& path) {
@@ -205,7 +222,9 @@ void build_system_root() {
     mkdir((root + box).c_str(), 0755);
     // /tmp is the writable tmpfs's own.
     require(symlink("sandbox/tmp", (root + "/tmp").c_str()) == 0, "link /tmp");
-    mkdir((root + "/proc").c_str(), 0555);
+    mkdir((root + proc_holder).c_str(), 0555);
+    mkdir((root + proc_holder + "/proc").c_str(), 0555);
+    require(symlink((proc_holder + 1 + std::string("/proc")).c_str(), (root + "/proc").c_str()) == 0, "link /proc");
 }
 
 // The suite's own programs that the system root would show: each is
@@ -269,6 +288,20 @@ void hide_programs(const std::vector<std::string>& paths) {
     require(rmdir(empty_folder.c_str()) == 0 && unlink(empty_file.c_str()) == 0, "remove the empty file");
 }
 
+// The system root's own tmpfs, writable where the root the runs see is
+// read-only: a copy of its mount that is in no namespace's tree.
+int writable_root = -1;
+
+// `target` under `staging`, as a path relative to writable_root.
+const char* in_writable_root(const std::string& target) {
+    return target.c_str() + std::string(staging).size() + 1;
+}
+
+// Whether a run sees `path` bound read-only in its root, with what it is.
+bool bound_in_root(const std::string& path, struct stat& info) {
+    return !path.empty() && path[0] == '/' && !under_system_path(path) && stat(path.c_str(), &info) == 0;
+}
+
 // The empty files and folders of the system root that a run's shown paths
 // are bound onto, made by the server before the run's copy of its mount
 // namespace and removed when the last run that needs them has ended, so
@@ -279,9 +312,8 @@ public:
     std::vector<std::string> make(const std::vector<std::string>& shown) {
         std::vector<std::string> made;
         for (const std::string& path : shown) {
-            if (path.empty() || path[0] != '/' || under_system_path(path) || path.starts_with("/tmp/")) continue;
             struct stat info;
-            if (stat(path.c_str(), &info) != 0) continue;
+            if (path.starts_with("/tmp/") || !bound_in_root(path, info)) continue;
             std::string target = std::string(staging) + path;
             for (std::size_t at = std::string(staging).size() + 1; (at = target.find('/', at)) != std::string::npos;
                  ++at)
@@ -294,7 +326,8 @@ public:
         for (auto at = held.rbegin(); at != held.rend(); ++at) {
             if (--users_[*at] > 0) continue;
             users_.erase(*at);
-            if (rmdir(at->c_str()) != 0) unlink(at->c_str());
+            if (unlinkat(writable_root, in_writable_root(*at), AT_REMOVEDIR) != 0)
+                unlinkat(writable_root, in_writable_root(*at), 0);
         }
     }
 
@@ -306,8 +339,8 @@ private:
             made.push_back(path);
             return;
         }
-        bool created = folder ? mkdir(path.c_str(), 0755) == 0 : [&] {
-            int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        bool created = folder ? mkdirat(writable_root, in_writable_root(path), 0755) == 0 : [&] {
+            int fd = openat(writable_root, in_writable_root(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (fd >= 0) close(fd);
             return fd >= 0;
         }();
@@ -318,50 +351,120 @@ private:
     std::map<std::string, int> users_;
 };
 
+// Where the run sees `path`, which is `info`. /tmp links to the working
+// tmpfs's own, so a path shown under it is bound there, on a mount point
+// made here; the others' the server made.
+std::string shown_target(const std::string& path, const struct stat& info) {
+    if (!path.starts_with("/tmp/")) return staging + path;
+    std::string target = std::string(staging) + box + path;
+    make_parents(target);
+    if (S_ISDIR(info.st_mode)) {
+        mkdir(target.c_str(), 0755);
+    } else {
+        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) close(fd);
+    }
+    return target;
+}
+
+std::string working_tmpfs_options(std::size_t size) {
+    return "size=" + std::to_string(size) + ",nr_inodes=4096,mode=0755";
+}
+
+bool mount_working_tmpfs(std::size_t size) {
+    std::string sandbox = std::string(staging) + box;
+    return mount("tmpfs", sandbox.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, working_tmpfs_options(size).c_str()) == 0;
+}
+
+// The working directory and /tmp on the working tmpfs, with the run's files.
+void make_working_folders(const Config& config) {
+    std::string root = staging;
+    std::string tmp = root + box + "/tmp";
+    umask(0);
+    // /tmp is there already where it holds the mount points of kept paths.
+    require(mkdir((root + work).c_str(), 0777) == 0 &&
+                (mkdir(tmp.c_str(), 01777) == 0 || (errno == EEXIST && chmod(tmp.c_str(), 01777) == 0)),
+            "work folders");
+    umask(022);
+    for (std::size_t i = 0; i < config.files.size(); ++i)
+        write_file(root + work + "/" + config.files[i], first_file_fd + static_cast<int>(i));
+}
+
+// Removes everything in `folder` that lies on `device`, never following a
+// link: what is not (the kept paths bound under /tmp) stays, with the
+// folders that hold it. False where more stays (a tree deeper than the
+// descriptors left); `kept` says whether anything stays.
+bool remove_everything_in(int folder, dev_t device, bool& kept) {
+    int listing = dup(folder);
+    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0) close(listing);
+        return false;
+    }
+    bool removed = true;
+    while (dirent* entry = readdir(entries)) {
+        const char* name = entry->d_name;
+        struct stat info;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev != device) {
+            kept = true;
+            continue;
+        }
+        if (unlinkat(folder, name, 0) == 0) continue;
+        bool kept_inside = false;
+        int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0 || !remove_everything_in(inner, device, kept_inside)) removed = false;
+        if (inner >= 0) close(inner);
+        if (kept_inside)
+            kept = true;
+        else if (unlinkat(folder, name, AT_REMOVEDIR) != 0)
+            removed = false;
+    }
+    closedir(entries);
+    return removed;
+}
+
+// The kept working tmpfs as a fresh one would be: empty, its root's mode
+// and attributes as made. Where it cannot be emptied it is replaced; false
+// where that fails too.
+bool empty_working_tmpfs(std::size_t size) {
+    std::string sandbox = std::string(staging) + box;
+    int root = open(sandbox.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return false;
+    struct stat info;
+    bool kept = false;
+    bool emptied = fstat(root, &info) == 0 && remove_everything_in(root, info.st_dev, kept) && fchmod(root, 0755) == 0;
+    char names[4096];
+    ssize_t length = flistxattr(root, names, sizeof names);
+    if (length < 0) emptied = false;
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(strlen(names + at)) + 1)
+        if (fremovexattr(root, names + at) != 0) emptied = false;
+    close(root);
+    return emptied || (umount2(sandbox.c_str(), MNT_DETACH) == 0 && mount_working_tmpfs(size));
+}
+
 // The run's own part of the root, in its copy of the server's mount
 // namespace: a fresh size-limited tmpfs for the working directory and
 // /tmp, the run's files, and the shown paths bound read-only.
 void build_run_root(const Config& config) {
     std::string root = staging;
     std::string sandbox = root + box;
-    std::string options = "size=" + std::to_string(config.file_size_bytes) + ",nr_inodes=4096,mode=0755";
-    require(mount("tmpfs", sandbox.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0, "work tmpfs");
-    umask(0);
-    require(mkdir((root + work).c_str(), 0777) == 0 && mkdir((sandbox + "/tmp").c_str(), 01777) == 0, "work folders");
-    umask(022);
-    for (std::size_t i = 0; i < config.files.size(); ++i)
-        write_file(root + work + "/" + config.files[i], first_file_fd + static_cast<int>(i));
-    // /tmp links to the writable tmpfs's own; a path shown under it is
-    // bound there, read-only.
+    require(mount_working_tmpfs(config.file_size_bytes), "work tmpfs");
+    make_working_folders(config);
     for (const std::string& path : config.shown) {
-        if (path.empty() || path[0] != '/' || under_system_path(path)) continue;
         struct stat info;
-        if (stat(path.c_str(), &info) != 0) continue;
-        std::string target = root + path;
-        if (path.starts_with("/tmp/")) {
-            target = sandbox + path;
-            make_parents(target);
-            if (S_ISDIR(info.st_mode)) {
-                mkdir(target.c_str(), 0755);
-            } else {
-                int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-                if (fd >= 0) close(fd);
-            }
-        }
-        bind_read_only(path, target);
+        if (bound_in_root(path, info)) bind_read_only(path, shown_target(path, info));
     }
 }
 
 // Done by the init, which is the PID namespace's first process: its /proc,
-// then the new root. A chroot, not pivot_root: taking the old root away
-// would wait for the kernel to retire its mounts on every run, and no
-// program can leave the root, as none keeps a capability past exec nor a
-// descriptor from outside it.
+// then the root, read-only since the server made it. A chroot, not
+// pivot_root: taking the old root away would wait for the kernel to
+// retire its mounts on every run, and no program can leave the root, as
+// none keeps a capability past exec nor a descriptor from outside it.
 void enter_root() {
-    std::string root = staging;
-    require(mount("proc", (root + "/proc").c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0, "proc");
-    require(mount(nullptr, staging, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
-            "read-only root");
+    std::string proc = std::string(staging) + proc_holder + "/proc";
+    require(mount("proc", proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0, "proc");
     require(chdir(staging) == 0 && chroot(".") == 0 && chdir("/") == 0, "enter the root");
 }
 
@@ -419,8 +522,14 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
 
 // In the program's process, between vfork and exec: system calls only.
 [[noreturn]] void become_program(const Config& config, char** environment) {
-    require(setsid() >= 0, "setsid");
-    if (config.terminal) require(ioctl(0, TIOCSCTTY, 0) == 0, "controlling terminal");
+    // A session of its own only where it needs its terminal: each new
+    // session is a scheduling group the kernel makes on every CPU. The
+    // server's session has no terminal; a group of its own keeps the
+    // program's signals to its group within the run.
+    if (config.terminal)
+        require(setsid() >= 0 && ioctl(0, TIOCSCTTY, 0) == 0, "controlling terminal");
+    else
+        require(setpgid(0, 0) == 0, "setpgid");
     for (int fd = 0; fd < 3; ++fd)
         if (config.closed[fd]) close(fd);
     // The report's descriptor stays for an exec that fails, and the
@@ -450,8 +559,8 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
         require(setresgid(gid, gid, gid) == 0, "setresgid");
         require(setresuid(uid, uid, uid) == 0, "setresuid");
     }
+    // The system call filter it has from the server, which set it once.
     require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "no new privileges");
-    filter_system_calls();
     if (config.program_fd >= 0)
         execveat(config.program_fd, "", config.exec_argv.data(), environment, AT_EMPTY_PATH);
     else
@@ -591,10 +700,23 @@ private:
     }
 }
 
-// The run's process, forked by the server with the run's descriptors
-// received: they become 0-2, the report's 7 and the files' 8 on.
-[[noreturn]] void run(Config& config, const std::vector<int>& received) {
+// The server's pipe whose end each init of a kept root polls: it can tell
+// a server that went before the init asked for its parent's death signal.
+int server_alive[2] = {-1, -1};
+
+// The paths bound in the server's own root, kept while the runs that
+// follow show the same.
+std::vector<std::string> kept_targets;
+
+// The run's descriptors, as the server received them, become 0-2, the
+// report's 7 and the files' 8 on.
+void take_descriptors(Config& config, const std::vector<int>& received) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    close(requests_fd);
+    close(server_alive[1]);
+    int alive = fcntl(server_alive[0], F_DUPFD_CLOEXEC, 64);
+    close(server_alive[0]);
+    server_alive[0] = alive;
     for (const std::string& word : config.argv) config.exec_argv.push_back(const_cast<char*>(word.c_str()));
     config.exec_argv.push_back(nullptr);
     // Copied above the numbers given below, as the copies that follow are.
@@ -603,6 +725,9 @@ private:
         for (const HiddenProgram& hidden : hidden_programs)
             if (hidden.device == program.st_dev && hidden.inode == program.st_ino)
                 config.program_fd = fcntl(hidden.fd, F_DUPFD_CLOEXEC, 64);
+    if (config.program_fd < 0 && config.binary_fd >= 0)
+        config.program_fd = fcntl(config.binary_fd, F_DUPFD_CLOEXEC, 64);
+    if (config.binary_fd >= 0) close(config.binary_fd);
     // Each is copied above every target number first, so no dup2
     // overwrites a later one's source.
     std::vector<int> high;
@@ -626,10 +751,9 @@ private:
         errno = setup_errno;
         fail(SandboxRecord::setup_failed, setup_error);
     }
-    // An IPC namespace of the run's own dies with it, and with it all the
-    // IPC it made.
-    require(unshare(CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWIPC) == 0, "unshare");
-    build_run_root(config);
+}
+
+char** program_environment(const Config& config) {
     static char path_variable[] = "PATH=/usr/local/bin:/usr/bin:/bin";
     static char home_variable[] = "HOME=/sandbox/work";
     static char lang_variable[] = "LANG=C.UTF-8";
@@ -637,11 +761,33 @@ private:
     static char no_leak_check[] = "ASAN_OPTIONS=detect_leaks=0";
     static char* environment[] = {path_variable, home_variable, lang_variable, nullptr, nullptr};
     if (config.sanitized) environment[3] = no_leak_check;
+    return environment;
+}
+
+// The init of a run in the server's kept root, cloned by the server into
+// a PID and IPC namespace of the run's own (the IPC namespace dies with
+// the run, and all the IPC it made with it).
+[[noreturn]] void run_in_kept_root(Config& config, const std::vector<int>& received) {
+    take_descriptors(config, received);
+    make_working_folders(config);
+    init(config, program_environment(config), server_alive[0]);
+}
+
+// The run's process where it gets a copy of the server's mount namespace:
+// it makes the run's root there, and the run's PID and IPC namespaces.
+[[noreturn]] void run(Config& config, const std::vector<int>& received) {
+    take_descriptors(config, received);
+    require(unshare(CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWIPC) == 0, "unshare");
+    // The kept root's paths are the runs' that showed them, not this one's.
+    for (const std::string& target : kept_targets) umount2(target.c_str(), MNT_DETACH);
+    build_run_root(config);
+    char** environment = program_environment(config);
     int alive[2];
     require(pipe2(alive, O_CLOEXEC) == 0, "pipe2");
     pid_t first = fork();
     if (first == 0) {
         close(alive[1]);
+        close(server_alive[0]);
         init(config, environment, alive[0]);
     }
     close(alive[0]);
@@ -703,12 +849,115 @@ void answer(pid_t pid, int pidfd) {
     }
 }
 
+// An executable program (not a script, whose interpreter needs its path)
+// is started from a descriptor in the kept root, unbound: the suite's own
+// and the candidate's alternate on a worker, and each change of the shown
+// paths costs an unmount. Takes it from `config.shown`.
+void start_unbound(Config& config) {
+    int fd = open(config.path.c_str(), O_RDONLY | O_CLOEXEC);
+    char magic[4];
+    struct stat info;
+    if (fd < 0) return;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pread(fd, magic, 4, 0) == 4 &&
+        memcmp(magic,
+               "\x7f"
+               "ELF",
+               4) == 0) {
+        config.binary_fd = fd;
+        std::erase(config.shown, config.path);
+        return;
+    }
+    close(fd);
+}
+
+// What the server keeps in its own mount namespace from one run to the
+// next, where each starts after the one before has ended: the working
+// tmpfs, emptied for each; the proc holder; the shown paths, bound until
+// a run shows others. A run in it costs no mount namespace of its own,
+// whose copy and teardown every run would wait on the kernel's mount lock
+// and grace period for.
+class KeptRoot {
+public:
+    static constexpr std::size_t first_size = 1 << 20;  // of the working tmpfs, until a run asks for its own
+
+    // Readies the kept root for the run of `config`, whose runs before
+    // have all ended; false where the run needs a root of its own, where a
+    // mount failed.
+    bool ready(const Config& config, MountPoints& mount_points) {
+        bool shown_changed = shown_ != config.shown;
+        // Unbound first: the mount points under /tmp go with the rest.
+        if (shown_changed) forget_shown(mount_points);
+        bool emptied = emptied_ && !shown_changed;
+        emptied_ = false;
+        if (!emptied && !empty_working_tmpfs(size_)) return false;
+        if (size_ != config.file_size_bytes) {
+            std::string sandbox = std::string(staging) + box;
+            std::string size = "size=" + std::to_string(config.file_size_bytes);
+            if (mount(nullptr, sandbox.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, size.c_str()) != 0)
+                return false;
+            size_ = config.file_size_bytes;
+        }
+        if ((procs_ == 0 || procs_ >= procs_a_holder) && !mount_proc_holder()) return false;
+        if (shown_changed) {
+            held_ = mount_points.make(config.shown);
+            for (const std::string& path : config.shown) {
+                struct stat info;
+                if (!bound_in_root(path, info)) continue;
+                std::string target = shown_target(path, info);
+                if (!try_bind_read_only(path, target)) {
+                    forget_shown(mount_points);
+                    return false;
+                }
+                kept_targets.push_back(target);
+            }
+            shown_ = config.shown;
+        }
+        ++procs_;
+        return true;
+    }
+
+    // After the last run's init has ended, and with it every process of the run.
+    void empty_ahead() { emptied_ = empty_working_tmpfs(size_); }
+
+private:
+    void forget_shown(MountPoints& mount_points) {
+        for (auto at = kept_targets.rbegin(); at != kept_targets.rend(); ++at) umount2(at->c_str(), MNT_DETACH);
+        kept_targets.clear();
+        mount_points.release(held_);
+        held_.clear();
+        shown_.clear();
+    }
+    // A fresh holder, the old one and every proc on it unmounted at once.
+    bool mount_proc_holder() {
+        std::string holder = std::string(staging) + proc_holder;
+        if (holder_mounted_) umount2(holder.c_str(), MNT_DETACH);
+        holder_mounted_ = mount("tmpfs", holder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                                "size=4k,nr_inodes=8,mode=0555") == 0;
+        procs_ = 0;
+        return holder_mounted_ && mkdir((holder + "/proc").c_str(), 0555) == 0 &&
+               mount(nullptr, holder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                     nullptr) == 0;
+    }
+
+    std::size_t size_ = first_size;  // the working tmpfs's
+    bool emptied_ = false;           // since the last run in it
+    int procs_ = 0;                  // mounted on the holder's proc folder
+    bool holder_mounted_ = false;
+    std::vector<std::string> shown_;  // as the last run gave them
+    std::vector<std::string> held_;   // their mount points
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using check::process::first_namespace_fd;
     using check::process::shared_namespace_count;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A starter that ended before the line above sends no signal.
+    const char* starter = getenv(check::process::starter_variable);
+    if (starter == nullptr || getppid() != static_cast<pid_t>(strtol(starter, nullptr, 10))) _exit(1);
+    // Away from suite-check's terminal, which no run may open as /dev/tty.
+    setsid();
     syscall(SYS_close_range, 7, ~0U, 0);
     signal(SIGPIPE, SIG_IGN);
     // A failure here is reported by each run, on its own descriptor.
@@ -719,26 +968,77 @@ int main(int argc, char** argv) {
         require(unshare(CLONE_NEWNS) == 0, "unshare");
         build_system_root();
         hide_programs(std::vector<std::string>(argv + 1, argv + argc));
+        writable_root = open_tree(AT_FDCWD, staging, OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC);
+        require(writable_root >= 0, "open_tree");
+        require(mount_working_tmpfs(KeptRoot::first_size), "work tmpfs");
+        require(mount(nullptr, staging, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
+                "read-only root");
+        require(pipe2(server_alive, O_CLOEXEC) == 0, "pipe2");
+        // Inherited by every run's processes; the server itself makes none
+        // of the calls it refuses.
+        filter_system_calls();
     }
     preparing = false;
     for (int fd = first_namespace_fd; fd < first_namespace_fd + shared_namespace_count; ++fd) close(fd);
     MountPoints mount_points;
+    KeptRoot kept_root;
     std::map<pid_t, std::vector<std::string>> running;
     std::vector<std::string> words;
     std::vector<int> fds;
-    while (receive(words, fds)) {
+    // The init of the last run in the kept root, while it runs: when it
+    // ends, the working tmpfs is emptied for the next run then, while
+    // suite-check looks at the run's result, rather than once it is asked.
+    pid_t kept_init = -1;
+    int kept_init_fd = -1;
+    for (;;) {
+        if (kept_init_fd >= 0) {
+            pollfd waits[2] = {{requests_fd, POLLIN, 0}, {kept_init_fd, POLLIN, 0}};
+            if (poll(waits, 2, -1) < 0) continue;
+            if (waits[1].revents != 0) {
+                // By its pidfd: reaped already, its id may be another's now.
+                siginfo_t ended{};
+                if (waitid(P_PIDFD, static_cast<id_t>(kept_init_fd), &ended, WEXITED | WNOHANG) == 0 &&
+                    ended.si_pid != 0)
+                    running.erase(kept_init);
+                close(kept_init_fd);
+                kept_init_fd = -1;
+                kept_root.empty_ahead();
+            }
+            if (waits[0].revents == 0) continue;
+        }
+        if (!receive(words, fds)) break;
         Config config = parse(words);
+        bool kept = false;
+        if (setup_error.empty() && config.others_ended) {
+            // They have ended for suite-check: their processes end now, if
+            // they have not, and none of them writes in the kept root after.
+            for (auto& [pid, held] : running) {
+                waitpid(pid, nullptr, 0);
+                mount_points.release(held);
+            }
+            running.clear();
+            start_unbound(config);
+            kept = kept_root.ready(config, mount_points);
+        }
         std::vector<std::string> held =
-            setup_error.empty() ? mount_points.make(config.shown) : std::vector<std::string>{};
-        pid_t pid = fork();
+            setup_error.empty() && !kept ? mount_points.make(config.shown) : std::vector<std::string>{};
+        pid_t pid =
+            kept ? static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWIPC | SIGCHLD, 0, 0, 0, 0)) : fork();
         if (pid == 0) {
-            close(requests_fd);
+            if (kept) run_in_kept_root(config, fds);
             run(config, fds);
         }
         for (int fd : fds) close(fd);
+        if (config.binary_fd >= 0) close(config.binary_fd);
         int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
         answer(pid > 0 ? pid : -errno, pidfd);
-        if (pidfd >= 0) close(pidfd);
+        if (kept && pidfd >= 0) {
+            if (kept_init_fd >= 0) close(kept_init_fd);
+            kept_init = pid;
+            kept_init_fd = pidfd;
+        } else if (pidfd >= 0) {
+            close(pidfd);
+        }
         if (pid > 0)
             running[pid] = std::move(held);
         else

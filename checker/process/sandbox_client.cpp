@@ -173,11 +173,12 @@ public:
         std::vector<std::string> words{"suite-check-sandbox"};
         for (std::string& file : hidden_files()) words.push_back(std::move(file));
         std::vector<char*> argv = pointers(words);
-        char* no_environment[] = {nullptr};
+        std::string starter = std::string(starter_variable) + "=" + std::to_string(::getpid());
+        char* environment[] = {starter.data(), nullptr};
         int spawned;
         {
             std::shared_lock lock(descriptor_guard);
-            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), no_environment);
+            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environment);
         }
         posix_spawn_file_actions_destroy(&actions);
         for (int fd : high) ::close(fd);
@@ -197,7 +198,8 @@ public:
 
     // Starts a run: its request and descriptors; returns its process and
     // a pidfd of it.
-    std::pair<pid_t, int> start(const SandboxRequest& request, const std::vector<int>& fds) {
+    std::pair<pid_t, int> start(SandboxRequest& request, const std::vector<int>& fds) {
+        request.others_ended = running_ == 0;
         std::string data;
         for (const std::string& word : request_words(request)) data.append(word).push_back('\0');
         std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
@@ -230,12 +232,16 @@ public:
         cmsghdr* got = CMSG_FIRSTHDR(&answer);
         if (got && got->cmsg_type == SCM_RIGHTS) std::memcpy(&pidfd, CMSG_DATA(got), sizeof pidfd);
         if (pid <= 0) throw std::runtime_error(std::string("the sandbox cannot fork: ") + std::strerror(-pid));
+        ++running_;
         return {pid, pidfd};
     }
+    // A run reaped has ended, and so have all its processes soon after.
+    void reaped() { --running_; }
 
 private:
     pid_t pid_ = -1;
     int socket_ = -1;
+    int running_ = 0;  // runs started and not reaped
 };
 
 SandboxServer& sandbox_server() {
@@ -362,6 +368,7 @@ Ended reap_sandboxed(Started& started) {
     while (n < 0 && errno == EINTR);
     started.exit_watch = -1;  // the same descriptor
     close_fd(started.process_fd);
+    sandbox_server().reaped();
     ended.signal = SIGKILL;
     if (n == sizeof record && record.kind == SandboxRecord::ended) {
         ended.exit_code = WIFEXITED(record.status) ? WEXITSTATUS(record.status) : 0;

@@ -23,6 +23,10 @@ inline constexpr int request_socket_fd = 0;
 inline constexpr int first_namespace_fd = 3;
 inline constexpr const char* shared_namespace_names[] = {"user", "net", "uts"};
 inline constexpr int shared_namespace_count = 3;
+// The environment variable that gives the helper its starter's process id:
+// a starter that ended before the helper asked for its parent's death
+// signal is noticed by the helper's parent no longer being it.
+inline constexpr const char* starter_variable = "SUITE_CHECK_STARTER";
 
 // One run as the helper is asked for it. Its message carries, besides the
 // words, the descriptors: the record's, then 0-2 as given (those not
@@ -38,6 +42,9 @@ struct SandboxRequest {
     std::size_t stack_bytes = 0;
     bool terminal = false;
     bool sanitized = false;  // built with AddressSanitizer
+    // Every run this server started before has ended: it may run this one
+    // in the working folder and mounts it keeps from run to run.
+    bool others_ended = false;
     bool closed[3] = {false, false, false};
     std::vector<std::string> shown = {};  // paths the run sees, read-only
     std::vector<std::string> files = {};  // the names of the working directory's files
@@ -69,7 +76,8 @@ struct Flag {
     bool SandboxRequest::*field;
 };
 inline constexpr Flag flags[] = {{"--terminal", &SandboxRequest::terminal},
-                                 {"--sanitized", &SandboxRequest::sanitized}};
+                                 {"--sanitized", &SandboxRequest::sanitized},
+                                 {"--others-ended", &SandboxRequest::others_ended}};
 
 struct List {
     const char* word;

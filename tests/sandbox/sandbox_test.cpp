@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -117,6 +118,17 @@ TEST_F(Sandbox, GetsAFixedEnvironmentOnly) {
 TEST_F(Sandbox, LeavesNothingInDevForTheNextRun) {
     shell("echo left > /dev/left-by-a-run");
     EXPECT_EQ(shell("test -e /dev/left-by-a-run && echo seen || echo none").output, "none\n");
+}
+
+// The next run on the same worker (this thread's) finds the working
+// folder and /tmp as fresh: none of the files, folders it may not enter,
+// fifos and links the run before left, nor the modes it changed.
+TEST_F(Sandbox, LeavesNothingInItsFoldersForTheNextRun) {
+    shell(
+        "echo left > left; mkdir -p deep/er; echo left > deep/er/file; chmod 0 deep; mkfifo fifo; "
+        "ln -s /etc/passwd link; echo left > /tmp/left; mkdir /tmp/folder; chmod 700 /sandbox . 2>/dev/null");
+    EXPECT_EQ(shell("ls -A /sandbox . /tmp/; stat -c %a /sandbox . /tmp/").output,
+              ".:\n\n/sandbox:\ntmp\nwork\n\n/tmp/:\n755\n777\n1777\n");
 }
 
 // A program built with AddressSanitizer runs without an address-space
@@ -519,6 +531,44 @@ TEST_F(Sandbox, KeepsTheSuitesInstalledProgramsOutOfReach) {
         EXPECT_EQ(statuses, "by-name 1\nby-path 1\nown-copy 0\n") << c.what << "\n" << text;
     }
     EXPECT_EQ(listing(), before);
+}
+
+// The helper as the client starts it, beside the test where as-nobody
+// copied both, else in the build's folder.
+std::string sandbox_helper() {
+    fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "suite-check-sandbox";
+    return fs::exists(beside) ? beside.string() : PROGRAM_DIR "/suite-check-sandbox";
+}
+
+// A judge that ends before its helper has asked for the parent's death
+// signal sends none: the helper finds its parent is not the starter it was
+// given and ends before it serves. Served, a closed request socket ends it
+// with 0.
+TEST(SandboxHelper, EndsAtOnceWhereItsStarterIsNotItsParent) {
+    struct Case {
+        std::string environment;
+        int status;
+    };
+    for (const Case& c : {Case{"SUITE_CHECK_STARTER=" + std::to_string(::getpid()), 0},
+                          Case{"SUITE_CHECK_STARTER=0", 1}, Case{"OTHER=1", 1}}) {
+        int sockets[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, sockets[1], 0);
+        std::string path = sandbox_helper(), variable = c.environment;
+        char* argv[] = {path.data(), nullptr};
+        char* environment[] = {variable.data(), nullptr};
+        pid_t pid;
+        ASSERT_EQ(::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environment), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(sockets[1]);
+        ::close(sockets[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << c.environment;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.environment;
+    }
 }
 
 }  // namespace
