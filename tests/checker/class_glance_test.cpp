@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -104,10 +105,9 @@ protected:
         // A few generated cases: the fixed ones find every fault. Python's and
         // the compiler's start on a loaded machine are no fault of a candidate's.
         fs::path html_file = base / "class.html", json_file = base / "class.json";
-        testing_support::ShellResult run =
-            testing_support::shell(quoted(SUITE_CHECK) + " --class " + quoted(folder.string()) +
-                                   " --cases 3 --time-limit 10 --report " + quoted(html_file.string()) +
-                                   " --report " + quoted(json_file.string()) + " 2>/dev/null");
+        testing_support::ShellResult run = testing_support::shell(
+            quoted(SUITE_CHECK) + " --class " + quoted(folder.string()) + " --cases 3 --time-limit 10 --report " +
+            quoted(html_file.string()) + " --report " + quoted(json_file.string()) + " 2>/dev/null");
         EXPECT_EQ(run.status, 1) << run.output;
         text = run.output;
         html = read(html_file);
@@ -155,7 +155,8 @@ TEST_F(ClassAtAGlance, TextReport) {
     // Counts over what was handed in; cvija's two not handed in are no failures.
     std::vector<std::string> lines = lines_of(text);
     auto line_starting = [&](const std::string& start) {
-        auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+        auto found =
+            std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
         return found == lines.end() ? std::string() : *found;
     };
     EXPECT_NE(line_starting("ana: 4 of 4 handed in pass; "), "") << text;
@@ -264,7 +265,8 @@ TEST_F(ClassAtAGlance, JsonReport) {
     std::map<std::string, std::set<std::string>> handed_in, failed;
     for (const json& record : records) {
         handed_in[record.at("learner")].insert(record.at("program").get<std::string>());
-        if (record.at("verdict") != "pass") failed[record.at("learner")].insert(record.at("program").get<std::string>());
+        if (record.at("verdict") != "pass")
+            failed[record.at("learner")].insert(record.at("program").get<std::string>());
         // The raw bytes, without the marks of a report read by a person.
         EXPECT_EQ(record.at("actual").at("output").get<std::string>().find("\u00b7"), std::string::npos);
         // The suite's figures apart from the candidate's.
@@ -300,7 +302,8 @@ TEST_F(ClassAtAGlance, JsonReport) {
     }
 
     for (const json& record : records)
-        if (record.at("learner") == "ben" && record.at("program") == "even-digits-b" && record.at("verdict") != "pass") {
+        if (record.at("learner") == "ben" && record.at("program") == "even-digits-b" &&
+            record.at("verdict") != "pass") {
             EXPECT_EQ(record.at("verdict"), "status differs");
             EXPECT_EQ(record.at("expected").at("status"), 255);
             EXPECT_EQ(record.at("actual").at("status"), 1);
