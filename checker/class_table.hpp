@@ -47,4 +47,14 @@ inline bool class_rows_are_learners(const std::vector<std::string>& learners, co
     return by_learner <= limit || by_learner <= class_table_width(programs, learners, cell);
 }
 
+// "3 learners, 4 programs: 6 of 10 handed in pass; 2 not handed in": the
+// passes count over what was handed in, since a program nobody handed in
+// is no failure.
+inline std::string class_summary(std::size_t learners, std::size_t programs, std::size_t passed,
+                                 std::size_t handed_in) {
+    return std::to_string(learners) + " learners, " + std::to_string(programs) +
+           " programs: " + std::to_string(passed) + " of " + std::to_string(handed_in) + " handed in pass; " +
+           std::to_string(learners * programs - handed_in) + " not handed in";
+}
+
 }  // namespace check

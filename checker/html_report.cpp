@@ -311,8 +311,9 @@ std::string ClassTable::html() const {
     };
     std::string table =
         // The legend is a paragraph rather than the caption, which is only as wide as the table.
-        "<p class=\"legend\" id=\"legend\">Each learner's result per program: pass, the verdict of a failed "
-        "program (a link to its cases), or - where no candidate was handed in; cases passed of all under it. "
+        "<p class=\"legend\" id=\"legend\">Each learner's result per program: pass, a failed program's "
+        "verdict and cause in a few words (a link to its cases), or - where no candidate was handed in; cases passed "
+        "of all under it. "
         "Beside each learner's name, how many of the programs handed in pass and the cases passed.</p>\n"
         "<table class=\"class\" aria-describedby=\"legend\">\n<caption>Results by learner and program</caption>\n"
         "<thead><tr><th scope=\"col\">";
@@ -375,12 +376,8 @@ std::string html_report(const HtmlClass& report) {
         cells_passed += totals.programs_passed;
         cells_handed_in += totals.handed_in;
     }
-    std::size_t cells_total = report.learners.size() * report.programs.size();
-    // Passes count over what was handed in: a program nobody handed in is no failure.
-    page += "<p class=\"facts\">" + std::to_string(report.learners.size()) + " learners, " +
-            std::to_string(report.programs.size()) + " programs: " + std::to_string(cells_passed) + " of " +
-            std::to_string(cells_handed_in) + " handed in pass; " + std::to_string(cells_total - cells_handed_in) +
-            " not handed in.</p>\n";
+    page += "<p class=\"facts\">" +
+            class_summary(report.learners.size(), report.programs.size(), cells_passed, cells_handed_in) + ".</p>\n";
     page += table.html();
     if (!table.unclaimed.empty()) {
         page += "<p class=\"unclaimed\">Not handed in by anyone: ";

@@ -78,8 +78,16 @@ void write_class_table(std::ostream& out, const Report& report) {
             return class_cell(report, report.learners[learner], report.program_names[program]);
         });
     out << "\n";
-    for (std::size_t l = 0; l < learners.size(); ++l)
+    std::size_t passed = 0, handed_in = 0;
+    for (std::size_t l = 0; l < learners.size(); ++l) {
         out << learners[l] << ": " << learner_totals(report, report.learners[l]) << "\n";
+        for (const std::string& program : report.program_names)
+            if (const ProgramRecord* record = report.find(report.learners[l], program)) {
+                ++handed_in;
+                passed += record->failed == 0;
+            }
+    }
+    out << class_summary(learners.size(), report.program_names.size(), passed, handed_in) << "\n";
 }
 
 // What was not judged, a line each, after the table.
