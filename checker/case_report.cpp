@@ -178,7 +178,10 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
     std::ostringstream out;
     out << "FAIL " << learner_prefix(learner) << result.program << " " << result.input.id << ": " << case_title(result)
         << "\n";
-    if (!result.input.exercises.empty()) out << "  exercises: " << result.input.exercises << "\n";
+    // A shrunk case's name is its original's, which the shrinking may have taken apart.
+    if (!result.input.exercises.empty())
+        out << (result.shrunk_from.empty() ? "  exercises: " : "  exercised before shrinking: ")
+            << result.input.exercises << "\n";
     if (result.judgement.verdict == Verdict::compile_error) {
         out << "  the compiler's first lines:\n"
             << error_lines(result.actual.error_output, false, indent)

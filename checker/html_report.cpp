@@ -198,7 +198,11 @@ void write_case(std::string& page, const HtmlCase& shown) {
     page += "<section class=\"case\"><h3>" + html_text(shown.case_id) + ": " + html_text(shown.verdict);
     if (!shown.cause.empty()) page += " — " + html_text(shown.cause);
     page += "</h3>\n<dl>";
-    if (!shown.exercises.empty()) page += "<dt>Exercises</dt><dd>" + html_text(shown.exercises) + "</dd>\n";
+    // A shrunk case's name is its original's, which the shrinking may have taken apart.
+    if (!shown.exercises.empty())
+        page += std::string(shown.shrunk_from.empty() ? "<dt>Exercises</dt><dd>"
+                                                      : "<dt>Exercised before shrinking</dt><dd>") +
+                html_text(shown.exercises) + "</dd>\n";
     if (shown.ran) write_run(page, shown);
     page += "<dt>Standard error</dt><dd>";
     if (shown.standard_error.empty()) {

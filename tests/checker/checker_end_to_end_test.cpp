@@ -322,8 +322,9 @@ INSTANTIATE_TEST_SUITE_P(Candidates, Found,
 TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
     Result run = suite_check({"even-digits-a", "--cases", "0", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("FAIL even-digits-a example: output differs\n  exercises: the documented example\n"
-                              "  input:\n    1000\u2205\n"),
+    EXPECT_NE(run.output.find(
+                  "FAIL even-digits-a example: output differs\n  exercised before shrinking: the documented example\n"
+                  "  input:\n    1000\u2205\n"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("  expected:\n       1 | 0\u23ce\n           ^\n"
@@ -553,7 +554,8 @@ TEST(SuiteCheck, AShrunkDataFileIsStillACountAndPupilsAndSaysWhatItExercises) {
         // The fault is in the precision of the average, and the case says so.
         EXPECT_NE(exercises.find("single"), std::string::npos) << exercises;
         EXPECT_NE(exercises.find("double"), std::string::npos) << exercises;
-        EXPECT_NE(run.output.find("\n  exercises: " + exercises + "\n  ucenici.txt:\n"), std::string::npos)
+        EXPECT_NE(run.output.find("\n  exercised before shrinking: " + exercises + "\n  ucenici.txt:\n"),
+                  std::string::npos)
             << run.output;
     }
     EXPECT_GT(shrunk, 0u) << run.output;

@@ -180,7 +180,7 @@ TEST_F(ClassAtAGlance, TextReport) {
     for (const std::string& program : programs)
         for (const std::string& block : text_failures("ben", program)) {
             ++shown_cases;
-            EXPECT_NE(block.find("\n  exercises: "), std::string::npos) << block;
+            EXPECT_TRUE(std::regex_search(block, std::regex("\n  (exercises|exercised before shrinking): "))) << block;
             EXPECT_TRUE(std::regex_search(block, std::regex("\n  time and memory: the suite's [0-9.]+ s .*; yours "
                                                             "[0-9.]+ s ")))
                 << block;
@@ -235,7 +235,7 @@ TEST_F(ClassAtAGlance, HtmlReport) {
         std::string failure = html_failure(program);
         std::size_t cases = matches(failure, "<section class=\"case\">");
         EXPECT_GT(cases, 0u) << program;
-        EXPECT_EQ(matches(failure, "<dt>Exercises</dt>"), cases) << failure;
+        EXPECT_EQ(matches(failure, "<dt>Exercise"), cases) << failure;
         EXPECT_EQ(matches(failure, "the suite's "), cases) << failure;
         EXPECT_EQ(matches(failure, "; yours "), cases) << failure;
         EXPECT_EQ(matches(failure, "<dt>ucenici.txt</dt>"), program == "grade-report" ? cases : 0) << failure;
