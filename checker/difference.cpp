@@ -73,7 +73,9 @@ std::string cut(const VisibleLine& line, std::size_t column, std::size_t& caret)
     std::size_t total = line.pieces.back().column;
     caret = column;
     if (total <= line_columns) return line.text;
-    std::size_t from = column > line_columns / 3 ? column - line_columns / 3 : 0;
+    // A line of the window that ends before the difference's column shows
+    // its end.
+    std::size_t from = std::min(column > line_columns / 3 ? column - line_columns / 3 : 0, total);
     std::size_t to = std::min(total, from + line_columns);
     auto first = std::lower_bound(line.pieces.begin(), line.pieces.end(), from,
                                   [](const Piece& piece, std::size_t c) { return piece.column < c; });
@@ -96,13 +98,16 @@ void side(std::ostringstream& out, const char* label, const std::string& text, s
     LineWindow window = line_window(text, offset);
     out << "  " << label << ":\n";
     if (window.first > 0) out << "        " << lines_before_text(window.first) << "\n";
-    for (std::size_t i = window.first, start = window.from; i <= window.last; start += lines[i++].size()) {
+    // Every line of the window is cut around the difference's column, so
+    // that a picture's lines stay under one another.
+    std::size_t spot = std::min(offset - window.line_start, lines[window.line].size());
+    std::size_t column = render(lines[window.line], window.line + 1 == lines.size()).column[spot];
+    for (std::size_t i = window.first; i <= window.last; ++i) {
         VisibleLine rendered = render(lines[i], i + 1 == lines.size());
         std::string number = std::to_string(i + 1);
         std::string prefix = "    " + std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + " | ";
-        std::size_t spot = i == window.line ? std::min(offset - start, lines[i].size()) : 0;
         std::size_t caret = 0;
-        out << prefix << cut(rendered, rendered.column[spot], caret) << "\n";
+        out << prefix << cut(rendered, column, caret) << "\n";
         if (i == window.line) out << std::string(prefix.size() + caret, ' ') << "^\n";
     }
     if (window.after > 0) out << "        " << lines_after_text(window.after) << "\n";

@@ -63,6 +63,32 @@ TEST(Difference, AWindowOfLinesAroundTheDifferenceTheRestCounted) {
     EXPECT_LT(shown.size(), 2000u) << shown;
 }
 
+// A wide picture: each line of the window is cut at the differing line's
+// columns, so the picture's lines stay under one another; a line that ends
+// before them shows its end.
+TEST(Difference, TheWindowsLinesAreCutAtTheSameColumns) {
+    std::string expected;
+    for (int line = 1; line <= 9; ++line)  // a star at column 200 + line, but line 7 ends at 100
+        expected += line == 7 ? std::string(100, '.') + "\n"
+                              : std::string(300, '.').replace(static_cast<std::size_t>(199 + line), 1, "*") + "\n";
+    std::string actual = expected;
+    actual[expected.find('*', 4 * 301) + 1] = '#';  // line 5, column 206
+    std::string shown = difference(expected, actual);
+    for (int line = 2; line <= 8; ++line) {
+        std::string number = "       " + std::to_string(line) + " | ";
+        std::size_t at = shown.find(number);
+        ASSERT_NE(at, std::string::npos) << line << shown;
+        std::string cut = shown.substr(at + number.size(), shown.find('\n', at) - at - number.size());
+        // From 20 columns before the difference's: a third of the 60 shown.
+        if (line == 7) {
+            EXPECT_EQ(cut, "[101 more] ");
+            continue;
+        }
+        EXPECT_TRUE(cut.starts_with("[185 more] ")) << line << ": " << cut;
+        EXPECT_EQ(cut.find('*'), std::string("[185 more] ").size() + 199 + line - 185) << line << ": " << cut;
+    }
+}
+
 TEST(Difference, CountsAreGroupedByThousands) {
     const std::pair<std::size_t, const char*> counts[] = {
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {1180, "1,180"}, {1234567, "1,234,567"}};
