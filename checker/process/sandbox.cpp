@@ -68,6 +68,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sandbox_protocol.hpp"
@@ -799,10 +800,12 @@ char** program_environment(const Config& config) {
     _exit(0);
 }
 
-// One request: its words and descriptors. False when suite-check has gone.
-bool receive(std::vector<std::string>& words, std::vector<int>& fds) {
+// One request on `socket`: its words and descriptors. False when its
+// sender has gone.
+bool receive(int socket, std::vector<std::string>& words, std::vector<int>& fds) {
     static char data[1 << 16];
-    alignas(cmsghdr) static char control[CMSG_SPACE(sizeof(int) * 250)];
+    // Room for a request's descriptors and the program's the server adds.
+    alignas(cmsghdr) static char control[CMSG_SPACE(sizeof(int) * 256)];
     iovec part{data, sizeof data};
     msghdr message{};
     message.msg_iov = &part;
@@ -810,7 +813,7 @@ bool receive(std::vector<std::string>& words, std::vector<int>& fds) {
     message.msg_control = control;
     message.msg_controllen = sizeof control;
     ssize_t n;
-    do n = recvmsg(requests_fd, &message, MSG_CMSG_CLOEXEC);
+    do n = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
     while (n < 0 && errno == EINTR);
     if (n <= 0) return false;
     words.clear();
@@ -869,6 +872,125 @@ void start_unbound(Config& config) {
     }
     close(fd);
 }
+
+// The init of the next run in the kept root, cloned into its PID and IPC
+// namespaces while the run before still runs, so that a run's request
+// waits on no clone, which copies the server and makes both namespaces:
+// it touches nothing of the root until it is handed its run, words and
+// descriptors as the server received them, the program's own first where
+// the server opened it.
+class StandbyInit {
+public:
+    ~StandbyInit() { discard(); }
+
+    // Made ahead, where it is not there.
+    void make() {
+        if (pid_ > 0) return;
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
+        pid_t pid = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWIPC | SIGCHLD, 0, 0, 0, 0));
+        if (pid == 0) {
+            close(ends[0]);
+            wait_for_run(ends[1]);
+        }
+        close(ends[1]);
+        int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
+        if (pidfd < 0) {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            close(ends[0]);
+            return;
+        }
+        pid_ = pid;
+        pidfd_ = pidfd;
+        socket_ = ends[0];
+    }
+
+    // Hands it the run of `config`, received as `words` and `fds`: its
+    // process and a pidfd of it, or -errno where none could be made.
+    std::pair<pid_t, int> hand(const Config& config, const std::vector<std::string>& words,
+                               const std::vector<int>& fds) {
+        std::string data(config.binary_fd >= 0 ? program_given : program_not_given);
+        data.push_back('\0');
+        for (const std::string& word : words) data.append(word).push_back('\0');
+        std::vector<int> sent;
+        if (config.binary_fd >= 0) sent.push_back(config.binary_fd);
+        sent.insert(sent.end(), fds.begin(), fds.end());
+        // A standby that has gone (it ends with a server that went before
+        // it could ask for its parent's death signal, never otherwise) is
+        // replaced once.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            make();
+            if (pid_ <= 0) return {-errno, -1};
+            if (send(data, sent)) {
+                std::pair<pid_t, int> handed{pid_, pidfd_};
+                close(socket_);
+                pid_ = -1;
+                pidfd_ = socket_ = -1;
+                return handed;
+            }
+            discard();
+        }
+        return {-EPIPE, -1};
+    }
+
+private:
+    static constexpr const char* program_given = "program-given";
+    static constexpr const char* program_not_given = "program-not-given";
+
+    bool send(std::string& data, const std::vector<int>& fds) {
+        std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
+        iovec part{data.data(), data.size()};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        if (!fds.empty()) {
+            message.msg_control = control.data();
+            message.msg_controllen = control.size();
+            cmsghdr* header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+            memcpy(CMSG_DATA(header), fds.data(), sizeof(int) * fds.size());
+        }
+        return sendmsg(socket_, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
+    }
+
+    void discard() {
+        if (pid_ <= 0) return;
+        syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0);
+        waitpid(pid_, nullptr, 0);
+        close(pidfd_);
+        close(socket_);
+        pid_ = -1;
+        pidfd_ = socket_ = -1;
+    }
+
+    // In the standby: asks for its death with the server's first, as the
+    // server's descriptors it holds until then are closed as the run's
+    // are taken.
+    [[noreturn]] static void wait_for_run(int from) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        std::vector<std::string> words;
+        std::vector<int> fds;
+        if (!receive(from, words, fds) || words.empty()) _exit(0);
+        close(from);
+        bool given = words.front() == program_given;
+        words.erase(words.begin());
+        Config config = parse(words);
+        if (given && !fds.empty()) {
+            config.binary_fd = fds.front();
+            fds.erase(fds.begin());
+        }
+        run_in_kept_root(config, fds);
+    }
+
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    int socket_ = -1;
+};
 
 // What the server keeps in its own mount namespace from one run to the
 // next, where each starts after the one before has ended: the working
@@ -990,6 +1112,8 @@ int main(int argc, char** argv) {
     // suite-check looks at the run's result, rather than once it is asked.
     pid_t kept_init = -1;
     int kept_init_fd = -1;
+    StandbyInit standby;
+    if (setup_error.empty()) standby.make();
     for (;;) {
         if (kept_init_fd >= 0) {
             pollfd waits[2] = {{requests_fd, POLLIN, 0}, {kept_init_fd, POLLIN, 0}};
@@ -1006,7 +1130,7 @@ int main(int argc, char** argv) {
             }
             if (waits[0].revents == 0) continue;
         }
-        if (!receive(words, fds)) break;
+        if (!receive(requests_fd, words, fds)) break;
         Config config = parse(words);
         bool kept = false;
         if (setup_error.empty() && config.others_ended) {
@@ -1022,16 +1146,23 @@ int main(int argc, char** argv) {
         }
         std::vector<std::string> held =
             setup_error.empty() && !kept ? mount_points.make(config.shown) : std::vector<std::string>{};
-        pid_t pid =
-            kept ? static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWIPC | SIGCHLD, 0, 0, 0, 0)) : fork();
-        if (pid == 0) {
-            if (kept) run_in_kept_root(config, fds);
-            run(config, fds);
+        pid_t pid = -1;
+        int pidfd = -1;
+        if (kept) {
+            std::tie(pid, pidfd) = standby.hand(config, words, fds);
+        } else {
+            pid = fork();
+            if (pid == 0) run(config, fds);
+            if (pid < 0)
+                pid = -errno;
+            else
+                pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
         }
         for (int fd : fds) close(fd);
         if (config.binary_fd >= 0) close(config.binary_fd);
-        int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
-        answer(pid > 0 ? pid : -errno, pidfd);
+        answer(pid, pidfd);
+        // The next run's, while this one runs.
+        if (kept) standby.make();
         if (kept && pidfd >= 0) {
             if (kept_init_fd >= 0) close(kept_init_fd);
             kept_init = pid;
