@@ -647,8 +647,10 @@ private:
 
 // PID 1 of the namespace: starts the program, reaps whatever ends, keeps
 // the run within its memory budget, and when the program ends, reports it
-// and ends, which ends the namespace.
-[[noreturn]] void init(const Config& config, char** environment, int helper_alive) {
+// and ends, which ends the namespace. A kept root's init then tells the
+// server on `server_notice` that no process of the run is left, before
+// its own slow end: the server can empty the root meanwhile.
+[[noreturn]] void init(const Config& config, char** environment, int helper_alive, int server_notice) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The helper's parent is outside the namespace, so getppid() cannot
     // tell whether it went before the line above: the pipe it holds can.
@@ -696,6 +698,8 @@ private:
         record.peak_memory_bytes = std::max(static_cast<std::size_t>(usage.ru_maxrss) * 1024, budget.peak());
         record.stopped_at_memory_budget = budget.stopped();
         if (write(status_fd, &record, sizeof record) < 0) {
+        }
+        if (server_notice >= 0 && write(server_notice, "e", 1) < 0) {
         }
         _exit(0);
     }
@@ -768,10 +772,10 @@ char** program_environment(const Config& config) {
 // The init of a run in the server's kept root, cloned by the server into
 // a PID and IPC namespace of the run's own (the IPC namespace dies with
 // the run, and all the IPC it made with it).
-[[noreturn]] void run_in_kept_root(Config& config, const std::vector<int>& received) {
+[[noreturn]] void run_in_kept_root(Config& config, const std::vector<int>& received, int server_notice) {
     take_descriptors(config, received);
     make_working_folders(config);
-    init(config, program_environment(config), server_alive[0]);
+    init(config, program_environment(config), server_alive[0], server_notice);
 }
 
 // The run's process where it gets a copy of the server's mount namespace:
@@ -789,7 +793,7 @@ char** program_environment(const Config& config) {
     if (first == 0) {
         close(alive[1]);
         close(server_alive[0]);
-        init(config, environment, alive[0]);
+        init(config, environment, alive[0], -1);
     }
     close(alive[0]);
     require(first > 0, "fork");
@@ -909,9 +913,10 @@ public:
     }
 
     // Hands it the run of `config`, received as `words` and `fds`: its
-    // process and a pidfd of it, or -errno where none could be made.
-    std::pair<pid_t, int> hand(const Config& config, const std::vector<std::string>& words,
-                               const std::vector<int>& fds) {
+    // process, a pidfd of it and the socket its notice comes on (see
+    // init), or -errno where none could be made.
+    std::tuple<pid_t, int, int> hand(const Config& config, const std::vector<std::string>& words,
+                                     const std::vector<int>& fds) {
         std::string data(config.binary_fd >= 0 ? program_given : program_not_given);
         data.push_back('\0');
         for (const std::string& word : words) data.append(word).push_back('\0');
@@ -923,17 +928,16 @@ public:
         // replaced once.
         for (int attempt = 0; attempt < 2; ++attempt) {
             make();
-            if (pid_ <= 0) return {-errno, -1};
+            if (pid_ <= 0) return {-errno, -1, -1};
             if (send(data, sent)) {
-                std::pair<pid_t, int> handed{pid_, pidfd_};
-                close(socket_);
+                std::tuple<pid_t, int, int> handed{pid_, pidfd_, socket_};
                 pid_ = -1;
                 pidfd_ = socket_ = -1;
                 return handed;
             }
             discard();
         }
-        return {-EPIPE, -1};
+        return {-EPIPE, -1, -1};
     }
 
 private:
@@ -976,6 +980,8 @@ private:
         std::vector<std::string> words;
         std::vector<int> fds;
         if (!receive(from, words, fds) || words.empty()) _exit(0);
+        // Above the numbers the run's descriptors are given.
+        int notice = fcntl(from, F_DUPFD_CLOEXEC, 64);
         close(from);
         bool given = words.front() == program_given;
         words.erase(words.begin());
@@ -984,7 +990,7 @@ private:
             config.binary_fd = fds.front();
             fds.erase(fds.begin());
         }
-        run_in_kept_root(config, fds);
+        run_in_kept_root(config, fds, notice);
     }
 
     pid_t pid_ = -1;
@@ -1038,8 +1044,10 @@ public:
         return true;
     }
 
-    // After the last run's init has ended, and with it every process of the run.
-    void empty_ahead() { emptied_ = empty_working_tmpfs(size_); }
+    // Once every process of the last run has ended: once only.
+    void empty_ahead() {
+        if (!emptied_) emptied_ = empty_working_tmpfs(size_);
+    }
 
 private:
     void forget_shown(MountPoints& mount_points) {
@@ -1107,17 +1115,30 @@ int main(int argc, char** argv) {
     std::map<pid_t, std::vector<std::string>> running;
     std::vector<std::string> words;
     std::vector<int> fds;
-    // The init of the last run in the kept root, while it runs: when it
-    // ends, the working tmpfs is emptied for the next run then, while
-    // suite-check looks at the run's result, rather than once it is asked.
+    // The init of the last run in the kept root, while it runs: when its
+    // run has no process left (its notice) or it ends, the working tmpfs
+    // is emptied for the next run then, while suite-check looks at the
+    // run's result, rather than once it is asked.
     pid_t kept_init = -1;
     int kept_init_fd = -1;
+    int kept_init_notice = -1;
+    pid_t kept_init_alone = -1;  // the last run's init, its run's processes all ended
     StandbyInit standby;
     if (setup_error.empty()) standby.make();
     for (;;) {
-        if (kept_init_fd >= 0) {
-            pollfd waits[2] = {{requests_fd, POLLIN, 0}, {kept_init_fd, POLLIN, 0}};
-            if (poll(waits, 2, -1) < 0) continue;
+        if (kept_init_fd >= 0 || kept_init_notice >= 0) {
+            pollfd waits[3] = {{requests_fd, POLLIN, 0}, {kept_init_fd, POLLIN, 0}, {kept_init_notice, POLLIN, 0}};
+            if (poll(waits, 3, -1) < 0) continue;
+            if (waits[2].revents != 0) {
+                // A byte only from the init itself; at its end, none.
+                char notice;
+                if (read(kept_init_notice, &notice, 1) == 1) {
+                    kept_init_alone = kept_init;
+                    kept_root.empty_ahead();
+                }
+                close(kept_init_notice);
+                kept_init_notice = -1;
+            }
             if (waits[1].revents != 0) {
                 // By its pidfd: reaped already, its id may be another's now.
                 siginfo_t ended{};
@@ -1137,7 +1158,7 @@ int main(int argc, char** argv) {
             // They have ended for suite-check: their processes end now, if
             // they have not, and none of them writes in the kept root after.
             for (auto& [pid, held] : running) {
-                waitpid(pid, nullptr, 0);
+                if (pid != kept_init_alone) waitpid(pid, nullptr, 0);
                 mount_points.release(held);
             }
             running.clear();
@@ -1148,8 +1169,9 @@ int main(int argc, char** argv) {
             setup_error.empty() && !kept ? mount_points.make(config.shown) : std::vector<std::string>{};
         pid_t pid = -1;
         int pidfd = -1;
+        int notice = -1;
         if (kept) {
-            std::tie(pid, pidfd) = standby.hand(config, words, fds);
+            std::tie(pid, pidfd, notice) = standby.hand(config, words, fds);
         } else {
             pid = fork();
             if (pid == 0) run(config, fds);
@@ -1165,8 +1187,11 @@ int main(int argc, char** argv) {
         if (kept) standby.make();
         if (kept && pidfd >= 0) {
             if (kept_init_fd >= 0) close(kept_init_fd);
+            if (kept_init_notice >= 0) close(kept_init_notice);
             kept_init = pid;
             kept_init_fd = pidfd;
+            kept_init_notice = notice;
+            kept_init_alone = -1;
         } else if (pidfd >= 0) {
             close(pidfd);
         }
