@@ -9,8 +9,9 @@
 // its descriptors (the report's, then 0-2 as given, then each file's
 // contents). A run whose runs before have all ended runs in that root
 // (KeptRoot): the server empties the working tmpfs and binds what the
-// run is shown, and clones the run's init into a PID and IPC namespace of
-// its own. Any other forks a process that makes a copy of the mount
+// run is shown, and hands the run to an init it cloned ahead, while the
+// run before ran, into a PID and IPC namespace of its own (StandbyInit).
+// Any other forks a process that makes a copy of the mount
 // namespace, with a fresh working tmpfs, and the init's namespaces. The
 // init adds the run's files, starts the program, holds the run to its
 // memory budget and reports its end on the report's descriptor. The
