@@ -966,7 +966,10 @@ private:
     void discard() {
         if (pid_ <= 0) return;
         syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0);
-        waitpid(pid_, nullptr, 0);
+        // By its pidfd: reaped already by the server's loop, its id may be
+        // a run's now.
+        siginfo_t ended{};
+        waitid(P_PIDFD, static_cast<id_t>(pidfd_), &ended, WEXITED);
         close(pidfd_);
         close(socket_);
         pid_ = -1;
