@@ -9,8 +9,9 @@
 // its descriptors (the report's, then 0-2 as given, then each file's
 // contents). A run whose runs before have all ended runs in that root
 // (KeptRoot): the server empties the working tmpfs and binds what the
-// run is shown, and clones the run's init into a PID and IPC namespace of
-// its own. Any other forks a process that makes a copy of the mount
+// run is shown, and hands the run to an init it cloned ahead, while the
+// run before ran, into a PID and IPC namespace of its own (StandbyInit).
+// Any other forks a process that makes a copy of the mount
 // namespace, with a fresh working tmpfs, and the init's namespaces. The
 // init adds the run's files, starts the program, holds the run to its
 // memory budget and reports its end on the report's descriptor. The
@@ -68,6 +69,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sandbox_protocol.hpp"
@@ -646,8 +648,10 @@ private:
 
 // PID 1 of the namespace: starts the program, reaps whatever ends, keeps
 // the run within its memory budget, and when the program ends, reports it
-// and ends, which ends the namespace.
-[[noreturn]] void init(const Config& config, char** environment, int helper_alive) {
+// and ends, which ends the namespace. A kept root's init then tells the
+// server on `server_notice` that no process of the run is left, before
+// its own slow end: the server can empty the root meanwhile.
+[[noreturn]] void init(const Config& config, char** environment, int helper_alive, int server_notice) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The helper's parent is outside the namespace, so getppid() cannot
     // tell whether it went before the line above: the pipe it holds can.
@@ -695,6 +699,8 @@ private:
         record.peak_memory_bytes = std::max(static_cast<std::size_t>(usage.ru_maxrss) * 1024, budget.peak());
         record.stopped_at_memory_budget = budget.stopped();
         if (write(status_fd, &record, sizeof record) < 0) {
+        }
+        if (server_notice >= 0 && write(server_notice, "e", 1) < 0) {
         }
         _exit(0);
     }
@@ -767,10 +773,10 @@ char** program_environment(const Config& config) {
 // The init of a run in the server's kept root, cloned by the server into
 // a PID and IPC namespace of the run's own (the IPC namespace dies with
 // the run, and all the IPC it made with it).
-[[noreturn]] void run_in_kept_root(Config& config, const std::vector<int>& received) {
+[[noreturn]] void run_in_kept_root(Config& config, const std::vector<int>& received, int server_notice) {
     take_descriptors(config, received);
     make_working_folders(config);
-    init(config, program_environment(config), server_alive[0]);
+    init(config, program_environment(config), server_alive[0], server_notice);
 }
 
 // The run's process where it gets a copy of the server's mount namespace:
@@ -788,7 +794,7 @@ char** program_environment(const Config& config) {
     if (first == 0) {
         close(alive[1]);
         close(server_alive[0]);
-        init(config, environment, alive[0]);
+        init(config, environment, alive[0], -1);
     }
     close(alive[0]);
     require(first > 0, "fork");
@@ -799,10 +805,12 @@ char** program_environment(const Config& config) {
     _exit(0);
 }
 
-// One request: its words and descriptors. False when suite-check has gone.
-bool receive(std::vector<std::string>& words, std::vector<int>& fds) {
+// One request on `socket`: its words and descriptors. False when its
+// sender has gone.
+bool receive(int socket, std::vector<std::string>& words, std::vector<int>& fds) {
     static char data[1 << 16];
-    alignas(cmsghdr) static char control[CMSG_SPACE(sizeof(int) * 250)];
+    // Room for a request's descriptors and the program's the server adds.
+    alignas(cmsghdr) static char control[CMSG_SPACE(sizeof(int) * 256)];
     iovec part{data, sizeof data};
     msghdr message{};
     message.msg_iov = &part;
@@ -810,7 +818,7 @@ bool receive(std::vector<std::string>& words, std::vector<int>& fds) {
     message.msg_control = control;
     message.msg_controllen = sizeof control;
     ssize_t n;
-    do n = recvmsg(requests_fd, &message, MSG_CMSG_CLOEXEC);
+    do n = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
     while (n < 0 && errno == EINTR);
     if (n <= 0) return false;
     words.clear();
@@ -870,6 +878,130 @@ void start_unbound(Config& config) {
     close(fd);
 }
 
+// The init of the next run in the kept root, cloned into its PID and IPC
+// namespaces while the run before still runs, so that a run's request
+// waits on no clone, which copies the server and makes both namespaces:
+// it touches nothing of the root until it is handed its run, words and
+// descriptors as the server received them, the program's own first where
+// the server opened it.
+class StandbyInit {
+public:
+    ~StandbyInit() { discard(); }
+
+    // Made ahead, where it is not there.
+    void make() {
+        if (pid_ > 0) return;
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
+        pid_t pid = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWIPC | SIGCHLD, 0, 0, 0, 0));
+        if (pid == 0) {
+            close(ends[0]);
+            wait_for_run(ends[1]);
+        }
+        close(ends[1]);
+        int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
+        if (pidfd < 0) {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            close(ends[0]);
+            return;
+        }
+        pid_ = pid;
+        pidfd_ = pidfd;
+        socket_ = ends[0];
+    }
+
+    // Hands it the run of `config`, received as `words` and `fds`: its
+    // process, a pidfd of it and the socket its notice comes on (see
+    // init), or -errno where none could be made.
+    std::tuple<pid_t, int, int> hand(const Config& config, const std::vector<std::string>& words,
+                                     const std::vector<int>& fds) {
+        std::string data(config.binary_fd >= 0 ? program_given : program_not_given);
+        data.push_back('\0');
+        for (const std::string& word : words) data.append(word).push_back('\0');
+        std::vector<int> sent;
+        if (config.binary_fd >= 0) sent.push_back(config.binary_fd);
+        sent.insert(sent.end(), fds.begin(), fds.end());
+        // A standby that has gone (it ends with a server that went before
+        // it could ask for its parent's death signal, never otherwise) is
+        // replaced once.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            make();
+            if (pid_ <= 0) return {-errno, -1, -1};
+            if (send(data, sent)) {
+                std::tuple<pid_t, int, int> handed{pid_, pidfd_, socket_};
+                pid_ = -1;
+                pidfd_ = socket_ = -1;
+                return handed;
+            }
+            discard();
+        }
+        return {-EPIPE, -1, -1};
+    }
+
+private:
+    static constexpr const char* program_given = "program-given";
+    static constexpr const char* program_not_given = "program-not-given";
+
+    bool send(std::string& data, const std::vector<int>& fds) {
+        std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
+        iovec part{data.data(), data.size()};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        if (!fds.empty()) {
+            message.msg_control = control.data();
+            message.msg_controllen = control.size();
+            cmsghdr* header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+            memcpy(CMSG_DATA(header), fds.data(), sizeof(int) * fds.size());
+        }
+        return sendmsg(socket_, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
+    }
+
+    void discard() {
+        if (pid_ <= 0) return;
+        syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0);
+        // By its pidfd: reaped already by the server's loop, its id may be
+        // a run's now.
+        siginfo_t ended{};
+        waitid(P_PIDFD, static_cast<id_t>(pidfd_), &ended, WEXITED);
+        close(pidfd_);
+        close(socket_);
+        pid_ = -1;
+        pidfd_ = socket_ = -1;
+    }
+
+    // In the standby: asks for its death with the server's first, as the
+    // server's descriptors it holds until then are closed as the run's
+    // are taken.
+    [[noreturn]] static void wait_for_run(int from) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        std::vector<std::string> words;
+        std::vector<int> fds;
+        if (!receive(from, words, fds) || words.empty()) _exit(0);
+        // Above the numbers the run's descriptors are given.
+        int notice = fcntl(from, F_DUPFD_CLOEXEC, 64);
+        close(from);
+        bool given = words.front() == program_given;
+        words.erase(words.begin());
+        Config config = parse(words);
+        if (given && !fds.empty()) {
+            config.binary_fd = fds.front();
+            fds.erase(fds.begin());
+        }
+        run_in_kept_root(config, fds, notice);
+    }
+
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    int socket_ = -1;
+};
+
 // What the server keeps in its own mount namespace from one run to the
 // next, where each starts after the one before has ended: the working
 // tmpfs, emptied for each; the proc holder; the shown paths, bound until
@@ -916,8 +1048,10 @@ public:
         return true;
     }
 
-    // After the last run's init has ended, and with it every process of the run.
-    void empty_ahead() { emptied_ = empty_working_tmpfs(size_); }
+    // Once every process of the last run has ended: once only.
+    void empty_ahead() {
+        if (!emptied_) emptied_ = empty_working_tmpfs(size_);
+    }
 
 private:
     void forget_shown(MountPoints& mount_points) {
@@ -985,15 +1119,30 @@ int main(int argc, char** argv) {
     std::map<pid_t, std::vector<std::string>> running;
     std::vector<std::string> words;
     std::vector<int> fds;
-    // The init of the last run in the kept root, while it runs: when it
-    // ends, the working tmpfs is emptied for the next run then, while
-    // suite-check looks at the run's result, rather than once it is asked.
+    // The init of the last run in the kept root, while it runs: when its
+    // run has no process left (its notice) or it ends, the working tmpfs
+    // is emptied for the next run then, while suite-check looks at the
+    // run's result, rather than once it is asked.
     pid_t kept_init = -1;
     int kept_init_fd = -1;
+    int kept_init_notice = -1;
+    pid_t kept_init_alone = -1;  // the last run's init, its run's processes all ended
+    StandbyInit standby;
+    if (setup_error.empty()) standby.make();
     for (;;) {
-        if (kept_init_fd >= 0) {
-            pollfd waits[2] = {{requests_fd, POLLIN, 0}, {kept_init_fd, POLLIN, 0}};
-            if (poll(waits, 2, -1) < 0) continue;
+        if (kept_init_fd >= 0 || kept_init_notice >= 0) {
+            pollfd waits[3] = {{requests_fd, POLLIN, 0}, {kept_init_fd, POLLIN, 0}, {kept_init_notice, POLLIN, 0}};
+            if (poll(waits, 3, -1) < 0) continue;
+            if (waits[2].revents != 0) {
+                // A byte only from the init itself; at its end, none.
+                char notice;
+                if (read(kept_init_notice, &notice, 1) == 1) {
+                    kept_init_alone = kept_init;
+                    kept_root.empty_ahead();
+                }
+                close(kept_init_notice);
+                kept_init_notice = -1;
+            }
             if (waits[1].revents != 0) {
                 // By its pidfd: reaped already, its id may be another's now.
                 siginfo_t ended{};
@@ -1006,14 +1155,14 @@ int main(int argc, char** argv) {
             }
             if (waits[0].revents == 0) continue;
         }
-        if (!receive(words, fds)) break;
+        if (!receive(requests_fd, words, fds)) break;
         Config config = parse(words);
         bool kept = false;
         if (setup_error.empty() && config.others_ended) {
             // They have ended for suite-check: their processes end now, if
             // they have not, and none of them writes in the kept root after.
             for (auto& [pid, held] : running) {
-                waitpid(pid, nullptr, 0);
+                if (pid != kept_init_alone) waitpid(pid, nullptr, 0);
                 mount_points.release(held);
             }
             running.clear();
@@ -1022,20 +1171,31 @@ int main(int argc, char** argv) {
         }
         std::vector<std::string> held =
             setup_error.empty() && !kept ? mount_points.make(config.shown) : std::vector<std::string>{};
-        pid_t pid =
-            kept ? static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWIPC | SIGCHLD, 0, 0, 0, 0)) : fork();
-        if (pid == 0) {
-            if (kept) run_in_kept_root(config, fds);
-            run(config, fds);
+        pid_t pid = -1;
+        int pidfd = -1;
+        int notice = -1;
+        if (kept) {
+            std::tie(pid, pidfd, notice) = standby.hand(config, words, fds);
+        } else {
+            pid = fork();
+            if (pid == 0) run(config, fds);
+            if (pid < 0)
+                pid = -errno;
+            else
+                pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
         }
         for (int fd : fds) close(fd);
         if (config.binary_fd >= 0) close(config.binary_fd);
-        int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
-        answer(pid > 0 ? pid : -errno, pidfd);
+        answer(pid, pidfd);
+        // The next run's, while this one runs.
+        if (kept) standby.make();
         if (kept && pidfd >= 0) {
             if (kept_init_fd >= 0) close(kept_init_fd);
+            if (kept_init_notice >= 0) close(kept_init_notice);
             kept_init = pid;
             kept_init_fd = pidfd;
+            kept_init_notice = notice;
+            kept_init_alone = -1;
         } else if (pidfd >= 0) {
             close(pidfd);
         }
