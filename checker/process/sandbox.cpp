@@ -72,6 +72,7 @@
 #include <tuple>
 #include <vector>
 
+#include "descriptor_message.hpp"
 #include "sandbox_protocol.hpp"
 
 using check::process::SandboxRecord;
@@ -810,25 +811,9 @@ char** program_environment(const Config& config) {
 bool receive(int socket, std::vector<std::string>& words, std::vector<int>& fds) {
     static char data[1 << 16];
     // Room for a request's descriptors and the program's the server adds.
-    alignas(cmsghdr) static char control[CMSG_SPACE(sizeof(int) * 256)];
-    iovec part{data, sizeof data};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t n;
-    do n = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
-    while (n < 0 && errno == EINTR);
+    ssize_t n = check::process::receive_with_descriptors(socket, data, sizeof data, fds, 256);
     if (n <= 0) return false;
     words.clear();
-    fds.clear();
-    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
-        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
-        std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        const int* received = reinterpret_cast<const int*>(CMSG_DATA(header));
-        fds.insert(fds.end(), received, received + count);
-    }
     for (ssize_t at = 0; at < n;) {
         std::string word(data + at);
         at += static_cast<ssize_t>(word.size()) + 1;
@@ -839,22 +824,9 @@ bool receive(int socket, std::vector<std::string>& words, std::vector<int>& fds)
 
 // The answer: the run's process id (or -errno) and a pidfd of it.
 void answer(pid_t pid, int pidfd) {
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    iovec part{&pid, sizeof pid};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    if (pidfd >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        memcpy(CMSG_DATA(header), &pidfd, sizeof pidfd);
-    }
-    if (sendmsg(requests_fd, &message, MSG_NOSIGNAL) < 0) {
-    }
+    // A judge that has gone learns nothing more, and the server ends with it.
+    check::process::send_with_descriptors(requests_fd, &pid, sizeof pid,
+                                          pidfd >= 0 ? std::vector<int>{pidfd} : std::vector<int>{});
 }
 
 // An executable program (not a script, whose interpreter needs its path)
@@ -945,22 +917,8 @@ private:
     static constexpr const char* program_given = "program-given";
     static constexpr const char* program_not_given = "program-not-given";
 
-    bool send(std::string& data, const std::vector<int>& fds) {
-        std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
-        iovec part{data.data(), data.size()};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        if (!fds.empty()) {
-            message.msg_control = control.data();
-            message.msg_controllen = control.size();
-            cmsghdr* header = CMSG_FIRSTHDR(&message);
-            header->cmsg_level = SOL_SOCKET;
-            header->cmsg_type = SCM_RIGHTS;
-            header->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
-            memcpy(CMSG_DATA(header), fds.data(), sizeof(int) * fds.size());
-        }
-        return sendmsg(socket_, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
+    bool send(const std::string& data, const std::vector<int>& fds) {
+        return check::process::send_with_descriptors(socket_, data.data(), data.size(), fds);
     }
 
     void discard() {

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "descriptor_message.hpp"
 #include "descriptors.hpp"
 #include "sandbox_protocol.hpp"
 
@@ -202,35 +203,13 @@ public:
         request.others_ended = running_ == 0;
         std::string data;
         for (const std::string& word : request_words(request)) data.append(word).push_back('\0');
-        std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
-        iovec part{data.data(), data.size()};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control.data();
-        message.msg_controllen = control.size();
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
-        std::memcpy(CMSG_DATA(header), fds.data(), sizeof(int) * fds.size());
-        if (::sendmsg(socket_, &message, MSG_NOSIGNAL) != static_cast<ssize_t>(data.size()))
+        if (!send_with_descriptors(socket_, data.data(), data.size(), fds))
             throw std::runtime_error(std::string("the sandbox server is gone: ") + std::strerror(errno));
         pid_t pid = 0;
-        alignas(cmsghdr) char answer_control[CMSG_SPACE(sizeof(int))];
-        iovec answer_part{&pid, sizeof pid};
-        msghdr answer{};
-        answer.msg_iov = &answer_part;
-        answer.msg_iovlen = 1;
-        answer.msg_control = answer_control;
-        answer.msg_controllen = sizeof answer_control;
-        ssize_t n;
-        do n = ::recvmsg(socket_, &answer, MSG_CMSG_CLOEXEC);
-        while (n < 0 && errno == EINTR);
-        if (n != sizeof pid) throw std::runtime_error("the sandbox server is gone");
-        int pidfd = -1;
-        cmsghdr* got = CMSG_FIRSTHDR(&answer);
-        if (got && got->cmsg_type == SCM_RIGHTS) std::memcpy(&pidfd, CMSG_DATA(got), sizeof pidfd);
+        std::vector<int> answered;
+        if (receive_with_descriptors(socket_, &pid, sizeof pid, answered, 1) != sizeof pid)
+            throw std::runtime_error("the sandbox server is gone");
+        int pidfd = answered.empty() ? -1 : answered.front();
         if (pid <= 0) throw std::runtime_error(std::string("the sandbox cannot fork: ") + std::strerror(-pid));
         ++running_;
         return {pid, pidfd};
