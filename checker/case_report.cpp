@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iomanip>
 #include <sstream>
 
 #include "difference.hpp"
@@ -68,12 +67,6 @@ std::string shrunk_from_text(const std::string& input, const std::string& indent
 }
 
 }  // namespace
-
-std::string seconds_text(double seconds) {
-    std::ostringstream out;
-    out << std::fixed << std::setprecision(3) << seconds;
-    return out.str();
-}
 
 std::string learner_prefix(const std::string& learner) {
     return learner.empty() ? "" : shown_name(learner) + " ";

@@ -1,7 +1,6 @@
 #include "html_report.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -97,15 +96,9 @@ bool append_line_window(std::string& out, std::string_view bytes, std::size_t ma
     return window.after == 0;
 }
 
-std::string number_text(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 // A peak of 0 was never measured, as at a terminal.
 std::string resources_text(double seconds, std::size_t peak_memory_bytes) {
-    return number_text("%.3f s", seconds) + (peak_memory_bytes ? ", " + memory_text(peak_memory_bytes) : "");
+    return seconds_text(seconds) + " s" + (peak_memory_bytes ? ", " + memory_text(peak_memory_bytes) : "");
 }
 
 std::string cell_id(std::size_t learner, std::size_t program) {

@@ -16,8 +16,6 @@ extern const StreamingWriter json_writer;                         // json_report
 extern const StreamingWriter junit_writer;                        // junit_report.cpp
 extern const StreamingWriter tap_writer;                          // tap_report.cpp
 
-// Seconds to the millisecond: "1.250".
-std::string seconds_text(double seconds);
 // "ana " before a line about ana's candidate, made safe as a name; nothing
 // for a run without learners.
 std::string learner_prefix(const std::string& learner);

@@ -174,6 +174,12 @@ std::string memory_text(std::size_t bytes) {
     return text;
 }
 
+std::string seconds_text(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
 std::string status_text(const Outcome& outcome) {
     if (outcome.signal != 0) return "signal " + signal_name(outcome.signal);
     std::string text = "exit status " + std::to_string(outcome.exit_code);

@@ -72,6 +72,8 @@ std::string output_cause(const std::string& expected, const std::string& actual)
 
 // "1.2 MiB", "300 KiB"; "-" for 0, a figure never measured.
 std::string memory_text(std::size_t bytes);
+// Seconds to the millisecond: "1.250".
+std::string seconds_text(double seconds);
 
 // "exit status 1", "signal SIGSEGV", "exit status 139 (an exit, not a signal)".
 std::string status_text(const Outcome& outcome);

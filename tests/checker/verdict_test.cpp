@@ -219,6 +219,21 @@ TEST(Judge, NamesTheLimitThatStoppedARunAtATerminal) {
     }
 }
 
+// A run at a terminal that waited after its one line, where the suite
+// answered `answer`, and what it did once given more.
+Prompt late_answer(const std::string& screen, const std::string& answer, const FollowUp& after_one_more_line,
+                   const FollowUp& after_end_of_input) {
+    Prompt prompt;
+    prompt.answer_checked = true;
+    prompt.answer = answer;
+    prompt.typing = {.screen = screen,
+                     .lines_typed = 1,
+                     .waited_after_last_line = true,
+                     .after_one_more_line = after_one_more_line,
+                     .after_end_of_input = after_end_of_input};
+    return prompt;
+}
+
 struct BriefCase {
     const char* name;
     Outcome expected;
@@ -230,18 +245,10 @@ struct BriefCase {
 // A cell and the list of failed programs say each failure's cause in a few
 // words, a status difference both statuses.
 TEST(VerdictBrief, SaysTheCauseInAFewWords) {
-    Prompt late;
-    late.answer_checked = true;
-    late.answer = "Unesi\n1\n0\n";
-    late.typing = {.screen = "Unesi\n1\n",
-                   .lines_typed = 1,
-                   .waited_after_last_line = true,
-                   .after_end_of_input = {.ended = true, .screen = "Unesi\n1\n0\n"}};
-    Prompt late_by_a_line = late;
-    late_by_a_line.typing.after_end_of_input = {};
-    late_by_a_line.typing.after_one_more_line = {.ended = true, .screen = "Unesi\n1\n0\n"};
-    Prompt late_on = late;
-    late_on.typing.after_end_of_input = {};
+    const FollowUp answered_late{.ended = true, .screen = "Unesi\n1\n0\n"};
+    Prompt late = late_answer("Unesi\n1\n", "Unesi\n1\n0\n", {}, answered_late);
+    Prompt late_by_a_line = late_answer("Unesi\n1\n", "Unesi\n1\n0\n", answered_late, {});
+    Prompt late_on = late_answer("Unesi\n1\n", "Unesi\n1\n0\n", {}, {});
     const BriefCase cases[] = {
         {"trailing space", answered, {.output = "0 \n"}, {}, "output: trailing space"},
         {"trailing space and status",
@@ -292,15 +299,8 @@ TEST(Judge, ExplainsALateAnswerByWhatFollowedIt) {
         {"nothing more", none, none, "it waited for more input"},
     };
     for (const LateCase& c : cases) {
-        Prompt prompt;
-        prompt.answer_checked = true;
-        prompt.answer = "1234\n224\n";
-        prompt.typing = {.screen = "1234\n",
-                         .lines_typed = 1,
-                         .waited_after_last_line = true,
-                         .after_one_more_line = c.after_one_more_line,
-                         .after_end_of_input = c.after_end_of_input};
-        Judgement judgement = judge_at_terminal(prompt);
+        Judgement judgement =
+            judge_at_terminal(late_answer("1234\n", "1234\n224\n", c.after_one_more_line, c.after_end_of_input));
         EXPECT_EQ(verdict_name(judgement.verdict), "answer late") << c.name;
         EXPECT_EQ(judgement.cause, c.cause) << c.name;
     }
