@@ -124,11 +124,12 @@ Learner read_learner_in(int folder, const fs::path& path, const std::string& nam
     if (!copies.empty()) {
         std::vector<std::string> taken;
         for (const ClassCandidate& c : learner.candidates) taken.push_back(c.file.filename().string());
-        std::vector<SkippedFile> passed_over = keep_files_beside(folder, path, taken, intake, copies);
+        FilesBeside beside = keep_files_beside(folder, path, taken, intake, copies);
         // Not judged is not unused: a candidate may import or read it.
         for (SkippedFile& skipped : learner.skipped)
-            if (fs::is_regular_file(copies / skipped.file)) skipped.reason += "; beside the candidates for them to use";
-        note_passed_over(passed_over, learner);
+            if (std::find(beside.kept.begin(), beside.kept.end(), skipped.file) != beside.kept.end())
+                skipped.reason += "; beside the candidates for them to use";
+        note_passed_over(beside.passed_over, learner);
     }
     std::sort(learner.candidates.begin(), learner.candidates.end(),
               [](const auto& a, const auto& b) { return catalog_index(a.program) < catalog_index(b.program); });
@@ -137,11 +138,11 @@ Learner read_learner_in(int folder, const fs::path& path, const std::string& nam
 
 }  // namespace
 
-std::vector<SkippedFile> keep_files_beside(int folder, const fs::path& path, const std::vector<std::string>& taken,
-                                           Intake& intake, const fs::path& copies) {
-    std::vector<SkippedFile> passed_over;
+FilesBeside keep_files_beside(int folder, const fs::path& path, const std::vector<std::string>& taken, Intake& intake,
+                              const fs::path& copies) {
+    FilesBeside beside;
     auto pass_over = [&](const std::string& name, const std::string& why) {
-        passed_over.push_back({.learner = "", .file = name, .reason = why});
+        beside.passed_over.push_back({.learner = "", .file = name, .reason = why});
     };
     std::size_t files = 0, bytes = 0;
     for (const std::string& name : visible_names(folder, path)) {
@@ -159,11 +160,12 @@ std::vector<SkippedFile> keep_files_beside(int folder, const fs::path& path, con
             pass_over(name, "more than " + std::to_string(bytes_beside_limit >> 20) + " MiB together");
         } else {
             intake.keep(file, name, copies);
+            beside.kept.push_back(name);
             ++files;
             bytes += file.contents.size();
         }
     }
-    return passed_over;
+    return beside;
 }
 
 Learner read_learner(const fs::path& folder, const std::string& name, const LanguageTable& languages, Intake& intake) {

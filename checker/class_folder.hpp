@@ -47,12 +47,16 @@ Learner read_learner(const std::filesystem::path& folder, const std::string& nam
 // Copies of the regular files of the folder open as `folder` (at `path`),
 // each reached without leaving it, kept in `copies` up to files_beside_limit
 // and bytes_beside_limit, save those named in `taken`, which are there
-// already. Returns what it passed over and why, with no learner named; an
-// entry the intake refuses outright is passed over without a word, as
-// reading it as a candidate tells why. Throws if `folder` cannot be listed.
-std::vector<SkippedFile> keep_files_beside(int folder, const std::filesystem::path& path,
-                                           const std::vector<std::string>& taken, Intake& intake,
-                                           const std::filesystem::path& copies);
+// already. Returns the names it kept, and what it passed over and why, with
+// no learner named; an entry the intake refuses outright is passed over
+// without a word, as reading it as a candidate tells why. Throws if
+// `folder` cannot be listed.
+struct FilesBeside {
+    std::vector<std::string> kept;
+    std::vector<SkippedFile> passed_over;
+};
+FilesBeside keep_files_beside(int folder, const std::filesystem::path& path, const std::vector<std::string>& taken,
+                              Intake& intake, const std::filesystem::path& copies);
 
 // Reads `directory`: each real folder in it (not a link to one) a learner's.
 // Throws if `directory` is not a readable folder; a learner's folder that
