@@ -23,8 +23,14 @@ std::string class_cell(const Report& report, const std::string& learner, const s
     return record->failed ? record->first_failure_brief : "pass";
 }
 
-// One learner's totals: programs passed, cases passed, points.
-std::string learner_totals(const Report& report, const std::string& learner) {
+// Programs handed in, and of those passed.
+struct HandedInCount {
+    std::size_t programs = 0, passed = 0;
+};
+
+// One learner's totals: programs passed, cases passed, points; its
+// programs added to the class's.
+std::string learner_totals(const Report& report, const std::string& learner, HandedInCount& class_handed_in) {
     std::size_t handed_in = 0, programs_passed = 0, cases = 0, cases_passed = 0;
     double points = 0, max_points = 0;
     for (const std::string& program : report.program_names) {
@@ -39,6 +45,8 @@ std::string learner_totals(const Report& report, const std::string& learner) {
         cases_passed += passed;
         points += score(worth, passed, total, report.partial);
     }
+    class_handed_in.programs += handed_in;
+    class_handed_in.passed += programs_passed;
     // Passes count over what was handed in; points over every program.
     std::size_t missing = report.program_names.size() - handed_in;
     return std::to_string(programs_passed) + " of " + std::to_string(handed_in) + " handed in pass" +
@@ -78,16 +86,10 @@ void write_class_table(std::ostream& out, const Report& report) {
             return class_cell(report, report.learners[learner], report.program_names[program]);
         });
     out << "\n";
-    std::size_t passed = 0, handed_in = 0;
-    for (std::size_t l = 0; l < learners.size(); ++l) {
-        out << learners[l] << ": " << learner_totals(report, report.learners[l]) << "\n";
-        for (const std::string& program : report.program_names)
-            if (const ProgramRecord* record = report.find(report.learners[l], program)) {
-                ++handed_in;
-                passed += record->failed == 0;
-            }
-    }
-    out << class_summary(learners.size(), report.program_names.size(), passed, handed_in) << "\n";
+    HandedInCount handed_in;
+    for (std::size_t l = 0; l < learners.size(); ++l)
+        out << learners[l] << ": " << learner_totals(report, report.learners[l], handed_in) << "\n";
+    out << class_summary(learners.size(), report.program_names.size(), handed_in.passed, handed_in.programs) << "\n";
 }
 
 // What was not judged, a line each, after the table.
