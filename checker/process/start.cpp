@@ -1,7 +1,6 @@
 #include "start.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -24,19 +23,81 @@ std::shared_mutex descriptor_guard;
 
 namespace {
 
-// The limits a plain child gets once it runs; the process limit is left
-// out, as it would count every process of the user.
-void limit_started(pid_t pid, const Limits& limits, bool sanitized) {
-    auto set = [&](int resource, rlim_t value) {
-        rlimit limit{value, value};
-        ::prlimit(pid, static_cast<__rlimit_resource>(resource), &limit, nullptr);
+// What a plain child sets up between vfork and exec, all of it made
+// before: the child shares this process's memory with threads that may
+// hold a lock or be allocating, so it makes system calls only.
+struct PlainChild {
+    const char* path = nullptr;
+    char* const* argv = nullptr;
+    int streams[3] = {-1, -1, -1};
+    const char* terminal = nullptr;   // opened after setsid: the controlling terminal
+    const char* directory = nullptr;  // or the judge's own
+    bool default_sigpipe = true;
+    // Set before exec, so that no instruction of the program runs without
+    // them; the process limit is left out, as it would count every process
+    // of the user.
+    struct Limit {
+        int resource;
+        rlim_t value;
     };
+    Limit limits[5] = {};
+    int limit_count = 0;
+};
+
+void add_limit(PlainChild& child, int resource, rlim_t value) {
+    child.limits[child.limit_count++] = {resource, value};
+}
+
+void plan_limits(PlainChild& child, const Limits& limits, bool sanitized) {
     // A sanitized program maps terabytes of shadow address space at start.
-    if (limits.memory_bytes > 0 && !sanitized) set(RLIMIT_AS, limits.memory_bytes);
-    set(RLIMIT_FSIZE, limits.file_size_bytes);
-    set(RLIMIT_NOFILE, static_cast<rlim_t>(limits.open_files));
-    set(RLIMIT_STACK, limits.stack_bytes);
-    set(RLIMIT_CORE, 0);
+    if (limits.memory_bytes > 0 && !sanitized) add_limit(child, RLIMIT_AS, limits.memory_bytes);
+    add_limit(child, RLIMIT_FSIZE, limits.file_size_bytes);
+    add_limit(child, RLIMIT_NOFILE, static_cast<rlim_t>(limits.open_files));
+    add_limit(child, RLIMIT_STACK, limits.stack_bytes);
+    add_limit(child, RLIMIT_CORE, 0);
+}
+
+// A descriptor as one of the program's own 0, 1 or 2, open across exec.
+bool place(int fd, int target) {
+    if (fd == target) return ::fcntl(fd, F_SETFD, 0) == 0;
+    return ::dup2(fd, target) == target;
+}
+
+// The errno of the child's step that failed, in `error`, which the parent
+// reads once vfork returns.
+[[noreturn]] void fail_child(volatile int& error) {
+    error = errno;
+    ::_exit(127);
+}
+
+// In the child: the program, or its failure in `error`.
+[[noreturn]] void become_plain_child(const PlainChild& child, volatile int& error) {
+    auto fail = [&] { fail_child(error); };
+    if (child.terminal) {
+        if (::setsid() < 0) fail();
+        int fd = ::open(child.terminal, O_RDWR);
+        if (fd < 0 || !place(fd, 0) || !place(0, 1) || !place(0, 2)) fail();
+        if (fd > 2) ::close(fd);
+    } else {
+        if (::setpgid(0, 0) != 0) fail();
+        for (int i = 0; i < 3; ++i)
+            if (child.streams[i] >= 0 && !place(child.streams[i], i)) fail();
+        for (int i = 0; i < 3; ++i)
+            if (child.streams[i] < 0) ::close(i);
+    }
+    if (child.directory && ::chdir(child.directory) != 0) fail();
+    for (int i = 0; i < child.limit_count; ++i) {
+        rlimit limit{child.limits[i].value, child.limits[i].value};
+        ::setrlimit(static_cast<__rlimit_resource>(child.limits[i].resource), &limit);
+    }
+    // The judge has no handlers, which would run here on its memory; of
+    // what it ignores only SIGPIPE is the program's to have by default.
+    if (child.default_sigpipe) ::signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(child.path, child.argv, environ);
+    fail_child(error);
 }
 
 Ended reap_plain(Started& started) {
@@ -58,56 +119,47 @@ Ended reap_plain(Started& started) {
 Started start(const Command& command, const Setup& setup) {
     if (setup.sandboxed) return start_sandboxed(command, setup);
     Started started;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    if (setup.default_sigpipe) sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // The judge blocks the signals that end it, on a thread of their own; a
-    // program starts with none blocked.
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-    int streams[3] = {setup.input, setup.output, setup.error};
-    if (setup.terminal) {
-        flags |= POSIX_SPAWN_SETSID;
-        // Opened after setsid, it becomes the controlling terminal.
-        char name[128];
-        if (::ttyname_r(setup.input, name, sizeof name) != 0) throw std::runtime_error("ttyname failed");
-        posix_spawn_file_actions_addopen(&actions, 0, name, O_RDWR, 0);
-        posix_spawn_file_actions_adddup2(&actions, 0, 1);
-        posix_spawn_file_actions_adddup2(&actions, 0, 2);
-    } else {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        posix_spawnattr_setpgroup(&attributes, 0);
-        for (int i = 0; i < 3; ++i) {
-            if (streams[i] >= 0) posix_spawn_file_actions_adddup2(&actions, streams[i], i);
-        }
-        for (int i = 0; i < 3; ++i)
-            if (streams[i] < 0) posix_spawn_file_actions_addclose(&actions, i);
-    }
-    if (!setup.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.directory.c_str());
-    posix_spawnattr_setflags(&attributes, flags);
+    PlainChild child;
     std::vector<char*> argv = pointers(command.argv);
-    int spawned;
+    child.path = command.path.c_str();
+    child.argv = argv.data();
+    child.default_sigpipe = setup.default_sigpipe;
+    char terminal[128];
+    if (setup.terminal) {
+        if (::ttyname_r(setup.input, terminal, sizeof terminal) != 0) throw std::runtime_error("ttyname failed");
+        child.terminal = terminal;
+    }
+    child.streams[0] = setup.input;
+    child.streams[1] = setup.output;
+    child.streams[2] = setup.error;
+    if (!setup.directory.empty()) child.directory = setup.directory.c_str();
+    if (setup.limits) plan_limits(child, *setup.limits, setup.sanitized);
+    // vfork, not posix_spawn: that maps and unmaps a stack for each child,
+    // and each unmapping interrupts every CPU this process's threads run on.
+    // No signal may reach the child before its exec: it runs on this memory.
+    sigset_t all, mask;
+    sigfillset(&all);
+    volatile int error = 0;
     started.at = Clock::now();
     auto registering = starting_a_run();
     {
         std::shared_lock lock(descriptor_guard);
-        spawned = ::posix_spawn(&started.pid, command.path.c_str(), &actions, &attributes, argv.data(), environ);
+        ::pthread_sigmask(SIG_SETMASK, &all, &mask);
+        started.pid = ::vfork();
+        if (started.pid == 0) become_plain_child(child, error);
+        ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned == ENOENT || spawned == EACCES || spawned == ENOEXEC || spawned == ENOTDIR)
-        throw CannotStart("cannot start " + command.path + ": " + std::strerror(spawned), spawned);
-    if (spawned != 0) throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(spawned));
+    if (started.pid < 0)
+        throw std::runtime_error(std::string("cannot start ") + command.path + ": " + std::strerror(errno));
+    int failed = error;
+    if (failed != 0) {
+        ::waitpid(started.pid, nullptr, 0);
+        if (failed == ENOENT || failed == EACCES || failed == ENOEXEC || failed == ENOTDIR)
+            throw CannotStart("cannot start " + command.path + ": " + std::strerror(failed), failed);
+        throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(failed));
+    }
     add_running(started.pid);
     registering.unlock();
-    if (setup.limits) limit_started(started.pid, *setup.limits, setup.sanitized);
     started.exit_watch = static_cast<int>(::syscall(SYS_pidfd_open, started.pid, 0));
     return started;
 }
