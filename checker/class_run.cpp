@@ -233,8 +233,13 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
     std::vector<std::string> own_programs;
     for (const catalog::Program& program : catalog::programs) own_programs.push_back(references / program.name);
     process::set_hidden_programs(own_programs);
+    // Each program's reference and cases are made on several threads at
+    // once: a reference that reads standard input is run at a terminal for
+    // its prompt, which waits for the terminal to be quiet. Every map entry
+    // is there before, so that the threads only fill them in.
     std::map<const catalog::Program*, std::unique_ptr<Reference>> reference_runs;
     std::map<const catalog::Program*, std::vector<Case>> program_cases;
+    std::vector<std::pair<const catalog::Program*, Command>> references_to_make;
     for (const Submission& submission : submissions) {
         const catalog::Program* program = submission.program;
         if (reference_runs.contains(program)) continue;
@@ -243,9 +248,15 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
             throw UnavailableError("the suite's own " + std::string(program->name) + " is not in " +
                                    references.string() + " (--reference DIR says where it is)");
         }
-        reference_runs[program] = std::make_unique<Reference>(*program, reference, options.settings.limits);
-        program_cases[program] = cases_of(*program);
+        reference_runs[program] = nullptr;
+        program_cases[program] = {};
+        references_to_make.emplace_back(program, std::move(reference));
     }
+    parallel_for(references_to_make.size(), options.settings.jobs, [&](std::size_t i) {
+        const auto& [program, reference] = references_to_make[i];
+        reference_runs.at(program) = std::make_unique<Reference>(*program, reference, options.settings.limits);
+        program_cases.at(program) = cases_of(*program);
+    });
 
     // Each source compiled (or its command made) once, in parallel.
     Compiler compiler(build.path(), compiler_limits(options.settings.limits));
