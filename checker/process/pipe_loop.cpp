@@ -96,11 +96,16 @@ Outcome pump(Started& started, std::string_view input, int to_child, int from_ch
                             started.at += pause;
                         }
                     }
-                    // Grown by doubling, but never past what the limit keeps:
-                    // a run at the limit would otherwise hold twice that.
+                    // Grown by doubling while small, but never past what the
+                    // limit keeps: a run at the limit would otherwise hold
+                    // twice that. Once large, room for all the limit keeps
+                    // at once: only the pages written are memory, and each
+                    // doubling would map the output anew, copy it and unmap
+                    // the old, which interrupts every CPU the judge runs on.
                     if (size > pumped.output.capacity() && limits.output_bytes != std::string::npos)
-                        pumped.output.reserve(std::min(std::max(size, 2 * pumped.output.capacity()),
-                                                       limits.output_bytes + sizeof buffer));
+                        pumped.output.reserve(large ? limits.output_bytes + sizeof buffer
+                                                    : std::min(std::max(size, 2 * pumped.output.capacity()),
+                                                               limits.output_bytes + sizeof buffer));
                     pumped.output.append(buffer, static_cast<std::size_t>(n));
                 }
                 if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) close_fd(from_child);
