@@ -312,8 +312,8 @@ Screen run_at_terminal(const Command& command, const std::string& directory, con
         if (session.waiting()) {
             screen.waited = true;
             // What was written before the read may still be on its way
-            // through the terminal; collect it until the terminal is quiet.
-            session.read(20, shows_prompt);
+            // through the terminal.
+            session.read_written(shows_prompt);
             break;
         }
         session.read(1, shows_prompt);
@@ -342,7 +342,7 @@ Settled settle(process::TerminalSession& session) {
         if (session.waiting()) {
             // What was written before the read may still be on its way
             // through the terminal.
-            session.read(20);
+            session.read_written();
             return stopped_at_limit(session) ? Settled::limit : Settled::waiting;
         }
         session.read(1);

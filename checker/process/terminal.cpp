@@ -77,7 +77,7 @@ bool TerminalSession::read_piece(int wait_ms) {
         }
     }
     pollfd fd{master_, POLLIN, 0};
-    if (::poll(&fd, 1, wait_ms) <= 0) return false;
+    if (wait_ms != at_once && ::poll(&fd, 1, wait_ms) <= 0) return false;
     char buffer[4096];
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;

@@ -33,6 +33,14 @@ public:
     void read(int wait_ms) {
         read(wait_ms, [] { return false; });
     }
+    // Reads all the program has written so far, without waiting: a read
+    // of the terminal is handed what is still on its way through it, so
+    // for a program blocked reading, this is all it showed before.
+    template <typename Enough>
+    void read_written(Enough enough) {
+        read(at_once, enough);
+    }
+    void read_written() { read(at_once); }
     // Returns whether all keys were taken.
     bool type(std::string_view keys);
     // Types `line` and its newline, and waits (a second at most) until the
@@ -59,6 +67,7 @@ public:
     const Started& started() const { return started_; }
 
 private:
+    static constexpr int at_once = -1;  // a read_piece that does not poll first
     bool read_piece(int wait_ms);
     void stop_at(Limit limit);
     int master_ = -1;
