@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "process/command.hpp"
 #include "process/terminal.hpp"
 
 namespace {
@@ -45,6 +48,24 @@ TEST(ScreenStart, UndoesNoMoreOfALongScreenThanItsStartNeeds) {
     }
     EXPECT_TRUE(start.starts_with("ab\ncd\nxxxxxx"));
     EXPECT_EQ(start.taken(), 14u);  // of 8 MiB
+}
+
+// Nothing read until it waits: then all it wrote is read at once, what is
+// still on its way through the terminal with the rest.
+TEST(TerminalSession, ReadsAllAProgramWroteBeforeItWaitedAtOnce) {
+    std::string expected;
+    for (int i = 0; i < 300; ++i) expected += "line " + std::to_string(i) + " of the prompt\n";
+    Command command = resolve(
+        {"sh", "-c", "i=0; while [ $i -lt 300 ]; do printf 'line %d of the prompt\\n' $i; i=$((i+1)); done; read x"});
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        process::TerminalSession session(command, process::Setup{});
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!session.waiting() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(session.waiting());
+        session.read_written();
+        EXPECT_EQ(session.screen(), expected) << "attempt " << attempt;
+    }
 }
 
 }  // namespace
