@@ -90,7 +90,7 @@ constexpr const char* work = "/sandbox/work";  // working directory and HOME
 // over the run's before: unmounted together every `procs_a_holder` runs,
 // as each unmount waits for the kernel's grace period.
 constexpr const char* proc_holder = "/.proc";
-constexpr int procs_a_holder = 64;
+constexpr int procs_a_holder = 256;
 // What C, C++, Python and shell programs need to run.
 constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
 constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
@@ -1097,11 +1097,15 @@ int main(int argc, char** argv) {
                 if (read(kept_init_notice, &notice, 1) == 1) {
                     kept_init_alone = kept_init;
                     kept_root.empty_ahead();
+                    // Its own end then wakes nothing: it is reaped with
+                    // the runs that have ended, after a request.
+                    close(kept_init_fd);
+                    kept_init_fd = -1;
                 }
                 close(kept_init_notice);
                 kept_init_notice = -1;
             }
-            if (waits[1].revents != 0) {
+            if (waits[1].revents != 0 && kept_init_fd >= 0) {
                 // By its pidfd: reaped already, its id may be another's now.
                 siginfo_t ended{};
                 if (waitid(P_PIDFD, static_cast<id_t>(kept_init_fd), &ended, WEXITED | WNOHANG) == 0 &&
