@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -102,6 +107,39 @@ TEST(Run, NamesTheMemoryAndFileSizeLimits) {
     outcome = run_piped(resolve({"sh", "-c", "exec head -c 2000000 /dev/zero > big"}), "", "",
                         {.cpu_seconds = 3, .wall_seconds = 10, .file_size_bytes = 1 << 20});
     EXPECT_EQ(outcome.stop, Stop::file_size_limit);
+}
+
+// A line of /proc/PID/limits: its soft and hard values, as written.
+std::string limit_line(const std::string& limits, const std::string& name) {
+    std::size_t at = limits.find(name);
+    if (at == std::string::npos) return "";
+    std::istringstream line(limits.substr(at + name.size(), limits.find('\n', at) - at - name.size()));
+    std::string soft, hard;
+    line >> soft >> hard;
+    return soft + " " + hard;
+}
+
+// Unsandboxed, a program still starts as one should, whatever the judge's
+// thread has blocked or ignored: every signal unblocked and at its default,
+// and its limits set before its first instruction.
+TEST(Run, APlainRunStartsWithNoSignalBlockedOrIgnoredAndItsLimitsSet) {
+    set_sandboxed(false);
+    sigset_t terminate, before;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &terminate, &before);
+    auto ignored = std::signal(SIGPIPE, SIG_IGN);
+    Limits limits{.cpu_seconds = 5, .wall_seconds = 10, .file_size_bytes = 1 << 20, .open_files = 40};
+    Outcome status = run_piped(resolve({"cat", "/proc/self/status"}), "", "", limits);
+    Outcome limits_seen = run_piped(resolve({"cat", "/proc/self/limits"}), "", "", limits);
+    std::signal(SIGPIPE, ignored);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    set_sandboxed(true);
+    EXPECT_NE(status.output.find("SigBlk:\t0000000000000000\n"), std::string::npos) << status.output;
+    EXPECT_NE(status.output.find("SigIgn:\t0000000000000000\n"), std::string::npos) << status.output;
+    EXPECT_EQ(limit_line(limits_seen.output, "Max open files"), "40 40");
+    EXPECT_EQ(limit_line(limits_seen.output, "Max file size"), "1048576 1048576");
+    EXPECT_EQ(limit_line(limits_seen.output, "Max core file size"), "0 0");
 }
 
 TEST(Run, TypesALineAtATimeWhenTheProgramWaits) {
