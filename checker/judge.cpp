@@ -81,6 +81,7 @@ std::size_t ProgramResult::failed() const {
 
 Reference::Reference(const catalog::Program& program, Command command, const Limits& limits)
     : program_(program), command_(std::move(command)), limits_(limits) {
+    command_.suites_own = true;
     if (!reads_standard_input(program)) return;  // so it cannot prompt
     Screen screen = run_at_terminal(command_, "", limits_, "");
     if (screen.waited) prompt_ = screen.text;

@@ -122,6 +122,7 @@ process::Setup setup_for(const Command& command, const Limits& limits) {
     process::Setup setup;
     setup.limits = &limits;
     setup.sandboxed = sandbox_on;
+    setup.suites_own = command.suites_own;
     if (setup.sandboxed) setup.shown = own_files(command);
     if (setup.sandboxed && !command.folder_shown.empty()) setup.shown.push_back(command.folder_shown);
     setup.sanitized = runs_address_sanitizer(command);

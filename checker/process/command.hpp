@@ -21,6 +21,11 @@ struct Command {
     // A folder a sandboxed run sees too, read-only, where it is: the one
     // that holds a candidate's files.
     std::string folder_shown = {};
+    // The suite's own program, which reads its input and nothing else: a
+    // sandboxed run of it may see what the run before it on its worker was
+    // shown, so that a candidate's folder is not unbound and bound again
+    // around each of the reference's runs.
+    bool suites_own = false;
 };
 
 // Finds `name` as execvp would, on PATH unless it holds a slash.

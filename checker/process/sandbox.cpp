@@ -974,7 +974,13 @@ public:
     // have all ended; false where the run needs a root of its own, where a
     // mount failed.
     bool ready(const Config& config, MountPoints& mount_points) {
-        bool shown_changed = shown_ != config.shown;
+        // The suite's own program keeps what is bound where it needs
+        // nothing else: it never looks at a candidate's folder, and the
+        // next candidate's run unbinds what it is not shown.
+        bool kept_for_it = config.suites_own && std::all_of(config.shown.begin(), config.shown.end(), [&](auto& path) {
+                               return std::find(shown_.begin(), shown_.end(), path) != shown_.end();
+                           });
+        bool shown_changed = shown_ != config.shown && !kept_for_it;
         // Unbound first: the mount points under /tmp go with the rest.
         if (shown_changed) forget_shown(mount_points);
         bool emptied = emptied_ && !shown_changed;

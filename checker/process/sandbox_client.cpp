@@ -289,6 +289,7 @@ Started start_sandboxed(const Command& command, const Setup& setup) {
         .stack_bytes = limits.stack_bytes,
         .terminal = setup.terminal,
         .sanitized = setup.sanitized,
+        .suites_own = setup.suites_own,
         .shown = setup.shown,
         .path = command.path,
         .argv = command.argv,

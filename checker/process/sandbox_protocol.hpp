@@ -42,6 +42,9 @@ struct SandboxRequest {
     std::size_t stack_bytes = 0;
     bool terminal = false;
     bool sanitized = false;  // built with AddressSanitizer
+    // The suite's own program: the paths shown to the runs before it may
+    // stay bound for it (see Command::suites_own).
+    bool suites_own = false;
     // Every run this server started before has ended: it may run this one
     // in the working folder and mounts it keeps from run to run.
     bool others_ended = false;
@@ -77,6 +80,7 @@ struct Flag {
 };
 inline constexpr Flag flags[] = {{"--terminal", &SandboxRequest::terminal},
                                  {"--sanitized", &SandboxRequest::sanitized},
+                                 {"--suites-own", &SandboxRequest::suites_own},
                                  {"--others-ended", &SandboxRequest::others_ended}};
 
 struct List {

@@ -48,6 +48,7 @@ struct Setup {
     bool default_sigpipe = true;     // else SIGPIPE stays as this process has it
     const Limits* limits = nullptr;  // none: no limits
     bool sandboxed = false;
+    bool suites_own = false;  // see Command::suites_own
     // Built with AddressSanitizer: it has no address-space limit (its shadow
     // memory alone is terabytes), its resident memory counts all the same;
     // in a sandbox its leak check, which stops the process's threads with

@@ -27,6 +27,7 @@ TEST(SandboxProtocol, EveryFieldReadsBackAsWritten) {
                            .stack_bytes = 9 << 20,
                            .terminal = true,
                            .sanitized = true,
+                           .suites_own = true,
                            .others_ended = true,
                            .closed = {true, false, true},
                            .shown = {"/home/ana/a.out", "/tmp/--show"},

@@ -131,6 +131,25 @@ TEST_F(Sandbox, LeavesNothingInItsFoldersForTheNextRun) {
               ".:\n\n/sandbox:\ntmp\nwork\n\n/tmp/:\n755\n777\n1777\n");
 }
 
+// A candidate's folder stays bound for the suite's own run that follows it
+// on the worker, which reads nothing but its input, and is gone for the
+// next candidate that is not shown it.
+TEST_F(Sandbox, ShowsACandidatesFolderToNoOtherCandidate) {
+    std::string mine = outside + "/candidate/mine.txt";
+    std::ofstream(mine) << "mine\n";
+    fs::permissions(outside, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(outside + "/candidate", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(mine, fs::perms::others_read, fs::perm_options::add);
+    Command look = resolve({"/bin/sh", "-c", "cat " + mine + " 2>/dev/null || echo unseen"});
+    Command candidate = look, reference = look;
+    candidate.folder_shown = outside + "/candidate";
+    reference.suites_own = true;
+    EXPECT_EQ(run_piped(candidate, "", "", quick).output, "mine\n");
+    EXPECT_EQ(run_piped(reference, "", "", quick).output, "mine\n") << "kept bound for the suite's own run";
+    EXPECT_EQ(run_piped(look, "", "", quick).output, "unseen\n");
+    EXPECT_EQ(run_piped(reference, "", "", quick).output, "unseen\n");
+}
+
 // A program built with AddressSanitizer runs without an address-space
 // limit, and still within the run's memory budget.
 TEST_F(Sandbox, HoldsASanitizedProgramToTheMemoryBudget) {
