@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,9 +15,9 @@ namespace {
 
 // The threads that help parallel_for, kept from one call to the next: what
 // a thread holds for its runs (its sandbox server, with the namespaces and
-// the root it built) is made once, not once a batch. One is made whenever a
-// task finds none free, so calls made at once, or one inside another, never
-// wait for each other's threads.
+// the root it built) is made once, not once a batch. One is made whenever
+// a call finds none free, so calls made at once, or one inside another's
+// work, never wait for each other's threads.
 class Helpers {
 public:
     static Helpers& all() {
@@ -26,13 +25,28 @@ public:
         return helpers;
     }
 
-    void start(std::function<void()> task) {
+    // Threads lent to one call, each running `work`.
+    struct Loan {
+        const std::function<void()>& work;
+        int unfinished;
+        std::condition_variable returned{};
+    };
+
+    void lend(Loan& loan) {
         std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        if (free_ < tasks_.size())
-            threads_.emplace_back([this] { serve(); });
-        else
-            task_added_.notify_one();
+        for (int i = 0; i < loan.unfinished; ++i) {
+            loans_.push_back(&loan);
+            if (free_ < loans_.size())
+                threads_.emplace_back([this] { serve(); });
+            else
+                loan_added_.notify_one();
+        }
+    }
+
+    // Until every thread lent has run the work and is free again.
+    void wait_for_return(Loan& loan) {
+        std::unique_lock lock(mutex_);
+        loan.returned.wait(lock, [&] { return loan.unfinished == 0; });
     }
 
     ~Helpers() {
@@ -40,31 +54,34 @@ public:
             std::lock_guard lock(mutex_);
             ending_ = true;
         }
-        task_added_.notify_all();
+        loan_added_.notify_all();
         for (std::thread& thread : threads_) thread.join();
     }
 
 private:
     void serve() {
         std::unique_lock lock(mutex_);
+        ++free_;
         for (;;) {
-            ++free_;
-            task_added_.wait(lock, [&] { return ending_ || !tasks_.empty(); });
+            loan_added_.wait(lock, [&] { return ending_ || !loans_.empty(); });
+            if (loans_.empty()) return;
+            Loan& loan = *loans_.front();
+            loans_.pop_front();
             --free_;
-            if (tasks_.empty()) return;
-            std::function<void()> task = std::move(tasks_.front());
-            tasks_.pop_front();
             lock.unlock();
-            task();
+            loan.work();
             lock.lock();
+            // Free before the loan ends: a call that follows finds it so.
+            ++free_;
+            if (--loan.unfinished == 0) loan.returned.notify_all();
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable task_added_;
-    std::deque<std::function<void()>> tasks_;
+    std::condition_variable loan_added_;
+    std::deque<Loan*> loans_;  // one for each thread asked for and not yet running
     std::vector<std::thread> threads_;
-    std::size_t free_ = 0;  // threads waiting for a task
+    std::size_t free_ = 0;  // threads waiting for a loan
     bool ending_ = false;
 };
 
@@ -73,31 +90,21 @@ private:
 void parallel_for(std::size_t count, int jobs, const std::function<void(std::size_t)>& work) {
     std::atomic<std::size_t> next{0};
     std::exception_ptr error;
-    std::mutex mutex;
-    std::condition_variable helper_done;
-    auto worker = [&] {
+    std::mutex error_mutex;
+    std::function<void()> worker = [&] {
         for (std::size_t i; (i = next++) < count;) {
             try {
                 work(i);
             } catch (...) {
-                std::lock_guard lock(mutex);
+                std::lock_guard lock(error_mutex);
                 if (!error) error = std::current_exception();
             }
         }
     };
-    int helpers = std::max(1, std::min<int>(jobs, static_cast<int>(count))) - 1;
-    int helping = helpers;
-    for (int t = 0; t < helpers; ++t)
-        Helpers::all().start([&] {
-            worker();
-            std::lock_guard lock(mutex);
-            if (--helping == 0) helper_done.notify_one();
-        });
+    Helpers::Loan loan{.work = worker, .unfinished = std::max(1, std::min<int>(jobs, static_cast<int>(count))) - 1};
+    Helpers::all().lend(loan);
     worker();
-    {
-        std::unique_lock lock(mutex);
-        helper_done.wait(lock, [&] { return helping == 0; });
-    }
+    Helpers::all().wait_for_return(loan);
     if (error) std::rethrow_exception(error);
 }
 
