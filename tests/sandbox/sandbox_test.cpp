@@ -409,11 +409,11 @@ std::size_t resident_of(const std::string& marker) {
 }
 
 // `count` processes at once, each touching `mib` MiB as fast as it can,
-// holding it until `hold` seconds after its start, then ending.
+// holding it `hold` seconds once touched, then ending: on a loaded machine
+// touching may take longer than any hold counted from the start.
 Outcome touch_memory(int count, int mib, double hold, const std::string& marker) {
-    std::string python = "import time\nstart = time.time()\nheld = b'x' * (" + std::to_string(mib) +
-                         " << 20)\ntime.sleep(max(0, " + std::to_string(hold) + " - (time.time() - start)))  # " +
-                         marker;
+    std::string python = "import time\nheld = b'x' * (" + std::to_string(mib) + " << 20)\ntime.sleep(" +
+                         std::to_string(hold) + ")  # " + marker;
     return shell(
         "for i in $(seq " + std::to_string(count) + "); do /usr/bin/python3 -c \"" + python + "\" & done; wait",
         {.cpu_seconds = 20, .wall_seconds = 10});
