@@ -9,8 +9,9 @@
 //   together to the memory limit (their resident memory, looked at every
 //   10 ms), and when the program ends so does the init and everything
 //   still running in the namespace;
-// - a root of its own: the system's directories read-only, a fresh
-//   size-limited writable working directory holding only the run's files,
+// - a root of its own: the system's directories read-only, a
+//   size-limited writable working directory holding only the run's files
+//   (fresh, or emptied since the run before),
 //   the program's own files read-only, its own /proc, a minimal /dev; the
 //   suite's own programs hidden wherever the system's directories hold
 //   them;
@@ -19,7 +20,9 @@
 //   ptrace, keyctl, io_uring and the memory no process maps (memfd_create,
 //   shmget, msgget, mq_open).
 // The user, network and UTS namespaces are made once per thread and
-// shared by its runs; each run has a fresh PID, mount and IPC namespace.
+// shared by its runs, and so are the mount namespace and root wherever the
+// thread's run before has ended (see sandbox.cpp); each run has a fresh
+// PID and IPC namespace. An unsandboxed program is started by vfork.
 
 #include <sys/types.h>
 
