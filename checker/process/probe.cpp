@@ -102,6 +102,10 @@ double cpu_seconds_of_tree(int pid) {
     return seconds;
 }
 
+double cpu_seconds_of_run(const Started& started) {
+    return std::max(0.0, cpu_seconds_of_tree(started.pid) - started.cpu_seconds_before);
+}
+
 std::size_t peak_memory_of_tree(int pid) {
     std::size_t peak = peak_memory_of(pid);
     for (int child : children(pid)) peak = std::max(peak, peak_memory_of_tree(child));
@@ -118,7 +122,7 @@ Limit TimeLimits::passed() {
     if (into_run >= wall_) return Limit::wall_clock;
     if (cpu_seconds_ <= 0 || into_run < next_cpu_look_) return Limit::none;
     next_cpu_look_ = into_run + std::chrono::milliseconds(cpu_look_ms);
-    return cpu_seconds_of_tree(started_.pid) >= cpu_seconds_ ? Limit::cpu_time : Limit::none;
+    return cpu_seconds_of_run(started_) >= cpu_seconds_ ? Limit::cpu_time : Limit::none;
 }
 
 int TimeLimits::wait_ms() const {

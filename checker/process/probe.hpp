@@ -21,6 +21,10 @@ bool waiting_for_input(int pid);
 // reaped included.
 double cpu_seconds_of_tree(int pid);
 
+// The CPU time of a started run's tree so far: what /proc counted for
+// `started.pid` before the run is not the run's.
+double cpu_seconds_of_run(const Started& started);
+
 // The largest resident set any process of the tree has had, in bytes.
 std::size_t peak_memory_of_tree(int pid);
 

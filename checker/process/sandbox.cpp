@@ -9,13 +9,14 @@
 // its descriptors (the report's, then 0-2 as given, then each file's
 // contents). A run whose runs before have all ended runs in that root
 // (KeptRoot): the server empties the working tmpfs and binds what the
-// run is shown, and hands the run to an init it cloned ahead, while the
-// run before ran, into a PID and IPC namespace of its own (StandbyInit).
-// Any other forks a process that makes a copy of the mount
-// namespace, with a fresh working tmpfs, and the init's namespaces. The
-// init adds the run's files, starts the program, holds the run to its
-// memory budget and reports its end on the report's descriptor. The
-// answer is the id of the server's child and a pidfd of it.
+// run is shown, and hands the run to the init it keeps there, in a PID
+// and IPC namespace that init empties after each run (KeptInit). Any
+// other forks a process that makes a copy of the mount namespace, with a
+// fresh working tmpfs, and a PID and IPC namespace of the run's own, with
+// an init of its own. The init adds the run's files, starts the program,
+// holds the run to its memory budget and reports its end on the report's
+// descriptor. The answer (SandboxAnswer) is the id of the init, the
+// server's child, and a pidfd of it.
 //
 // What a run holds outside its memory budget, the resident memory of its
 // processes: memory no process maps. Memory files, System V shared
@@ -57,6 +58,7 @@
 #include <sys/uio.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/sem.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -86,11 +88,12 @@ constexpr const char* staging = "/sys";        // where the root is built, in ou
                                                // no program of a run lies under
 constexpr const char* box = "/sandbox";        // the writable tmpfs inside
 constexpr const char* work = "/sandbox/work";  // working directory and HOME
-// A small read-only tmpfs whose proc folder each run's /proc is mounted on,
-// over the run's before: unmounted together every `procs_a_holder` runs,
-// as each unmount waits for the kernel's grace period.
+// A small read-only tmpfs whose proc folder each kept init's /proc is
+// mounted on, over the one before: unmounted together every
+// `procs_a_holder` inits, as each unmount waits for the kernel's grace
+// period.
 constexpr const char* proc_holder = "/.proc";
-constexpr int procs_a_holder = 256;
+constexpr int procs_a_holder = 64;
 // What C, C++, Python and shell programs need to run.
 constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
 constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
@@ -379,9 +382,9 @@ bool mount_working_tmpfs(std::size_t size) {
     return mount("tmpfs", sandbox.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, working_tmpfs_options(size).c_str()) == 0;
 }
 
-// The working directory and /tmp on the working tmpfs, with the run's files.
-void make_working_folders(const Config& config) {
-    std::string root = staging;
+// The working directory and /tmp on the working tmpfs, with the run's
+// files, where the root the runs see is at `root`.
+void make_working_folders(const Config& config, const std::string& root) {
     std::string tmp = root + box + "/tmp";
     umask(0);
     // /tmp is there already where it holds the mount points of kept paths.
@@ -453,7 +456,7 @@ void build_run_root(const Config& config) {
     std::string root = staging;
     std::string sandbox = root + box;
     require(mount_working_tmpfs(config.file_size_bytes), "work tmpfs");
-    make_working_folders(config);
+    make_working_folders(config, root);
     for (const std::string& path : config.shown) {
         struct stat info;
         if (bound_in_root(path, info)) bind_read_only(path, shown_target(path, info));
@@ -647,12 +650,88 @@ private:
     std::size_t peak_ = 0;
 };
 
-// PID 1 of the namespace: starts the program, reaps whatever ends, keeps
-// the run within its memory budget, and when the program ends, reports it
-// and ends, which ends the namespace. A kept root's init then tells the
-// server on `server_notice` that no process of the run is left, before
-// its own slow end: the server can empty the root meanwhile.
-[[noreturn]] void init(const Config& config, char** environment, int helper_alive, int server_notice) {
+// SIGCHLD kept pending, so that waiting for a child can end at a look of
+// the memory budget too.
+sigset_t block_child_ended() {
+    sigset_t child_ended;
+    sigemptyset(&child_ended);
+    sigaddset(&child_ended, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &child_ended, nullptr);
+    return child_ended;
+}
+
+// What the processes of one run used, added up as its init reaps them.
+struct RunUsage {
+    double cpu_seconds = 0;
+    long peak_kib = 0;  // of any one process
+
+    void add(const rusage& usage) {
+        cpu_seconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        peak_kib = std::max(peak_kib, usage.ru_maxrss);
+    }
+};
+
+// One run, done by the init of its namespaces: starts the program, reaps
+// whatever ends, keeps the run within its memory budget, and once the
+// program has ended, ends and reaps every process the run left, so that
+// none of it outlives the run as suite-check sees it. Its record.
+SandboxRecord run_program(const Config& config, char** environment, const sigset_t& child_ended) {
+    pid_t program = vfork();
+    if (program == 0) become_program(config, environment);
+    require(program > 0, "vfork");
+    // vfork returns once the program has its own executable.
+    if (config.program_fd >= 0) close(config.program_fd);
+    MemoryBudget budget(config.memory_bytes);
+    RunUsage usage;
+    SandboxRecord record;
+    record.kind = SandboxRecord::ended;
+    for (bool program_ended = false; !program_ended;) {
+        int status;
+        rusage used;
+        pid_t ended = wait4(-1, &status, WNOHANG, &used);
+        if (ended > 0) {
+            usage.add(used);
+            if (ended == program) {
+                record.status = status;
+                program_ended = true;
+            }
+        } else if (ended < 0 && errno == ECHILD) {
+            _exit(0);
+        } else {
+            budget.wait(child_ended);
+        }
+    }
+    // Every process left is a descendant of the init; kill(-1) looks at
+    // every process of the machine, so only when one is.
+    for (;;) {
+        rusage used;
+        pid_t ended = wait4(-1, nullptr, WNOHANG, &used);
+        if (ended > 0) {
+            usage.add(used);
+            continue;
+        }
+        if (ended < 0 && errno == EINTR) continue;
+        if (ended < 0) break;  // none left
+        kill(-1, SIGKILL);
+        while ((ended = wait4(-1, nullptr, 0, &used)) > 0 || errno == EINTR)
+            if (ended > 0) usage.add(used);
+        break;
+    }
+    record.cpu_seconds = usage.cpu_seconds;
+    record.peak_memory_bytes = std::max(static_cast<std::size_t>(usage.peak_kib) * 1024, budget.peak());
+    record.stopped_at_memory_budget = budget.stopped();
+    return record;
+}
+
+void report(const SandboxRecord& record) {
+    if (write(status_fd, &record, sizeof record) < 0) {
+    }
+}
+
+// PID 1 of a run's own namespaces: the run, its report, then its end,
+// which ends the namespaces.
+[[noreturn]] void init(const Config& config, char** environment, int helper_alive) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The helper's parent is outside the namespace, so getppid() cannot
     // tell whether it went before the line above: the pipe it holds can.
@@ -660,81 +739,51 @@ private:
     if (poll(&alive, 1, 0) != 0) _exit(125);
     close(helper_alive);
     enter_root();
-    // Kept pending, so that waiting for a child can end at a look too.
-    sigset_t child_ended;
-    sigemptyset(&child_ended);
-    sigaddset(&child_ended, SIGCHLD);
-    sigprocmask(SIG_BLOCK, &child_ended, nullptr);
-    pid_t program = vfork();
-    if (program == 0) become_program(config, environment);
-    require(program > 0, "vfork");
-    // vfork returns once the program has its own executable.
-    if (config.program_fd >= 0) close(config.program_fd);
-    MemoryBudget budget(config.memory_bytes);
-    for (;;) {
-        int status;
-        pid_t ended;
-        while ((ended = waitpid(-1, &status, WNOHANG)) > 0 && ended != program) {
-        }
-        if (ended < 0 && errno == ECHILD) _exit(0);
-        if (ended != program) {
-            budget.wait(child_ended);
-            continue;
-        }
-        // What it left running is ended and reaped before the report,
-        // so that none of it outlives the run as suite-check sees it.
-        // Every process left is a descendant of the init; kill(-1)
-        // looks at every process of the machine, so only when one is.
-        if (waitpid(-1, nullptr, WNOHANG) >= 0) {
-            kill(-1, SIGKILL);
-            while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-            }
-        }
-        rusage usage;
-        getrusage(RUSAGE_CHILDREN, &usage);
-        SandboxRecord record;
-        record.kind = SandboxRecord::ended;
-        record.status = status;
-        record.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-        record.peak_memory_bytes = std::max(static_cast<std::size_t>(usage.ru_maxrss) * 1024, budget.peak());
-        record.stopped_at_memory_budget = budget.stopped();
-        if (write(status_fd, &record, sizeof record) < 0) {
-        }
-        if (server_notice >= 0 && write(server_notice, "e", 1) < 0) {
-        }
-        _exit(0);
-    }
+    sigset_t child_ended = block_child_ended();
+    report(run_program(config, environment, child_ended));
+    _exit(0);
 }
 
-// The server's pipe whose end each init of a kept root polls: it can tell
-// a server that went before the init asked for its parent's death signal.
+// The server's pipe whose end each init polls: it can tell a server that
+// went before the init asked for its parent's death signal.
 int server_alive[2] = {-1, -1};
 
 // The paths bound in the server's own root, kept while the runs that
 // follow show the same.
 std::vector<std::string> kept_targets;
 
-// The run's descriptors, as the server received them, become 0-2, the
-// report's 7 and the files' 8 on.
-void take_descriptors(Config& config, const std::vector<int>& received) {
+// In a process the server forks for runs: what it holds of the server
+// goes, but the pipe that tells whether the server is there.
+void leave_the_server() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(requests_fd);
     close(server_alive[1]);
     int alive = fcntl(server_alive[0], F_DUPFD_CLOEXEC, 64);
     close(server_alive[0]);
     server_alive[0] = alive;
+}
+
+// One of the suite's own programs, hidden from the runs, at `path`: a
+// descriptor to start it from, above those a run is given; else -1.
+int hidden_program_at(const std::string& path) {
+    struct stat program;
+    if (hidden_programs.empty() || stat(path.c_str(), &program) != 0) return -1;
+    for (const HiddenProgram& hidden : hidden_programs)
+        if (hidden.device == program.st_dev && hidden.inode == program.st_ino)
+            return fcntl(hidden.fd, F_DUPFD_CLOEXEC, 64);
+    return -1;
+}
+
+// The run's descriptors, as the server received them, become 0-2, the
+// report's 7 and the files' 8 on; the program's own, where given, stays
+// above them.
+void place_run_descriptors(Config& config, const std::vector<int>& received) {
     for (const std::string& word : config.argv) config.exec_argv.push_back(const_cast<char*>(word.c_str()));
     config.exec_argv.push_back(nullptr);
-    // Copied above the numbers given below, as the copies that follow are.
-    struct stat program;
-    if (!hidden_programs.empty() && stat(config.path.c_str(), &program) == 0)
-        for (const HiddenProgram& hidden : hidden_programs)
-            if (hidden.device == program.st_dev && hidden.inode == program.st_ino)
-                config.program_fd = fcntl(hidden.fd, F_DUPFD_CLOEXEC, 64);
     if (config.program_fd < 0 && config.binary_fd >= 0)
         config.program_fd = fcntl(config.binary_fd, F_DUPFD_CLOEXEC, 64);
     if (config.binary_fd >= 0) close(config.binary_fd);
+    config.binary_fd = -1;
     // Each is copied above every target number first, so no dup2
     // overwrites a later one's source.
     std::vector<int> high;
@@ -743,7 +792,7 @@ void take_descriptors(Config& config, const std::vector<int>& received) {
         close(fd);
     }
     std::size_t next = 0;
-    dup2(high[next++], status_fd);
+    if (next < high.size()) dup2(high[next++], status_fd);
     fcntl(status_fd, F_SETFD, FD_CLOEXEC);
     for (int fd = 0; fd < 3; ++fd) {
         if (config.closed[fd])
@@ -754,10 +803,6 @@ void take_descriptors(Config& config, const std::vector<int>& received) {
     for (std::size_t i = 0; i < config.files.size() && next < high.size(); ++i)
         dup2(high[next++], first_file_fd + static_cast<int>(i));
     for (int fd : high) close(fd);
-    if (!setup_error.empty()) {
-        errno = setup_errno;
-        fail(SandboxRecord::setup_failed, setup_error);
-    }
 }
 
 char** program_environment(const Config& config) {
@@ -767,23 +812,20 @@ char** program_environment(const Config& config) {
     // The leak check stops the threads with ptrace, which the filter refuses.
     static char no_leak_check[] = "ASAN_OPTIONS=detect_leaks=0";
     static char* environment[] = {path_variable, home_variable, lang_variable, nullptr, nullptr};
-    if (config.sanitized) environment[3] = no_leak_check;
+    environment[3] = config.sanitized ? no_leak_check : nullptr;
     return environment;
-}
-
-// The init of a run in the server's kept root, cloned by the server into
-// a PID and IPC namespace of the run's own (the IPC namespace dies with
-// the run, and all the IPC it made with it).
-[[noreturn]] void run_in_kept_root(Config& config, const std::vector<int>& received, int server_notice) {
-    take_descriptors(config, received);
-    make_working_folders(config);
-    init(config, program_environment(config), server_alive[0], server_notice);
 }
 
 // The run's process where it gets a copy of the server's mount namespace:
 // it makes the run's root there, and the run's PID and IPC namespaces.
 [[noreturn]] void run(Config& config, const std::vector<int>& received) {
-    take_descriptors(config, received);
+    leave_the_server();
+    config.program_fd = hidden_program_at(config.path);
+    place_run_descriptors(config, received);
+    if (!setup_error.empty()) {
+        errno = setup_errno;
+        fail(SandboxRecord::setup_failed, setup_error);
+    }
     require(unshare(CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWIPC) == 0, "unshare");
     // The kept root's paths are the runs' that showed them, not this one's.
     for (const std::string& target : kept_targets) umount2(target.c_str(), MNT_DETACH);
@@ -795,7 +837,7 @@ char** program_environment(const Config& config) {
     if (first == 0) {
         close(alive[1]);
         close(server_alive[0]);
-        init(config, environment, alive[0], -1);
+        init(config, environment, alive[0]);
     }
     close(alive[0]);
     require(first > 0, "fork");
@@ -822,18 +864,21 @@ bool receive(int socket, std::vector<std::string>& words, std::vector<int>& fds)
     return true;
 }
 
-// The answer: the run's process id (or -errno) and a pidfd of it.
-void answer(pid_t pid, int pidfd) {
+// The answer to suite-check, with a pidfd of the run's process.
+void answer(const check::process::SandboxAnswer& answered, int pidfd) {
     // A judge that has gone learns nothing more, and the server ends with it.
-    check::process::send_with_descriptors(requests_fd, &pid, sizeof pid,
+    check::process::send_with_descriptors(requests_fd, &answered, sizeof answered,
                                           pidfd >= 0 ? std::vector<int>{pidfd} : std::vector<int>{});
 }
 
 // An executable program (not a script, whose interpreter needs its path)
 // is started from a descriptor in the kept root, unbound: the suite's own
 // and the candidate's alternate on a worker, and each change of the shown
-// paths costs an unmount. Takes it from `config.shown`.
+// paths costs an unmount. Takes it from `config.shown`. The suite's own,
+// hidden in the root, is started so too.
 void start_unbound(Config& config) {
+    config.binary_fd = hidden_program_at(config.path);
+    if (config.binary_fd >= 0) return;
     int fd = open(config.path.c_str(), O_RDONLY | O_CLOEXEC);
     char magic[4];
     struct stat info;
@@ -849,116 +894,6 @@ void start_unbound(Config& config) {
     }
     close(fd);
 }
-
-// The init of the next run in the kept root, cloned into its PID and IPC
-// namespaces while the run before still runs, so that a run's request
-// waits on no clone, which copies the server and makes both namespaces:
-// it touches nothing of the root until it is handed its run, words and
-// descriptors as the server received them, the program's own first where
-// the server opened it.
-class StandbyInit {
-public:
-    ~StandbyInit() { discard(); }
-
-    // Made ahead, where it is not there.
-    void make() {
-        if (pid_ > 0) return;
-        int ends[2];
-        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
-        pid_t pid = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWIPC | SIGCHLD, 0, 0, 0, 0));
-        if (pid == 0) {
-            close(ends[0]);
-            wait_for_run(ends[1]);
-        }
-        close(ends[1]);
-        int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
-        if (pidfd < 0) {
-            if (pid > 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-            close(ends[0]);
-            return;
-        }
-        pid_ = pid;
-        pidfd_ = pidfd;
-        socket_ = ends[0];
-    }
-
-    // Hands it the run of `config`, received as `words` and `fds`: its
-    // process, a pidfd of it and the socket its notice comes on (see
-    // init), or -errno where none could be made.
-    std::tuple<pid_t, int, int> hand(const Config& config, const std::vector<std::string>& words,
-                                     const std::vector<int>& fds) {
-        std::string data(config.binary_fd >= 0 ? program_given : program_not_given);
-        data.push_back('\0');
-        for (const std::string& word : words) data.append(word).push_back('\0');
-        std::vector<int> sent;
-        if (config.binary_fd >= 0) sent.push_back(config.binary_fd);
-        sent.insert(sent.end(), fds.begin(), fds.end());
-        // A standby that has gone (it ends with a server that went before
-        // it could ask for its parent's death signal, never otherwise) is
-        // replaced once.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            make();
-            if (pid_ <= 0) return {-errno, -1, -1};
-            if (send(data, sent)) {
-                std::tuple<pid_t, int, int> handed{pid_, pidfd_, socket_};
-                pid_ = -1;
-                pidfd_ = socket_ = -1;
-                return handed;
-            }
-            discard();
-        }
-        return {-EPIPE, -1, -1};
-    }
-
-private:
-    static constexpr const char* program_given = "program-given";
-    static constexpr const char* program_not_given = "program-not-given";
-
-    bool send(const std::string& data, const std::vector<int>& fds) {
-        return check::process::send_with_descriptors(socket_, data.data(), data.size(), fds);
-    }
-
-    void discard() {
-        if (pid_ <= 0) return;
-        syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0);
-        // By its pidfd: reaped already by the server's loop, its id may be
-        // a run's now.
-        siginfo_t ended{};
-        waitid(P_PIDFD, static_cast<id_t>(pidfd_), &ended, WEXITED);
-        close(pidfd_);
-        close(socket_);
-        pid_ = -1;
-        pidfd_ = socket_ = -1;
-    }
-
-    // In the standby: asks for its death with the server's first, as the
-    // server's descriptors it holds until then are closed as the run's
-    // are taken.
-    [[noreturn]] static void wait_for_run(int from) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        std::vector<std::string> words;
-        std::vector<int> fds;
-        if (!receive(from, words, fds) || words.empty()) _exit(0);
-        // Above the numbers the run's descriptors are given.
-        int notice = fcntl(from, F_DUPFD_CLOEXEC, 64);
-        close(from);
-        bool given = words.front() == program_given;
-        words.erase(words.begin());
-        Config config = parse(words);
-        if (given && !fds.empty()) {
-            config.binary_fd = fds.front();
-            fds.erase(fds.begin());
-        }
-        run_in_kept_root(config, fds, notice);
-    }
-
-    pid_t pid_ = -1;
-    int pidfd_ = -1;
-    int socket_ = -1;
-};
 
 // What the server keeps in its own mount namespace from one run to the
 // next, where each starts after the one before has ended: the working
@@ -993,7 +928,6 @@ public:
                 return false;
             size_ = config.file_size_bytes;
         }
-        if ((procs_ == 0 || procs_ >= procs_a_holder) && !mount_proc_holder()) return false;
         if (shown_changed) {
             held_ = mount_points.make(config.shown);
             for (const std::string& path : config.shown) {
@@ -1008,13 +942,19 @@ public:
             }
             shown_ = config.shown;
         }
-        ++procs_;
         return true;
     }
 
     // Once every process of the last run has ended: once only.
     void empty_ahead() {
         if (!emptied_) emptied_ = empty_working_tmpfs(size_);
+    }
+
+    // The proc holder, for a new kept init to mount its /proc on.
+    bool ready_for_init() {
+        if ((procs_ == 0 || procs_ >= procs_a_holder) && !mount_proc_holder()) return false;
+        ++procs_;
+        return true;
     }
 
 private:
@@ -1045,10 +985,207 @@ private:
     std::vector<std::string> held_;   // their mount points
 };
 
+// The semaphore sets a run made, the only IPC the filter lets it make.
+void remove_semaphores() {
+    seminfo info{};
+    int highest = semctl(0, 0, SEM_INFO, &info);
+    if (highest < 0 || info.semusz == 0) return;
+    for (int index = 0; index <= highest; ++index) {
+        semid_ds set{};
+        int id = semctl(index, 0, SEM_STAT_ANY, &set);
+        if (id >= 0) semctl(id, 0, IPC_RMID);
+    }
+}
+
+// The init of the runs in the kept root: cloned once into a PID and an IPC
+// namespace of its own, and kept from run to run. One cloned for each run
+// copied the server, made both namespaces and mounted a /proc, each time:
+// more than the rest of the sandbox's work for a run. Between runs it
+// leaves both as fresh ones would be: every process of the run ended and
+// reaped, no semaphore set left, and the next program process 2 again.
+// After each it tells the server so on its socket, with the CPU time /proc
+// counts for it so far: its own and its runs'.
+class KeptInit {
+public:
+    ~KeptInit() { discard(); }
+
+    // Made where there is none, its /proc on `root`'s holder.
+    void make(KeptRoot& root) {
+        if (pid_ > 0 || !root.ready_for_init()) return;
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
+        pid_t pid = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWIPC | SIGCHLD, 0, 0, 0, 0));
+        if (pid == 0) {
+            close(ends[0]);
+            serve(ends[1]);
+        }
+        close(ends[1]);
+        int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
+        if (pidfd < 0) {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            close(ends[0]);
+            return;
+        }
+        pid_ = pid;
+        pidfd_ = pidfd;
+        socket_ = ends[0];
+        // Until its first notice, which says its root is entered.
+        busy_ = true;
+    }
+
+    // What the server polls for: the run's end said on the socket, or the
+    // init's own end (-1 where there is none).
+    int socket() const { return socket_; }
+    int pidfd() const { return pidfd_; }
+
+    // Takes what the socket or pidfd has to say. True where the last run
+    // has no process left now.
+    bool look() {
+        if (pid_ <= 0) return false;
+        if (busy_) {
+            double used;
+            ssize_t n = recv(socket_, &used, sizeof used, MSG_DONTWAIT);
+            if (n < 0 && errno == EAGAIN) return false;
+            if (n == sizeof used) {
+                busy_ = false;
+                cpu_seconds_ = used;
+                return true;
+            }
+        }
+        discard();
+        return true;
+    }
+
+    // Waits until it is ready for a run: made and in its root, or the
+    // last run's processes all ended; or until it has gone.
+    void wait_for_its_run() {
+        if (pid_ <= 0) return;
+        double used;
+        if (!busy_) {
+            pollfd ended{pidfd_, POLLIN, 0};
+            if (poll(&ended, 1, 0) != 0) discard();
+        } else if (recv(socket_, &used, sizeof used, 0) == sizeof used) {
+            busy_ = false;
+            cpu_seconds_ = used;
+        } else {
+            discard();
+        }
+    }
+
+    // Hands it the run of `config`, received as `words` and `fds`, the
+    // program's own first where the server opened it. The init's process,
+    // a pidfd of it and the CPU time counted for it before this run; a
+    // process of 0 where there is no init to take it.
+    std::tuple<pid_t, int, double> hand(KeptRoot& root, const Config& config, const std::vector<std::string>& words,
+                                        const std::vector<int>& fds) {
+        std::string data(config.binary_fd >= 0 ? program_given : program_not_given);
+        data.push_back('\0');
+        for (const std::string& word : words) data.append(word).push_back('\0');
+        std::vector<int> sent;
+        if (config.binary_fd >= 0) sent.push_back(config.binary_fd);
+        sent.insert(sent.end(), fds.begin(), fds.end());
+        // One that has gone unseen (ended by suite-check as it stopped the
+        // run before, or with a server that went before it could ask for
+        // its parent's death signal) is replaced once.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            make(root);
+            wait_for_its_run();
+            if (pid_ <= 0) continue;
+            if (check::process::send_with_descriptors(socket_, data.data(), data.size(), sent)) {
+                busy_ = true;
+                return {pid_, pidfd_, cpu_seconds_};
+            }
+            discard();
+        }
+        return {0, -1, 0};
+    }
+
+private:
+    static constexpr const char* program_given = "program-given";
+    static constexpr const char* program_not_given = "program-not-given";
+
+    // Ended, and waited for until every process of its namespace has ended.
+    void discard() {
+        if (pid_ <= 0) return;
+        syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0);
+        // By its pidfd: reaped already by the server's loop, its id may be
+        // a run's now.
+        siginfo_t ended{};
+        waitid(P_PIDFD, static_cast<id_t>(pidfd_), &ended, WEXITED);
+        close(pidfd_);
+        close(socket_);
+        pid_ = -1;
+        pidfd_ = socket_ = -1;
+        busy_ = false;
+    }
+
+    // In the init: its namespaces' root, then the runs it is handed, one
+    // at a time, each with its words and descriptors as the server
+    // received them.
+    [[noreturn]] static void serve(int from) {
+        leave_the_server();
+        // Not a run's: nothing is reported until a run gives its own.
+        close(status_fd);
+        pollfd alive{server_alive[0], POLLIN, 0};
+        if (poll(&alive, 1, 0) != 0) _exit(125);
+        // Above the numbers the runs' descriptors are given.
+        int runs = fcntl(from, F_DUPFD_CLOEXEC, 64);
+        close(from);
+        enter_root();
+        int last_pid = open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+        if (last_pid >= 0) {
+            int high = fcntl(last_pid, F_DUPFD_CLOEXEC, 64);
+            close(last_pid);
+            last_pid = high;
+        }
+        sigset_t child_ended = block_child_ended();
+        std::vector<std::string> words;
+        for (;;) {
+            rusage own, runs_used;
+            getrusage(RUSAGE_SELF, &own);
+            getrusage(RUSAGE_CHILDREN, &runs_used);
+            RunUsage counted;
+            counted.add(own);
+            counted.add(runs_used);
+            if (send(runs, &counted.cpu_seconds, sizeof counted.cpu_seconds, MSG_NOSIGNAL) < 0) _exit(0);
+            std::vector<int> fds;
+            if (!receive(runs, words, fds) || words.empty()) _exit(0);
+            bool given = words.front() == program_given;
+            words.erase(words.begin());
+            Config config = parse(words);
+            if (given && !fds.empty()) {
+                config.binary_fd = fds.front();
+                fds.erase(fds.begin());
+            }
+            place_run_descriptors(config, fds);
+            make_working_folders(config, "");
+            SandboxRecord record = run_program(config, program_environment(config), child_ended);
+            // What suite-check reads of the run ends with its report.
+            for (int fd = 0; fd < 3; ++fd) close(fd);
+            for (std::size_t i = 0; i < config.files.size(); ++i) close(first_file_fd + static_cast<int>(i));
+            report(record);
+            close(status_fd);
+            remove_semaphores();
+            if (last_pid >= 0 && pwrite(last_pid, "1", 1, 0) < 0) {
+            }
+        }
+    }
+
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    int socket_ = -1;
+    bool busy_ = false;       // made, or handed a run, and not heard from since
+    double cpu_seconds_ = 0;  // counted for it before the next run
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using check::process::first_namespace_fd;
+    using check::process::SandboxAnswer;
     using check::process::shared_namespace_count;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // A starter that ended before the line above sends no signal.
@@ -1080,49 +1217,26 @@ int main(int argc, char** argv) {
     for (int fd = first_namespace_fd; fd < first_namespace_fd + shared_namespace_count; ++fd) close(fd);
     MountPoints mount_points;
     KeptRoot kept_root;
+    // The runs with a root of their own, while they may run: each the
+    // mount points it holds.
     std::map<pid_t, std::vector<std::string>> running;
     std::vector<std::string> words;
     std::vector<int> fds;
-    // The init of the last run in the kept root, while it runs: when its
-    // run has no process left (its notice) or it ends, the working tmpfs
-    // is emptied for the next run then, while suite-check looks at the
-    // run's result, rather than once it is asked.
-    pid_t kept_init = -1;
-    int kept_init_fd = -1;
-    int kept_init_notice = -1;
-    pid_t kept_init_alone = -1;  // the last run's init, its run's processes all ended
-    StandbyInit standby;
-    if (setup_error.empty()) standby.make();
+    KeptInit kept_init;
+    if (setup_error.empty()) kept_init.make(kept_root);
     for (;;) {
-        if (kept_init_fd >= 0 || kept_init_notice >= 0) {
-            pollfd waits[3] = {{requests_fd, POLLIN, 0}, {kept_init_fd, POLLIN, 0}, {kept_init_notice, POLLIN, 0}};
-            if (poll(waits, 3, -1) < 0) continue;
-            if (waits[2].revents != 0) {
-                // A byte only from the init itself; at its end, none.
-                char notice;
-                if (read(kept_init_notice, &notice, 1) == 1) {
-                    kept_init_alone = kept_init;
-                    kept_root.empty_ahead();
-                    // Its own end then wakes nothing: it is reaped with
-                    // the runs that have ended, after a request.
-                    close(kept_init_fd);
-                    kept_init_fd = -1;
-                }
-                close(kept_init_notice);
-                kept_init_notice = -1;
-            }
-            if (waits[1].revents != 0 && kept_init_fd >= 0) {
-                // By its pidfd: reaped already, its id may be another's now.
-                siginfo_t ended{};
-                if (waitid(P_PIDFD, static_cast<id_t>(kept_init_fd), &ended, WEXITED | WNOHANG) == 0 &&
-                    ended.si_pid != 0)
-                    running.erase(kept_init);
-                close(kept_init_fd);
-                kept_init_fd = -1;
-                kept_root.empty_ahead();
-            }
-            if (waits[0].revents == 0) continue;
+        // When the kept init's run has no process left, the working tmpfs
+        // is emptied for the next run then, while suite-check looks at the
+        // run's result, rather than once it is asked.
+        pollfd waits[3] = {{requests_fd, POLLIN, 0}, {kept_init.socket(), POLLIN, 0}, {kept_init.pidfd(), POLLIN, 0}};
+        if (poll(waits, 3, -1) < 0) continue;
+        if ((waits[1].revents != 0 || waits[2].revents != 0) && kept_init.look()) {
+            kept_root.empty_ahead();
+            // One that suite-check ended as it stopped its run is replaced
+            // now, not on the next run's path.
+            kept_init.make(kept_root);
         }
+        if (waits[0].revents == 0) continue;
         if (!receive(requests_fd, words, fds)) break;
         Config config = parse(words);
         bool kept = false;
@@ -1130,47 +1244,41 @@ int main(int argc, char** argv) {
             // They have ended for suite-check: their processes end now, if
             // they have not, and none of them writes in the kept root after.
             for (auto& [pid, held] : running) {
-                if (pid != kept_init_alone) waitpid(pid, nullptr, 0);
+                waitpid(pid, nullptr, 0);
                 mount_points.release(held);
             }
             running.clear();
+            kept_init.wait_for_its_run();
             start_unbound(config);
             kept = kept_root.ready(config, mount_points);
         }
-        std::vector<std::string> held =
-            setup_error.empty() && !kept ? mount_points.make(config.shown) : std::vector<std::string>{};
-        pid_t pid = -1;
+        SandboxAnswer answered;
         int pidfd = -1;
-        int notice = -1;
-        if (kept) {
-            std::tie(pid, pidfd, notice) = standby.hand(config, words, fds);
-        } else {
-            pid = fork();
-            if (pid == 0) run(config, fds);
-            if (pid < 0)
-                pid = -errno;
+        if (kept)
+            std::tie(answered.pid, pidfd, answered.cpu_seconds_before) = kept_init.hand(kept_root, config, words, fds);
+        // Where no kept init could take it, the run's own root shows it
+        // what the failure was.
+        kept = answered.pid > 0;
+        std::vector<std::string> held;
+        if (!kept) {
+            if (setup_error.empty()) held = mount_points.make(config.shown);
+            answered.pid = fork();
+            if (answered.pid == 0) run(config, fds);
+            if (answered.pid < 0)
+                answered.pid = -errno;
             else
-                pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+                pidfd = static_cast<int>(syscall(SYS_pidfd_open, answered.pid, 0));
         }
         for (int fd : fds) close(fd);
         if (config.binary_fd >= 0) close(config.binary_fd);
-        answer(pid, pidfd);
-        // The next run's, while this one runs.
-        if (kept) standby.make();
-        if (kept && pidfd >= 0) {
-            if (kept_init_fd >= 0) close(kept_init_fd);
-            if (kept_init_notice >= 0) close(kept_init_notice);
-            kept_init = pid;
-            kept_init_fd = pidfd;
-            kept_init_notice = notice;
-            kept_init_alone = -1;
-        } else if (pidfd >= 0) {
-            close(pidfd);
+        answer(answered, pidfd);
+        if (!kept) {
+            if (pidfd >= 0) close(pidfd);
+            if (answered.pid > 0)
+                running[answered.pid] = std::move(held);
+            else
+                mount_points.release(held);
         }
-        if (pid > 0)
-            running[pid] = std::move(held);
-        else
-            mount_points.release(held);
         // The runs that have ended free what they held.
         for (pid_t ended; (ended = waitpid(-1, nullptr, WNOHANG)) > 0;) {
             auto found = running.find(ended);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <net/if.h>
+#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -197,22 +198,23 @@ public:
     SandboxServer(const SandboxServer&) = delete;
     SandboxServer& operator=(const SandboxServer&) = delete;
 
-    // Starts a run: its request and descriptors; returns its process and
-    // a pidfd of it.
-    std::pair<pid_t, int> start(SandboxRequest& request, const std::vector<int>& fds) {
+    // Starts a run: its request and descriptors; returns the server's
+    // answer and a pidfd of its process.
+    std::pair<SandboxAnswer, int> start(SandboxRequest& request, const std::vector<int>& fds) {
         request.others_ended = running_ == 0;
         std::string data;
         for (const std::string& word : request_words(request)) data.append(word).push_back('\0');
         if (!send_with_descriptors(socket_, data.data(), data.size(), fds))
             throw std::runtime_error(std::string("the sandbox server is gone: ") + std::strerror(errno));
-        pid_t pid = 0;
+        SandboxAnswer answer;
         std::vector<int> answered;
-        if (receive_with_descriptors(socket_, &pid, sizeof pid, answered, 1) != sizeof pid)
+        if (receive_with_descriptors(socket_, &answer, sizeof answer, answered, 1) != sizeof answer)
             throw std::runtime_error("the sandbox server is gone");
         int pidfd = answered.empty() ? -1 : answered.front();
-        if (pid <= 0) throw std::runtime_error(std::string("the sandbox cannot fork: ") + std::strerror(-pid));
+        if (answer.pid <= 0)
+            throw std::runtime_error(std::string("the sandbox cannot fork: ") + std::strerror(-answer.pid));
         ++running_;
-        return {pid, pidfd};
+        return {answer, pidfd};
     }
     // A run reaped has ended, and so have all its processes soon after.
     void reaped() { --running_; }
@@ -318,7 +320,10 @@ Started start_sandboxed(const Command& command, const Setup& setup) {
     }
     started.at = Clock::now();
     try {
-        std::tie(started.pid, started.process_fd) = server.start(request, fds);
+        SandboxAnswer answer;
+        std::tie(answer, started.process_fd) = server.start(request, fds);
+        started.pid = answer.pid;
+        started.cpu_seconds_before = answer.cpu_seconds_before;
     } catch (...) {
         close_all();
         ::close(status[0]);
@@ -332,9 +337,15 @@ Started start_sandboxed(const Command& command, const Setup& setup) {
     return started;
 }
 
-// A sandbox's init dies with the run's process, and the namespace with it.
-// That process is the server's child, so its pidfd names it.
+// A run that has reported its end has nothing left to stop: its init
+// ended and reaped every process of it first. Any other is stopped with
+// its init, the server's child, which its pidfd names: everything in the
+// init's namespace ends with it. The init may report in between, but
+// takes no other run until this one is reaped, so at worst the server
+// makes a new one.
 void stop_sandboxed(const Started& started) {
+    pollfd reported{started.status_pipe, POLLIN, 0};
+    if (::poll(&reported, 1, 0) == 1) return;
     ::syscall(SYS_pidfd_send_signal, started.process_fd, SIGKILL, nullptr, 0);
 }
 

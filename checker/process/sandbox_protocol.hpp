@@ -152,6 +152,14 @@ inline bool read_request(const std::vector<std::string>& words, SandboxRequest& 
     return false;
 }
 
+// The helper's answer to a request, with a pidfd of `pid` where it has one.
+struct SandboxAnswer {
+    int pid = 0;  // the run's init, the helper's child; -errno where none could be made
+    // What /proc counts for `pid` before the run: CPU time of the init and
+    // of the runs it held before this one.
+    double cpu_seconds_before = 0;
+};
+
 // What the helper reports when a run ends, on the record's descriptor.
 struct SandboxRecord {
     enum Kind : int { ended = 1, exec_failed = 2, setup_failed = 3 };

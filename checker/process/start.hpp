@@ -67,6 +67,9 @@ struct Started {
     int process_fd = -1;   // a sandbox process's pidfd
     int status_pipe = -1;  // a sandbox's report of the program's end (= exit_watch)
     bool sandboxed = false;
+    // What /proc counted for `pid` before the run: a sandbox's init is
+    // kept from run to run, and holds what the runs before it used.
+    double cpu_seconds_before = 0;
     Clock::time_point at;
 };
 

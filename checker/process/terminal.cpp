@@ -62,7 +62,7 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::stop_at(Limit limit) {
     limit_ = limit;
-    cpu_seconds_at_limit_ = cpu_seconds_of_tree(started_.pid);
+    cpu_seconds_at_limit_ = cpu_seconds_of_run(started_);
     stop(started_);
 }
 

@@ -500,6 +500,27 @@ TEST_F(Sandbox, ShowsNoRunTheIpcOfTheRunBefore) {
     EXPECT_EQ(semaphore("0").output, "ENOENT\n");
 }
 
+// A worker's runs share an init, which empties its namespaces between
+// them: each run on it starts as in namespaces of its own.
+TEST_F(Sandbox, StartsEachProgramAsProcessTwoWhateverRanBefore) {
+    // Both on this thread, so on one worker's sandbox.
+    EXPECT_EQ(shell("(true); (true) & wait; echo $$").output, "2\n");
+    EXPECT_EQ(shell("echo $$").output, "2\n");
+}
+
+TEST_F(Sandbox, CountsARunNoneOfTheCpuTimeOfTheRunsBefore) {
+    // Over half a second of CPU, then a run held to 0.2 s of CPU that
+    // takes longer than that on the wall clock, doing nothing.
+    Outcome busy = run_piped(resolve({"/usr/bin/python3", "-c",
+                                      "import time\nstart = time.process_time()\n"
+                                      "while time.process_time() - start < 0.8: pass"}),
+                             "", "", {.cpu_seconds = 10, .wall_seconds = 30});
+    ASSERT_GT(busy.cpu_seconds, 0.5);
+    Outcome idle = shell("sleep 0.5", {.cpu_seconds = 0.2, .wall_seconds = 5});
+    EXPECT_FALSE(is_time_limit(idle.stop));
+    EXPECT_LT(idle.cpu_seconds, 0.2);
+}
+
 // The suite installed in a system folder, /usr/local/bin, in a mount
 // namespace of the test's own: a candidate that runs the suite's program
 // there fails, one that runs a copy of its own passes, so the reference
