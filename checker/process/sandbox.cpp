@@ -399,43 +399,56 @@ void make_working_folders(const Config& config, const std::string& root) {
 // Removes everything in `folder` that lies on `device`, never following a
 // link: what is not (the kept paths bound under /tmp) stays, with the
 // folders that hold it. False where more stays (a tree deeper than the
-// descriptors left); `kept` says whether anything stays.
+// descriptors left); `kept` says whether anything stays. The entries'
+// types, as getdents64 gives them, spare a look at each file: one that is
+// a mount point is not removed (EBUSY), and stays.
 bool remove_everything_in(int folder, dev_t device, bool& kept) {
-    int listing = dup(folder);
-    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (!entries) {
-        if (listing >= 0) close(listing);
-        return false;
-    }
+    alignas(dirent64) char entries[8192];
     bool removed = true;
-    while (dirent* entry = readdir(entries)) {
-        const char* name = entry->d_name;
-        struct stat info;
-        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
-        if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev != device) {
-            kept = true;
-            continue;
+    for (ssize_t n; (n = getdents64(folder, entries, sizeof entries)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+            if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) {
+                if (unlinkat(folder, name, 0) == 0) continue;
+                if (errno == EBUSY)
+                    kept = true;
+                else
+                    removed = false;
+                continue;
+            }
+            struct stat info;
+            if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                removed = false;
+                continue;
+            }
+            if (info.st_dev != device) {
+                kept = true;
+                continue;
+            }
+            if (!S_ISDIR(info.st_mode)) {
+                if (unlinkat(folder, name, 0) != 0) removed = false;
+                continue;
+            }
+            bool kept_inside = false;
+            int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner < 0 || !remove_everything_in(inner, device, kept_inside)) removed = false;
+            if (inner >= 0) close(inner);
+            if (kept_inside)
+                kept = true;
+            else if (unlinkat(folder, name, AT_REMOVEDIR) != 0)
+                removed = false;
         }
-        if (unlinkat(folder, name, 0) == 0) continue;
-        bool kept_inside = false;
-        int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (inner < 0 || !remove_everything_in(inner, device, kept_inside)) removed = false;
-        if (inner >= 0) close(inner);
-        if (kept_inside)
-            kept = true;
-        else if (unlinkat(folder, name, AT_REMOVEDIR) != 0)
-            removed = false;
     }
-    closedir(entries);
     return removed;
 }
 
-// The kept working tmpfs as a fresh one would be: empty, its root's mode
-// and attributes as made. Where it cannot be emptied it is replaced; false
-// where that fails too.
-bool empty_working_tmpfs(std::size_t size) {
-    std::string sandbox = std::string(staging) + box;
-    int root = open(sandbox.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The working tmpfs at `path` as a fresh one would be: empty, its root's
+// mode and attributes as made. False where that could not be done.
+bool empty_tmpfs_at(const std::string& path) {
+    int root = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root < 0) return false;
     struct stat info;
     bool kept = false;
@@ -446,7 +459,14 @@ bool empty_working_tmpfs(std::size_t size) {
     for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(strlen(names + at)) + 1)
         if (fremovexattr(root, names + at) != 0) emptied = false;
     close(root);
-    return emptied || (umount2(sandbox.c_str(), MNT_DETACH) == 0 && mount_working_tmpfs(size));
+    return emptied;
+}
+
+// The kept working tmpfs emptied; where it cannot be, it is replaced.
+// False where that fails too.
+bool empty_working_tmpfs(std::size_t size) {
+    std::string sandbox = std::string(staging) + box;
+    return empty_tmpfs_at(sandbox) || (umount2(sandbox.c_str(), MNT_DETACH) == 0 && mount_working_tmpfs(size));
 }
 
 // The run's own part of the root, in its copy of the server's mount
@@ -763,6 +783,19 @@ void leave_the_server() {
     server_alive[0] = alive;
 }
 
+// Every descriptor from `first` on closed but those `kept`: a process the
+// server makes holds copies of all of the server's, among them the pipes
+// of the request it was handling, whose ends suite-check waits for.
+void close_all_but(std::vector<int> kept, unsigned first) {
+    std::sort(kept.begin(), kept.end());
+    for (int fd : kept) {
+        if (fd < 0 || static_cast<unsigned>(fd) < first) continue;
+        if (static_cast<unsigned>(fd) > first) syscall(SYS_close_range, first, fd - 1, 0);
+        first = static_cast<unsigned>(fd) + 1;
+    }
+    syscall(SYS_close_range, first, ~0U, 0);
+}
+
 // One of the suite's own programs, hidden from the runs, at `path`: a
 // descriptor to start it from, above those a run is given; else -1.
 int hidden_program_at(const std::string& path) {
@@ -822,6 +855,9 @@ char** program_environment(const Config& config) {
     leave_the_server();
     config.program_fd = hidden_program_at(config.path);
     place_run_descriptors(config, received);
+    std::vector<int> kept{status_fd, config.program_fd, server_alive[0]};
+    for (std::size_t i = 0; i < config.files.size(); ++i) kept.push_back(first_file_fd + static_cast<int>(i));
+    close_all_but(kept, 3);
     if (!setup_error.empty()) {
         errno = setup_errno;
         fail(SandboxRecord::setup_failed, setup_error);
@@ -949,6 +985,8 @@ public:
     void empty_ahead() {
         if (!emptied_) emptied_ = empty_working_tmpfs(size_);
     }
+    // Emptied already, by the init of the last run, after its report.
+    void emptied_by_its_init() { emptied_ = true; }
 
     // The proc holder, for a new kept init to mount its /proc on.
     bool ready_for_init() {
@@ -1003,8 +1041,9 @@ void remove_semaphores() {
 // more than the rest of the sandbox's work for a run. Between runs it
 // leaves both as fresh ones would be: every process of the run ended and
 // reaped, no semaphore set left, and the next program process 2 again.
-// After each it tells the server so on its socket, with the CPU time /proc
-// counts for it so far: its own and its runs'.
+// After each it empties the working tmpfs, while suite-check looks at the
+// run's result and asks for the next, and tells the server on its socket
+// (Notice).
 class KeptInit {
 public:
     ~KeptInit() { discard(); }
@@ -1036,6 +1075,12 @@ public:
         busy_ = true;
     }
 
+    // Stopped by suite-check, if it is `pid`: ended and replaced, whatever
+    // it said since.
+    void stopped(pid_t pid) {
+        if (pid == pid_) discard();
+    }
+
     // What the server polls for: the run's end said on the socket, or the
     // init's own end (-1 where there is none).
     int socket() const { return socket_; }
@@ -1043,15 +1088,14 @@ public:
 
     // Takes what the socket or pidfd has to say. True where the last run
     // has no process left now.
-    bool look() {
+    bool look(KeptRoot& root) {
         if (pid_ <= 0) return false;
         if (busy_) {
-            double used;
-            ssize_t n = recv(socket_, &used, sizeof used, MSG_DONTWAIT);
+            Notice notice;
+            ssize_t n = recv(socket_, &notice, sizeof notice, MSG_DONTWAIT);
             if (n < 0 && errno == EAGAIN) return false;
-            if (n == sizeof used) {
-                busy_ = false;
-                cpu_seconds_ = used;
+            if (n == sizeof notice) {
+                take(notice, root);
                 return true;
             }
         }
@@ -1061,15 +1105,14 @@ public:
 
     // Waits until it is ready for a run: made and in its root, or the
     // last run's processes all ended; or until it has gone.
-    void wait_for_its_run() {
+    void wait_for_its_run(KeptRoot& root) {
         if (pid_ <= 0) return;
-        double used;
+        Notice notice;
         if (!busy_) {
             pollfd ended{pidfd_, POLLIN, 0};
             if (poll(&ended, 1, 0) != 0) discard();
-        } else if (recv(socket_, &used, sizeof used, 0) == sizeof used) {
-            busy_ = false;
-            cpu_seconds_ = used;
+        } else if (recv(socket_, &notice, sizeof notice, 0) == sizeof notice) {
+            take(notice, root);
         } else {
             discard();
         }
@@ -1092,7 +1135,7 @@ public:
         // its parent's death signal) is replaced once.
         for (int attempt = 0; attempt < 2; ++attempt) {
             make(root);
-            wait_for_its_run();
+            wait_for_its_run(root);
             if (pid_ <= 0) continue;
             if (check::process::send_with_descriptors(socket_, data.data(), data.size(), sent)) {
                 busy_ = true;
@@ -1106,6 +1149,18 @@ public:
 private:
     static constexpr const char* program_given = "program-given";
     static constexpr const char* program_not_given = "program-not-given";
+
+    // What the init says once it is ready for a run.
+    struct Notice {
+        double cpu_seconds = 0;  // that /proc counts for it so far: its own and its runs'
+        bool emptied = false;    // the working tmpfs, since the last run
+    };
+
+    void take(const Notice& notice, KeptRoot& root) {
+        busy_ = false;
+        cpu_seconds_ = notice.cpu_seconds;
+        if (notice.emptied) root.emptied_by_its_init();
+    }
 
     // Ended, and waited for until every process of its namespace has ended.
     void discard() {
@@ -1127,13 +1182,13 @@ private:
     // received them.
     [[noreturn]] static void serve(int from) {
         leave_the_server();
-        // Not a run's: nothing is reported until a run gives its own.
-        close(status_fd);
-        pollfd alive{server_alive[0], POLLIN, 0};
-        if (poll(&alive, 1, 0) != 0) _exit(125);
         // Above the numbers the runs' descriptors are given.
         int runs = fcntl(from, F_DUPFD_CLOEXEC, 64);
         close(from);
+        // Nothing is reported until a run gives its own descriptors.
+        close_all_but({runs, server_alive[0]}, 0);
+        pollfd alive{server_alive[0], POLLIN, 0};
+        if (poll(&alive, 1, 0) != 0) _exit(125);
         enter_root();
         int last_pid = open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
         if (last_pid >= 0) {
@@ -1143,6 +1198,7 @@ private:
         }
         sigset_t child_ended = block_child_ended();
         std::vector<std::string> words;
+        Notice ready;  // the first: no run to empty after
         for (;;) {
             rusage own, runs_used;
             getrusage(RUSAGE_SELF, &own);
@@ -1150,7 +1206,8 @@ private:
             RunUsage counted;
             counted.add(own);
             counted.add(runs_used);
-            if (send(runs, &counted.cpu_seconds, sizeof counted.cpu_seconds, MSG_NOSIGNAL) < 0) _exit(0);
+            ready.cpu_seconds = counted.cpu_seconds;
+            if (send(runs, &ready, sizeof ready, MSG_NOSIGNAL) < 0) _exit(0);
             std::vector<int> fds;
             if (!receive(runs, words, fds) || words.empty()) _exit(0);
             bool given = words.front() == program_given;
@@ -1168,6 +1225,9 @@ private:
             for (std::size_t i = 0; i < config.files.size(); ++i) close(first_file_fd + static_cast<int>(i));
             report(record);
             close(status_fd);
+            // For the next run, as fresh ones would be: the working tmpfs,
+            // and the namespaces.
+            ready.emptied = empty_tmpfs_at(box);
             remove_semaphores();
             if (last_pid >= 0 && pwrite(last_pid, "1", 1, 0) < 0) {
             }
@@ -1230,7 +1290,7 @@ int main(int argc, char** argv) {
         // run's result, rather than once it is asked.
         pollfd waits[3] = {{requests_fd, POLLIN, 0}, {kept_init.socket(), POLLIN, 0}, {kept_init.pidfd(), POLLIN, 0}};
         if (poll(waits, 3, -1) < 0) continue;
-        if ((waits[1].revents != 0 || waits[2].revents != 0) && kept_init.look()) {
+        if ((waits[1].revents != 0 || waits[2].revents != 0) && kept_init.look(kept_root)) {
             kept_root.empty_ahead();
             // One that suite-check ended as it stopped its run is replaced
             // now, not on the next run's path.
@@ -1239,6 +1299,7 @@ int main(int argc, char** argv) {
         if (waits[0].revents == 0) continue;
         if (!receive(requests_fd, words, fds)) break;
         Config config = parse(words);
+        if (config.stopped_init != 0) kept_init.stopped(static_cast<pid_t>(config.stopped_init));
         bool kept = false;
         if (setup_error.empty() && config.others_ended) {
             // They have ended for suite-check: their processes end now, if
@@ -1248,7 +1309,7 @@ int main(int argc, char** argv) {
                 mount_points.release(held);
             }
             running.clear();
-            kept_init.wait_for_its_run();
+            kept_init.wait_for_its_run(kept_root);
             start_unbound(config);
             kept = kept_root.ready(config, mount_points);
         }
@@ -1258,7 +1319,7 @@ int main(int argc, char** argv) {
             std::tie(answered.pid, pidfd, answered.cpu_seconds_before) = kept_init.hand(kept_root, config, words, fds);
         // Where no kept init could take it, the run's own root shows it
         // what the failure was.
-        kept = answered.pid > 0;
+        kept = answered.kept_init = answered.pid > 0;
         std::vector<std::string> held;
         if (!kept) {
             if (setup_error.empty()) held = mount_points.make(config.shown);

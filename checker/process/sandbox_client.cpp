@@ -202,6 +202,8 @@ public:
     // answer and a pidfd of its process.
     std::pair<SandboxAnswer, int> start(SandboxRequest& request, const std::vector<int>& fds) {
         request.others_ended = running_ == 0;
+        request.stopped_init = static_cast<std::size_t>(stopped_init_);
+        stopped_init_ = 0;
         std::string data;
         for (const std::string& word : request_words(request)) data.append(word).push_back('\0');
         if (!send_with_descriptors(socket_, data.data(), data.size(), fds))
@@ -214,7 +216,13 @@ public:
         if (answer.pid <= 0)
             throw std::runtime_error(std::string("the sandbox cannot fork: ") + std::strerror(-answer.pid));
         ++running_;
+        if (answer.kept_init) kept_init_ = answer.pid;
         return {answer, pidfd};
+    }
+    // Stopping the run of `pid`: where that is the server's kept init,
+    // the next request says so.
+    void stopping(pid_t pid) {
+        if (pid == kept_init_) stopped_init_ = pid;
     }
     // A run reaped has ended, and so have all its processes soon after.
     void reaped() { --running_; }
@@ -223,6 +231,8 @@ private:
     pid_t pid_ = -1;
     int socket_ = -1;
     int running_ = 0;  // runs started and not reaped
+    pid_t kept_init_ = 0;
+    pid_t stopped_init_ = 0;
 };
 
 SandboxServer& sandbox_server() {
@@ -340,12 +350,13 @@ Started start_sandboxed(const Command& command, const Setup& setup) {
 // A run that has reported its end has nothing left to stop: its init
 // ended and reaped every process of it first. Any other is stopped with
 // its init, the server's child, which its pidfd names: everything in the
-// init's namespace ends with it. The init may report in between, but
-// takes no other run until this one is reaped, so at worst the server
-// makes a new one.
+// init's namespace ends with it. A kept init may end its run, and say it
+// is ready for the next, just before the signal: the next request tells
+// the server not to believe it.
 void stop_sandboxed(const Started& started) {
     pollfd reported{started.status_pipe, POLLIN, 0};
     if (::poll(&reported, 1, 0) == 1) return;
+    sandbox_server().stopping(started.pid);
     ::syscall(SYS_pidfd_send_signal, started.process_fd, SIGKILL, nullptr, 0);
 }
 

@@ -48,6 +48,10 @@ struct SandboxRequest {
     // Every run this server started before has ended: it may run this one
     // in the working folder and mounts it keeps from run to run.
     bool others_ended = false;
+    // The kept init (SandboxAnswer::kept_init) suite-check stopped since
+    // its last request, if any: it may have ended its run and said it was
+    // ready for the next before the signal came, but takes no more.
+    std::size_t stopped_init = 0;
     bool closed[3] = {false, false, false};
     std::vector<std::string> shown = {};  // paths the run sees, read-only
     std::vector<std::string> files = {};  // the names of the working directory's files
@@ -72,6 +76,7 @@ inline constexpr Number numbers[] = {
     {"--file-size", &SandboxRequest::file_size_bytes},
     {"--open-files", &SandboxRequest::open_files},
     {"--stack", &SandboxRequest::stack_bytes},
+    {"--stopped-init", &SandboxRequest::stopped_init},
 };
 
 struct Flag {
@@ -158,6 +163,7 @@ struct SandboxAnswer {
     // What /proc counts for `pid` before the run: CPU time of the init and
     // of the runs it held before this one.
     double cpu_seconds_before = 0;
+    bool kept_init = false;  // `pid` is the init the helper keeps from run to run
 };
 
 // What the helper reports when a run ends, on the record's descriptor.

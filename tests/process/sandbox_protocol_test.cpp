@@ -29,6 +29,7 @@ TEST(SandboxProtocol, EveryFieldReadsBackAsWritten) {
                            .sanitized = true,
                            .suites_own = true,
                            .others_ended = true,
+                           .stopped_init = 4321,
                            .closed = {true, false, true},
                            .shown = {"/home/ana/a.out", "/tmp/--show"},
                            .files = {"ucenici.txt", "--closed", ""},
