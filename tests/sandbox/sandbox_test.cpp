@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "process/start.hpp"
 #include "run.hpp"
 
 namespace {
@@ -506,6 +507,39 @@ TEST_F(Sandbox, StartsEachProgramAsProcessTwoWhateverRanBefore) {
     // Both on this thread, so on one worker's sandbox.
     EXPECT_EQ(shell("(true); (true) & wait; echo $$").output, "2\n");
     EXPECT_EQ(shell("echo $$").output, "2\n");
+}
+
+// A process the sandbox's server makes has copies of all the server's
+// descriptors, a request's pipes among them, whose ends the judge waits
+// for: the kept init, while its run runs, holds the run's own and three of
+// its own, the socket to the server, the pipe that tells it the server is
+// there, and the kernel's ns_last_pid.
+TEST_F(Sandbox, HoldsNoDescriptorInItsInitButTheRunsAndItsOwn) {
+    shell("true");
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const Limits limits = quick;
+    process::Setup setup{.output = output[1], .limits = &limits, .sandboxed = true};
+    process::Started started = process::start(resolve({"/bin/sh", "-c", "echo started; exec sleep 5"}), setup);
+    ::close(output[1]);
+    char line[16] = {};
+    ASSERT_GT(::read(output[0], line, sizeof line - 1), 0);
+    // The run's own: its streams, its report, and its executable until the
+    // init has closed it after the program's start.
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(started.pid) + "/fd")) {
+        int fd = std::stoi(entry.path().filename());
+        std::string target = fs::read_symlink(entry.path()).string();
+        if (fd > 2 && fd != 7 && target != fs::canonical("/bin/sh").string()) others.push_back(target);
+    }
+    process::stop(started);
+    process::reap(started);
+    ::close(output[0]);
+    std::sort(others.begin(), others.end());
+    ASSERT_EQ(others.size(), 3u) << ::testing::PrintToString(others);
+    EXPECT_TRUE(others[0].ends_with("/sys/kernel/ns_last_pid")) << others[0];
+    EXPECT_TRUE(others[1].starts_with("pipe:")) << others[1];
+    EXPECT_TRUE(others[2].starts_with("socket:")) << others[2];
 }
 
 TEST_F(Sandbox, CountsARunNoneOfTheCpuTimeOfTheRunsBefore) {
