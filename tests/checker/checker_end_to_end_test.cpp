@@ -631,8 +631,10 @@ TEST(SuiteCheck, ALearnerWhoseProgramsAllSleepCostsThreeTimeLimitsEach) {
     std::filesystem::permissions(class_folder, std::filesystem::perms::all);
     std::filesystem::permissions(class_folder + "/lea", std::filesystem::perms::all);
     std::string json = class_folder + ".json";
-    Result run = suite_check({"--class", class_folder, "--cases", "20", "--time-limit", "0.2", "--wall-time-limit",
-                              "0.4", "--format", "json", "--report", json});
+    // Room for the reference, which must finish every case: an instrumented
+    // build on a loaded machine has taken more than 0.4 s of wall clock.
+    Result run = suite_check({"--class", class_folder, "--cases", "20", "--time-limit", "0.5", "--wall-time-limit",
+                              "1.5", "--format", "json", "--report", json});
     std::filesystem::remove_all(class_folder);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(": not run: after 3 time limits\n"), std::string::npos) << run.output;
