@@ -7,8 +7,8 @@
 //   as with it); started by root it runs as nobody; the PID namespace's
 //   first process, a small init, reaps, holds all the run's processes
 //   together to the memory limit (their resident memory, looked at every
-//   10 ms), and when the program ends so does the init and everything
-//   still running in the namespace;
+//   10 ms), and when the program ends ends everything still running in
+//   the namespace;
 // - a root of its own: the system's directories read-only, a
 //   size-limited writable working directory holding only the run's files
 //   (fresh, or emptied since the run before),
@@ -20,9 +20,10 @@
 //   ptrace, keyctl, io_uring and the memory no process maps (memfd_create,
 //   shmget, msgget, mq_open).
 // The user, network and UTS namespaces are made once per thread and
-// shared by its runs, and so are the mount namespace and root wherever the
-// thread's run before has ended (see sandbox.cpp); each run has a fresh
-// PID and IPC namespace. An unsandboxed program is started by vfork.
+// shared by its runs, and so are the mount namespace and root, and the
+// PID and IPC namespaces and their init, wherever the thread's run before
+// has ended: the init leaves them as fresh ones between runs (see
+// sandbox.cpp). An unsandboxed program is started by vfork.
 
 #include <sys/types.h>
 
