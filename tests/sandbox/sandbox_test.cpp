@@ -543,16 +543,17 @@ TEST_F(Sandbox, HoldsNoDescriptorInItsInitButTheRunsAndItsOwn) {
 }
 
 TEST_F(Sandbox, CountsARunNoneOfTheCpuTimeOfTheRunsBefore) {
-    // Over half a second of CPU, then a run held to 0.2 s of CPU that
-    // takes longer than that on the wall clock, doing nothing.
+    // Over a second of CPU, then a run held to 0.6 s of CPU that takes
+    // longer than its first look on the wall clock, doing nothing: a
+    // loaded virtual machine has counted such a run 0.2 s.
     Outcome busy = run_piped(resolve({"/usr/bin/python3", "-c",
                                       "import time\nstart = time.process_time()\n"
-                                      "while time.process_time() - start < 0.8: pass"}),
+                                      "while time.process_time() - start < 1.2: pass"}),
                              "", "", {.cpu_seconds = 10, .wall_seconds = 30});
-    ASSERT_GT(busy.cpu_seconds, 0.5);
-    Outcome idle = shell("sleep 0.5", {.cpu_seconds = 0.2, .wall_seconds = 5});
+    ASSERT_GT(busy.cpu_seconds, 1.0);
+    Outcome idle = shell("sleep 0.5", {.cpu_seconds = 0.6, .wall_seconds = 5});
     EXPECT_FALSE(is_time_limit(idle.stop));
-    EXPECT_LT(idle.cpu_seconds, 0.2);
+    EXPECT_LT(idle.cpu_seconds, 0.6);
 }
 
 // The suite installed in a system folder, /usr/local/bin, in a mount
