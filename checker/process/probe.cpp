@@ -96,11 +96,15 @@ bool waiting_for_input(int pid) {
     return !input.empty() && waiting_on(pid, input);
 }
 
+namespace {
+
 double cpu_seconds_of_tree(int pid) {
     double seconds = cpu_seconds_of(pid);
     for (int child : children(pid)) seconds += cpu_seconds_of_tree(child);
     return seconds;
 }
+
+}  // namespace
 
 double cpu_seconds_of_run(const Started& started) {
     return std::max(0.0, cpu_seconds_of_tree(started.pid) - started.cpu_seconds_before);

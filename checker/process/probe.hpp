@@ -17,12 +17,9 @@ std::vector<int> children(int pid);
 // input `pid` was given.
 bool waiting_for_input(int pid);
 
-// User and system time of `pid` and every descendant, the ended ones it
-// reaped included.
-double cpu_seconds_of_tree(int pid);
-
-// The CPU time of a started run's tree so far: what /proc counted for
-// `started.pid` before the run is not the run's.
+// The CPU time of a started run's tree so far: user and system time of
+// `started.pid` and every descendant, the ended ones they reaped included,
+// but what /proc counted for `started.pid` before the run.
 double cpu_seconds_of_run(const Started& started);
 
 // The largest resident set any process of the tree has had, in bytes.

@@ -749,14 +749,20 @@ void report(const SandboxRecord& record) {
     }
 }
 
+// In an init, once it has asked for its parent's death signal: its
+// parent is outside its namespace, so getppid() cannot tell whether the
+// parent went before it asked; `alive`, a pipe whose writing end only the
+// parent holds, can.
+void end_where_parent_went(int alive) {
+    pollfd ended{alive, POLLIN, 0};
+    if (poll(&ended, 1, 0) != 0) _exit(125);
+}
+
 // PID 1 of a run's own namespaces: the run, its report, then its end,
 // which ends the namespaces.
 [[noreturn]] void init(const Config& config, char** environment, int helper_alive) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // The helper's parent is outside the namespace, so getppid() cannot
-    // tell whether it went before the line above: the pipe it holds can.
-    pollfd alive{helper_alive, POLLIN, 0};
-    if (poll(&alive, 1, 0) != 0) _exit(125);
+    end_where_parent_went(helper_alive);
     close(helper_alive);
     enter_root();
     sigset_t child_ended = block_child_ended();
@@ -1132,10 +1138,11 @@ public:
         sent.insert(sent.end(), fds.begin(), fds.end());
         // One that has gone unseen (ended by suite-check as it stopped the
         // run before, or with a server that went before it could ask for
-        // its parent's death signal) is replaced once.
+        // its parent's death signal) is replaced once. The server waited
+        // for the one there before; a new one is waited for here.
         for (int attempt = 0; attempt < 2; ++attempt) {
             make(root);
-            wait_for_its_run(root);
+            if (busy_) wait_for_its_run(root);
             if (pid_ <= 0) continue;
             if (check::process::send_with_descriptors(socket_, data.data(), data.size(), sent)) {
                 busy_ = true;
@@ -1187,8 +1194,7 @@ private:
         close(from);
         // Nothing is reported until a run gives its own descriptors.
         close_all_but({runs, server_alive[0]}, 0);
-        pollfd alive{server_alive[0], POLLIN, 0};
-        if (poll(&alive, 1, 0) != 0) _exit(125);
+        end_where_parent_went(server_alive[0]);
         enter_root();
         int last_pid = open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
         if (last_pid >= 0) {
