@@ -232,10 +232,6 @@ std::string signal_name(int signal) {
     return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
 }
 
-bool waiting_for_input(int pid) {
-    return process::waiting_for_input(pid);
-}
-
 Outcome run_piped(const Command& command, const std::string& input, const std::vector<File>& files,
                   const Limits& limits) {
     process::Setup setup = setup_for(command, limits);

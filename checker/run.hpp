@@ -107,8 +107,4 @@ Outcome outcome_at_terminal(const std::string& screen, const TerminalStop& stop)
 // "SIGSEGV" for 11.
 std::string signal_name(int signal);
 
-// Whether the process or one of its descendants is blocked reading
-// standard input, from /proc/PID/syscall.
-bool waiting_for_input(int pid);
-
 }  // namespace check

@@ -45,7 +45,7 @@ Outcome pump(Started& started, std::string_view input, int to_child, int from_ch
     bool large = false;  // the output has grown past limits.large_output_bytes
     char buffer[65536];
     auto stop_here = [&] {
-        pumped.waiting_for_input = waiting_for_input(started.pid);
+        pumped.waiting_for_input = waiting_for_input(started);
         pumped.cpu_seconds = cpu_seconds_of_run(started);
         pumped.peak_memory_bytes = peak_memory_of_tree(started.pid);
         stopped = true;

@@ -91,9 +91,15 @@ std::vector<int> children(int pid) {
     return found;
 }
 
-bool waiting_for_input(int pid) {
-    std::string input = standard_input_of(pid);
-    return !input.empty() && waiting_on(pid, input);
+bool waiting_for_input(const Started& started) {
+    std::string input = standard_input_of(started.pid);
+    if (input.empty()) return false;
+    if (!started.sandboxed) return waiting_on(started.pid, input);
+    // A sandboxed run's process is its init, which holds the run's input
+    // but never reads it: it waits, between runs, for the next.
+    for (int child : children(started.pid))
+        if (waiting_on(child, input)) return true;
+    return false;
 }
 
 namespace {

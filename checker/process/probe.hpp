@@ -13,9 +13,9 @@ namespace check::process {
 // The processes `pid` started that are still its children.
 std::vector<int> children(int pid);
 
-// Whether `pid` or one of its descendants is blocked reading the standard
-// input `pid` was given.
-bool waiting_for_input(int pid);
+// Whether the started program or one of its descendants is blocked
+// reading the standard input the run was given.
+bool waiting_for_input(const Started& started);
 
 // The CPU time of a started run's tree so far: user and system time of
 // `started.pid` and every descendant, the ended ones they reaped included,

@@ -115,7 +115,7 @@ bool TerminalSession::end_input() {
     if (end_of_file == _POSIX_VDISABLE) return false;
     if (!type(std::string_view(reinterpret_cast<const char*>(&end_of_file), 1))) return false;
     auto until = Clock::now() + std::chrono::seconds(1);
-    while (Clock::now() < until && limit_ == Limit::none && !ended() && waiting_for_input(started_.pid)) read_piece(5);
+    while (Clock::now() < until && limit_ == Limit::none && !ended() && waiting_for_input(started_)) read_piece(5);
     return true;
 }
 
@@ -130,7 +130,7 @@ bool TerminalSession::ended() {
 bool TerminalSession::waiting() {
     int pending = 0;
     if (::ioctl(terminal_, FIONREAD, &pending) == 0 && pending > 0) return false;
-    return waiting_for_input(started_.pid);
+    return waiting_for_input(started_);
 }
 
 std::string TerminalSession::screen() const {
