@@ -396,13 +396,19 @@ void make_working_folders(const Config& config, const std::string& root) {
         write_file(root + work + "/" + config.files[i], first_file_fd + static_cast<int>(i));
 }
 
+// How deep the walk below goes: a run can make a tree as deep as it
+// likes, and each level holds a frame of the walk's. Deeper, the tmpfs is
+// replaced instead.
+constexpr int deepest_emptied = 128;
+
 // Removes everything in `folder` that lies on `device`, never following a
 // link: what is not (the kept paths bound under /tmp) stays, with the
-// folders that hold it. False where more stays (a tree deeper than the
-// descriptors left); `kept` says whether anything stays. The entries'
-// types, as getdents64 gives them, spare a look at each file: one that is
-// a mount point is not removed (EBUSY), and stays.
-bool remove_everything_in(int folder, dev_t device, bool& kept) {
+// folders that hold it. False where more stays (a tree deeper than
+// `deepest_emptied` or than the descriptors left); `kept` says whether
+// anything stays. The entries' types, as getdents64 gives them, spare a
+// look at each file: one that is a mount point is not removed (EBUSY), and
+// stays.
+bool remove_everything_in(int folder, dev_t device, bool& kept, int depth = 0) {
     alignas(dirent64) char entries[8192];
     bool removed = true;
     for (ssize_t n; (n = getdents64(folder, entries, sizeof entries)) > 0;) {
@@ -434,7 +440,8 @@ bool remove_everything_in(int folder, dev_t device, bool& kept) {
             }
             bool kept_inside = false;
             int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (inner < 0 || !remove_everything_in(inner, device, kept_inside)) removed = false;
+            if (inner < 0 || depth >= deepest_emptied || !remove_everything_in(inner, device, kept_inside, depth + 1))
+                removed = false;
             if (inner >= 0) close(inner);
             if (kept_inside)
                 kept = true;
@@ -462,11 +469,11 @@ bool empty_tmpfs_at(const std::string& path) {
     return emptied;
 }
 
-// The kept working tmpfs emptied; where it cannot be, it is replaced.
-// False where that fails too.
-bool empty_working_tmpfs(std::size_t size) {
+// The kept working tmpfs replaced by a fresh one, with whatever is bound
+// under it.
+bool replace_working_tmpfs(std::size_t size) {
     std::string sandbox = std::string(staging) + box;
-    return empty_tmpfs_at(sandbox) || (umount2(sandbox.c_str(), MNT_DETACH) == 0 && mount_working_tmpfs(size));
+    return umount2(sandbox.c_str(), MNT_DETACH) == 0 && mount_working_tmpfs(size);
 }
 
 // The run's own part of the root, in its copy of the server's mount
@@ -962,7 +969,9 @@ public:
         if (shown_changed) forget_shown(mount_points);
         bool emptied = emptied_ && !shown_changed;
         emptied_ = false;
-        if (!emptied && !empty_working_tmpfs(size_)) return false;
+        if (!emptied && !empty(mount_points)) return false;
+        // A tmpfs replaced took what was bound in it.
+        if (shown_.empty() && !config.shown.empty()) shown_changed = true;
         if (size_ != config.file_size_bytes) {
             std::string sandbox = std::string(staging) + box;
             std::string size = "size=" + std::to_string(config.file_size_bytes);
@@ -988,8 +997,8 @@ public:
     }
 
     // Once every process of the last run has ended: once only.
-    void empty_ahead() {
-        if (!emptied_) emptied_ = empty_working_tmpfs(size_);
+    void empty_ahead(MountPoints& mount_points) {
+        if (!emptied_) emptied_ = empty(mount_points);
     }
     // Emptied already, by the init of the last run, after its report.
     void emptied_by_its_init() { emptied_ = true; }
@@ -1002,6 +1011,14 @@ public:
     }
 
 private:
+    // The working tmpfs emptied; where it cannot be, replaced, and the
+    // shown paths bound in it with it are forgotten. False where that
+    // fails too.
+    bool empty(MountPoints& mount_points) {
+        if (empty_tmpfs_at(std::string(staging) + box)) return true;
+        forget_shown(mount_points);
+        return replace_working_tmpfs(size_);
+    }
     void forget_shown(MountPoints& mount_points) {
         for (auto at = kept_targets.rbegin(); at != kept_targets.rend(); ++at) umount2(at->c_str(), MNT_DETACH);
         kept_targets.clear();
@@ -1297,7 +1314,7 @@ int main(int argc, char** argv) {
         pollfd waits[3] = {{requests_fd, POLLIN, 0}, {kept_init.socket(), POLLIN, 0}, {kept_init.pidfd(), POLLIN, 0}};
         if (poll(waits, 3, -1) < 0) continue;
         if ((waits[1].revents != 0 || waits[2].revents != 0) && kept_init.look(kept_root)) {
-            kept_root.empty_ahead();
+            kept_root.empty_ahead(mount_points);
             // One that suite-check ended as it stopped its run is replaced
             // now, not on the next run's path.
             kept_init.make(kept_root);

@@ -132,6 +132,25 @@ TEST_F(Sandbox, LeavesNothingInItsFoldersForTheNextRun) {
               ".:\n\n/sandbox:\ntmp\nwork\n\n/tmp/:\n755\n777\n1777\n");
 }
 
+// A tree deeper than any walk of it should go, which took the sandbox's
+// server down with it: the next run, the same candidate's, still finds
+// the working folder fresh and its own folder (under /tmp, where the
+// working tmpfs holds it) shown.
+TEST_F(Sandbox, LeavesNothingForTheNextRunWhereItsTreeIsDeep) {
+    std::string mine = outside + "/candidate/mine.txt";
+    std::ofstream(mine) << "mine\n";
+    fs::permissions(outside, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(outside + "/candidate", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(mine, fs::perms::others_read, fs::perm_options::add);
+    Command deep = resolve({"/usr/bin/python3", "-c",
+                            "import os\nfor i in range(3000):\n    os.mkdir('d'); os.chdir('d')\nprint('made')"});
+    Command look = resolve({"/bin/sh", "-c", "ls -A .; cat " + mine});
+    deep.folder_shown = look.folder_shown = outside + "/candidate";
+    Outcome made = run_piped(deep, "", "", quick);
+    ASSERT_EQ(made.output, "made\n") << made.error_output;
+    EXPECT_EQ(run_piped(look, "", "", quick).output, "mine\n");
+}
+
 // A candidate's folder stays bound for the suite's own run that follows it
 // on the worker, which reads nothing but its input, and is gone for the
 // next candidate that is not shown it.
