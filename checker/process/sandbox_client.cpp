@@ -305,10 +305,12 @@ private:
         std::vector<int> sent;
         if (program >= 0) sent.push_back(program);
         sent.insert(sent.end(), fds.begin(), fds.end());
-        bool handed = send_with_descriptors(own_socket_, data.data(), data.size(), sent);
+        // Before the run goes: once it has, it is the init's.
+        int pidfd = ::fcntl(own_pidfd_, F_DUPFD_CLOEXEC, 0);
+        bool handed = pidfd >= 0 && send_with_descriptors(own_socket_, data.data(), data.size(), sent);
         close_fd(program);
-        int pidfd = handed ? ::fcntl(own_pidfd_, F_DUPFD_CLOEXEC, 0) : -1;
-        if (pidfd < 0) {
+        if (!handed) {
+            close_fd(pidfd);
             forget_kept_init(true);
             return std::nullopt;
         }
