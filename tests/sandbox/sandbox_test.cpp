@@ -549,7 +549,9 @@ TEST_F(Sandbox, HoldsNoDescriptorInItsInitButTheRunsAndItsOwn) {
     std::vector<std::string> others;
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(started.pid) + "/fd")) {
         int fd = std::stoi(entry.path().filename());
-        std::string target = fs::read_symlink(entry.path()).string();
+        std::error_code gone;  // the executable's, closed as it is looked at
+        std::string target = fs::read_symlink(entry.path(), gone).string();
+        if (gone) continue;
         if (fd > 2 && fd != 7 && target != fs::canonical("/bin/sh").string()) others.push_back(target);
     }
     process::stop(started);
