@@ -68,6 +68,15 @@ protected:
         fs::create_directories(outside + "/sibling");
     }
     void TearDown() override { fs::remove_all(outside); }
+    // mine.txt in the candidate's folder, which a run as nobody may read.
+    std::string candidates_own_file() {
+        std::string mine = outside + "/candidate/mine.txt";
+        std::ofstream(mine) << "mine\n";
+        fs::permissions(outside, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        fs::permissions(outside + "/candidate", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        fs::permissions(mine, fs::perms::others_read, fs::perm_options::add);
+        return mine;
+    }
     std::string outside;
 };
 
@@ -137,11 +146,7 @@ TEST_F(Sandbox, LeavesNothingInItsFoldersForTheNextRun) {
 // the working folder fresh and its own folder (under /tmp, where the
 // working tmpfs holds it) shown.
 TEST_F(Sandbox, LeavesNothingForTheNextRunWhereItsTreeIsDeep) {
-    std::string mine = outside + "/candidate/mine.txt";
-    std::ofstream(mine) << "mine\n";
-    fs::permissions(outside, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-    fs::permissions(outside + "/candidate", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-    fs::permissions(mine, fs::perms::others_read, fs::perm_options::add);
+    std::string mine = candidates_own_file();
     Command deep = resolve({"/usr/bin/python3", "-c",
                             "import os\nfor i in range(3000):\n    os.mkdir('d'); os.chdir('d')\nprint('made')"});
     Command look = resolve({"/bin/sh", "-c", "ls -A .; cat " + mine});
@@ -155,11 +160,7 @@ TEST_F(Sandbox, LeavesNothingForTheNextRunWhereItsTreeIsDeep) {
 // on the worker, which reads nothing but its input, and is gone for the
 // next candidate that is not shown it.
 TEST_F(Sandbox, ShowsACandidatesFolderToNoOtherCandidate) {
-    std::string mine = outside + "/candidate/mine.txt";
-    std::ofstream(mine) << "mine\n";
-    fs::permissions(outside, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-    fs::permissions(outside + "/candidate", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-    fs::permissions(mine, fs::perms::others_read, fs::perm_options::add);
+    std::string mine = candidates_own_file();
     Command look = resolve({"/bin/sh", "-c", "cat " + mine + " 2>/dev/null || echo unseen"});
     Command candidate = look, reference = look;
     candidate.folder_shown = outside + "/candidate";
