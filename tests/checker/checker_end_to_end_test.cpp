@@ -632,9 +632,10 @@ TEST(SuiteCheck, ALearnerWhoseProgramsAllSleepCostsThreeTimeLimitsEach) {
     std::filesystem::permissions(class_folder + "/lea", std::filesystem::perms::all);
     std::string json = class_folder + ".json";
     // Room for the reference, which must finish every case: an instrumented
-    // build on a loaded machine has taken more than 0.4 s of wall clock.
-    Result run = suite_check({"--class", class_folder, "--cases", "20", "--time-limit", "0.5", "--wall-time-limit",
-                              "1.5", "--format", "json", "--report", json});
+    // build on a machine at a load of 50 has taken more than 1.5 s of wall
+    // clock.
+    Result run = suite_check({"--class", class_folder, "--cases", "20", "--time-limit", "0.5", "--wall-time-limit", "3",
+                              "--format", "json", "--report", json});
     std::filesystem::remove_all(class_folder);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(": not run: after 3 time limits\n"), std::string::npos) << run.output;
@@ -643,9 +644,10 @@ TEST(SuiteCheck, ALearnerWhoseProgramsAllSleepCostsThreeTimeLimitsEach) {
     std::filesystem::remove(json);
     EXPECT_EQ(verdicts.size(), sleeping.size());
     for (auto& [name, counts] : verdicts) {
-        EXPECT_EQ(counts["time limit"], 3) << name;
-        EXPECT_GT(counts["not run"], 10) << name;
-        EXPECT_EQ(counts.size(), 2u) << name;
+        std::string seen = name + ": " + ::testing::PrintToString(counts);
+        EXPECT_EQ(counts["time limit"], 3) << seen;
+        EXPECT_GT(counts["not run"], 10) << seen;
+        EXPECT_EQ(counts.size(), 2u) << seen;
     }
 }
 
