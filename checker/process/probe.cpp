@@ -50,11 +50,16 @@ std::string standard_input_of(int pid) {
 
 // Only a read of the standard input the run was given counts: a process
 // of the program reading a pipe from another is working, not waiting.
-bool waiting_on(int pid, const std::string& input) {
-    if (standard_input_of(pid) == input && blocked_on_input(pid)) return true;
+bool waiting_on(int pid, const std::string& input);
+
+bool one_below_waiting_on(int pid, const std::string& input) {
     for (int child : children(pid))
         if (waiting_on(child, input)) return true;
     return false;
+}
+
+bool waiting_on(int pid, const std::string& input) {
+    return (standard_input_of(pid) == input && blocked_on_input(pid)) || one_below_waiting_on(pid, input);
 }
 
 // utime, stime, cutime, cstime: fields 14 to 17 of /proc/PID/stat, after
@@ -94,12 +99,9 @@ std::vector<int> children(int pid) {
 bool waiting_for_input(const Started& started) {
     std::string input = standard_input_of(started.pid);
     if (input.empty()) return false;
-    if (!started.sandboxed) return waiting_on(started.pid, input);
     // A sandboxed run's process is its init, which holds the run's input
     // but never reads it: it waits, between runs, for the next.
-    for (int child : children(started.pid))
-        if (waiting_on(child, input)) return true;
-    return false;
+    return started.sandboxed ? one_below_waiting_on(started.pid, input) : waiting_on(started.pid, input);
 }
 
 namespace {

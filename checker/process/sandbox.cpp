@@ -439,9 +439,9 @@ bool remove_everything_in(int folder, dev_t device, bool& kept, int depth = 0) {
                 continue;
             }
             bool kept_inside = false;
-            int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (inner < 0 || depth >= deepest_emptied || !remove_everything_in(inner, device, kept_inside, depth + 1))
-                removed = false;
+            int inner =
+                depth < deepest_emptied ? openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+            if (inner < 0 || !remove_everything_in(inner, device, kept_inside, depth + 1)) removed = false;
             if (inner >= 0) close(inner);
             if (kept_inside)
                 kept = true;
@@ -958,20 +958,14 @@ public:
     // have all ended; false where the run needs a root of its own, where a
     // mount failed.
     bool ready(const Config& config, MountPoints& mount_points) {
-        // The suite's own program keeps what is bound where it needs
-        // nothing else: it never looks at a candidate's folder, and the
-        // next candidate's run unbinds what it is not shown.
-        bool kept_for_it = config.suites_own && std::all_of(config.shown.begin(), config.shown.end(), [&](auto& path) {
-                               return std::find(shown_.begin(), shown_.end(), path) != shown_.end();
-                           });
-        bool shown_changed = shown_ != config.shown && !kept_for_it;
+        bool shown_changed = !shows_what_it_needs(config);
         // Unbound first: the mount points under /tmp go with the rest.
         if (shown_changed) forget_shown(mount_points);
         bool emptied = emptied_ && !shown_changed;
         emptied_ = false;
         if (!emptied && !empty(mount_points)) return false;
         // A tmpfs replaced took what was bound in it.
-        if (shown_.empty() && !config.shown.empty()) shown_changed = true;
+        shown_changed = !shows_what_it_needs(config);
         if (size_ != config.file_size_bytes) {
             std::string sandbox = std::string(staging) + box;
             std::string size = "size=" + std::to_string(config.file_size_bytes);
@@ -1011,6 +1005,16 @@ public:
     }
 
 private:
+    // Whether what is bound is what the run of `config` is shown. The
+    // suite's own program keeps what is bound where it needs nothing
+    // else: it never looks at a candidate's folder, and the next
+    // candidate's run unbinds what it is not shown.
+    bool shows_what_it_needs(const Config& config) const {
+        return shown_ == config.shown ||
+               (config.suites_own && std::all_of(config.shown.begin(), config.shown.end(), [&](auto& path) {
+                    return std::find(shown_.begin(), shown_.end(), path) != shown_.end();
+                }));
+    }
     // The working tmpfs emptied; where it cannot be, replaced, and the
     // shown paths bound in it with it are forgotten. False where that
     // fails too.
