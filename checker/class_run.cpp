@@ -78,13 +78,19 @@ private:
     TemporaryFolder folder_;
 };
 
+// The folder this executable is in; empty where it cannot be told.
+fs::path own_folder() {
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : self.parent_path();
+}
+
 // The folder of the suite's own programs: as given, else beside this
 // executable, else build/bin.
 fs::path reference_directory(const RunOptions& options, std::string_view some_program) {
     if (!options.reference.empty()) return options.reference;
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error && executable_file(self.parent_path() / some_program)) return self.parent_path();
+    fs::path own = own_folder();
+    if (!own.empty() && executable_file(own / some_program)) return own;
     return "build/bin";
 }
 
@@ -233,6 +239,8 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
     std::vector<std::string> own_programs;
     for (const catalog::Program& program : catalog::programs) own_programs.push_back(references / program.name);
     process::set_hidden_programs(own_programs);
+    std::error_code error;
+    bool beside_checker = fs::equivalent(references, own_folder(), error);
     // Each program's reference and cases are made on several threads at
     // once: a reference that reads standard input is run at a terminal for
     // its prompt, which waits for the terminal to be quiet. Every map entry
@@ -248,6 +256,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
             throw UnavailableError("the suite's own " + std::string(program->name) + " is not in " +
                                    references.string() + " (--reference DIR says where it is)");
         }
+        reference.beside_checker = beside_checker;
         reference_runs[program] = nullptr;
         program_cases[program] = {};
         references_to_make.emplace_back(program, std::move(reference));

@@ -121,7 +121,7 @@ bool runs_address_sanitizer(const Command& command) {
 process::Setup setup_for(const Command& command, const Limits& limits) {
     process::Setup setup;
     setup.limits = &limits;
-    setup.sandboxed = sandbox_on;
+    setup.sandboxed = sandbox_on && !command.beside_checker;
     setup.suites_own = command.suites_own;
     if (setup.sandboxed) setup.shown = own_files(command);
     if (setup.sandboxed && !command.folder_shown.empty()) setup.shown.push_back(command.folder_shown);

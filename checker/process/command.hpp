@@ -26,6 +26,12 @@ struct Command {
     // shown, so that a candidate's folder is not unbound and bound again
     // around each of the reference's runs.
     bool suites_own = false;
+    // The suite's own program in the folder suite-check itself runs from:
+    // code of the suite, handed in by no one, so it runs as a plain child
+    // with the same limits even where the candidates are sandboxed. Found
+    // anywhere else (--reference DIR, build/bin), it is sandboxed like a
+    // candidate: another folder may be anyone's.
+    bool beside_checker = false;
 };
 
 // Finds `name` as execvp would, on PATH unless it holds a slash.

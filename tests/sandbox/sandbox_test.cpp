@@ -302,6 +302,27 @@ TEST_F(Sandbox, ContainsTheCandidateOfACheckerRunWithoutRoot) {
     EXPECT_EQ(processes_holding("sleep 7704"), 0);
 }
 
+// Only the suite's programs beside the checker itself run unsandboxed: a
+// reference folder named on the command line may be anyone's.
+TEST_F(Sandbox, ContainsAReferenceFromAnyOtherFolderThanTheCheckers) {
+    std::string marker = outside + "/home/written";
+    fs::create_directories(outside + "/reference");
+    fs::path reference = outside + "/reference/even-digits-a";
+    std::ofstream(reference) << "#!/bin/sh\necho x >> " << marker << "\necho 0\n";
+    fs::permissions(reference, fs::perms::all);
+    std::string command = std::string(SUITE_CHECK) + " even-digits-a --cases 3 --reference " + outside +
+                          "/reference -- " PROGRAM_DIR "/even-digits-a > " + outside + "/report 2>&1; echo $?";
+    std::FILE* shell = ::popen(command.c_str(), "r");
+    char status[16] = {};
+    ASSERT_NE(std::fgets(status, sizeof status, shell), nullptr);
+    ::pclose(shell);
+    std::ifstream report(outside + "/report");
+    std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    // It ran, and its answers were not the candidate's.
+    EXPECT_STREQ(status, "1\n") << text;
+    EXPECT_FALSE(fs::exists(marker)) << text;
+}
+
 // The runs at a terminal meet the piped run's limits: the wall clock also
 // while output flows, the CPU time of the whole tree, and the output limit
 // on what is kept of the screen.
