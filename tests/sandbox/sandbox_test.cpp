@@ -56,6 +56,17 @@ int processes_holding(const std::string& marker) {
     return count;
 }
 
+// A judge's command line, run by the shell with its output in `report`:
+// the exit status, a line, and the report.
+std::pair<std::string, std::string> judged(const std::string& command, const std::string& report) {
+    std::FILE* shell = ::popen((command + " > " + report + " 2>&1; echo $?").c_str(), "r");
+    char status[16] = {};
+    if (std::fgets(status, sizeof status, shell) == nullptr) status[0] = 0;
+    ::pclose(shell);
+    std::ifstream in(report);
+    return {status, std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
 class Sandbox : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -286,17 +297,11 @@ TEST_F(Sandbox, ContainsTheCandidateOfACheckerRunWithoutRoot) {
         fs::copy_file(fs::path(SUITE_CHECK).parent_path() / file, bin + "/" + file);
     fs::copy_file(fs::path(SUITE_CHECK).parent_path() / "../share/suite-check/languages.json",
                   share + "/languages.json");
-    std::string command = "cd " + outside + "/candidate && chown -R nobody " + outside +
-                          " && setpriv --reuid=nobody --regid=nogroup --clear-groups " + bin +
-                          "/suite-check even-digits-a --cases 3 --reference " + bin +
-                          " -- ./even.sh . > report 2>&1; echo $?";
-    std::FILE* shell = ::popen(command.c_str(), "r");
-    char status[16] = {};
-    ASSERT_NE(std::fgets(status, sizeof status, shell), nullptr);
-    ::pclose(shell);
-    std::ifstream report(outside + "/candidate/report");
-    std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
-    EXPECT_STREQ(status, "0\n") << text;
+    auto [status, text] = judged("cd " + outside + "/candidate && chown -R nobody " + outside +
+                                     " && setpriv --reuid=nobody --regid=nogroup --clear-groups " + bin +
+                                     "/suite-check even-digits-a --cases 3 --reference " + bin + " -- ./even.sh .",
+                                 outside + "/candidate/report");
+    EXPECT_EQ(status, "0\n") << text;
     EXPECT_NE(text.find("all passed"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(marker));
     EXPECT_EQ(processes_holding("sleep 7704"), 0);
@@ -310,16 +315,11 @@ TEST_F(Sandbox, ContainsAReferenceFromAnyOtherFolderThanTheCheckers) {
     fs::path reference = outside + "/reference/even-digits-a";
     std::ofstream(reference) << "#!/bin/sh\necho x >> " << marker << "\necho 0\n";
     fs::permissions(reference, fs::perms::all);
-    std::string command = std::string(SUITE_CHECK) + " even-digits-a --cases 3 --reference " + outside +
-                          "/reference -- " PROGRAM_DIR "/even-digits-a > " + outside + "/report 2>&1; echo $?";
-    std::FILE* shell = ::popen(command.c_str(), "r");
-    char status[16] = {};
-    ASSERT_NE(std::fgets(status, sizeof status, shell), nullptr);
-    ::pclose(shell);
-    std::ifstream report(outside + "/report");
-    std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    auto [status, text] = judged(std::string(SUITE_CHECK) + " even-digits-a --cases 3 --reference " + outside +
+                                     "/reference -- " PROGRAM_DIR "/even-digits-a",
+                                 outside + "/report");
     // It ran, and its answers were not the candidate's.
-    EXPECT_STREQ(status, "1\n") << text;
+    EXPECT_EQ(status, "1\n") << text;
     EXPECT_FALSE(fs::exists(marker)) << text;
 }
 
