@@ -22,7 +22,9 @@ inline constexpr Option table[] = {
      "table); again for more folders, each a learner"},
     {"--class", "DIR", "judge a class: each folder in DIR is a learner's, as --dir takes it"},
     {"--languages", "FILE", "the language table to use (default: share/suite-check/languages.json beside bin/)"},
-    {"--reference", "DIR", "folder of the suite's own programs (default: beside suite-check, then build/bin)"},
+    {"--reference", "DIR",
+     "folder of the suite's own programs (default: beside suite-check, then build/bin); those beside suite-check run "
+     "outside the sandbox, within the same limits, and any others in it"},
     {"--candidate-size-limit", "MIB", "size of each file handed in; a larger one is skipped unread"},
     {"--cases", "N", "generated cases per program"},
     {"--seed", "S", "seed of the generated cases"},
