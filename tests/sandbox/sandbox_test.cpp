@@ -310,6 +310,9 @@ TEST_F(Sandbox, ContainsTheCandidateOfACheckerRunWithoutRoot) {
 // Only the suite's programs beside the checker itself run unsandboxed: a
 // reference folder named on the command line may be anyone's.
 TEST_F(Sandbox, ContainsAReferenceFromAnyOtherFolderThanTheCheckers) {
+    // As nobody the build tree may be out of reach; which reference is
+    // sandboxed does not depend on the user.
+    if (::access(SUITE_CHECK, X_OK) != 0) GTEST_SKIP() << "the checker is out of reach";
     std::string marker = outside + "/home/written";
     fs::create_directories(outside + "/reference");
     fs::path reference = outside + "/reference/even-digits-a";
