@@ -4,11 +4,19 @@
 // the options and --help take their defaults from here, the sandbox its
 // limits, and the docs name them as the options do.
 
+#include <sys/resource.h>
+
 #include <cstddef>
 
 namespace check {
 
 inline constexpr std::size_t mebibyte = std::size_t{1} << 20;
+
+// A reaped process's CPU time as the time limit counts it: user and system.
+inline double cpu_seconds_of(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 struct Limits {
     // User and system time of everything the run starts: "time limit".

@@ -75,6 +75,7 @@
 #include <vector>
 
 #include "descriptor_message.hpp"
+#include "limits.hpp"
 #include "sandbox_protocol.hpp"
 
 using check::process::SandboxRecord;
@@ -693,8 +694,7 @@ struct RunUsage {
     long peak_kib = 0;  // of any one process
 
     void add(const rusage& usage) {
-        cpu_seconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        cpu_seconds += check::cpu_seconds_of(usage);
         peak_kib = std::max(peak_kib, usage.ru_maxrss);
     }
 };

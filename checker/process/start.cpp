@@ -108,8 +108,7 @@ Ended reap_plain(Started& started) {
     ::wait4(started.pid, &status, 0, &usage);
     if (WIFEXITED(status)) ended.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
-    ended.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    ended.cpu_seconds = cpu_seconds_of(usage);
     ended.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
     return ended;
 }
