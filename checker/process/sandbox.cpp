@@ -16,7 +16,10 @@
 // an init of its own. The init adds the run's files, starts the program,
 // holds the run to its memory budget and reports its end on the report's
 // descriptor. The answer (SandboxAnswer) is the id of the init, the
-// server's child, and a pidfd of it.
+// server's child, and a pidfd of it; for the kept init, also its own
+// socket, on which suite-check hands it the runs that follow itself, as
+// long as they need the kept root as it stands, and the server is not
+// woken for them.
 //
 // What a run holds outside its memory budget, the resident memory of its
 // processes: memory no process maps. Memory files, System V shared
@@ -78,8 +81,11 @@
 #include "limits.hpp"
 #include "sandbox_protocol.hpp"
 
+using check::process::KeptInitReady;
 using check::process::SandboxRecord;
 using check::process::SandboxRequest;
+using check::process::system_paths;
+using check::process::under_system_path;
 
 namespace {
 
@@ -95,8 +101,6 @@ constexpr const char* work = "/sandbox/work";  // working directory and HOME
 // period.
 constexpr const char* proc_holder = "/.proc";
 constexpr int procs_a_holder = 64;
-// What C, C++, Python and shell programs need to run.
-constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
 constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
 
 struct Config : SandboxRequest {
@@ -166,14 +170,6 @@ void bind_read_only(const std::string& source, const std::string& target) {
 void make_parents(const std::string& path) {
     for (std::size_t at = 1; (at = path.find('/', at)) != std::string::npos; ++at)
         mkdir(path.substr(0, at).c_str(), 0755);
-}
-
-bool under_system_path(const std::string& path) {
-    for (const char* system : system_paths) {
-        std::string prefix = std::string(system) + "/";
-        if (path.starts_with(prefix)) return true;
-    }
-    return false;
 }
 
 void write_file(const std::string& path, int from) {
@@ -913,11 +909,19 @@ bool receive(int socket, std::vector<std::string>& words, std::vector<int>& fds)
     return true;
 }
 
-// The answer to suite-check, with a pidfd of the run's process.
-void answer(const check::process::SandboxAnswer& answered, int pidfd) {
+// The answer to suite-check, with a pidfd of the run's process; for a
+// kept init's run, with the kept root's state and the init's own socket.
+void answer(const check::process::SandboxAnswer& answered, int pidfd, const check::process::KeptRootState* kept,
+            int own_socket) {
+    std::string data(reinterpret_cast<const char*>(&answered), sizeof answered);
+    std::vector<int> fds;
+    if (pidfd >= 0) fds.push_back(pidfd);
+    if (kept != nullptr && pidfd >= 0 && own_socket >= 0) {
+        data += check::process::kept_root_words(*kept);
+        fds.push_back(own_socket);
+    }
     // A judge that has gone learns nothing more, and the server ends with it.
-    check::process::send_with_descriptors(requests_fd, &answered, sizeof answered,
-                                          pidfd >= 0 ? std::vector<int>{pidfd} : std::vector<int>{});
+    check::process::send_with_descriptors(requests_fd, data.data(), data.size(), fds);
 }
 
 // An executable program (not a script, whose interpreter needs its path)
@@ -929,14 +933,8 @@ void start_unbound(Config& config) {
     config.binary_fd = hidden_program_at(config.path);
     if (config.binary_fd >= 0) return;
     int fd = open(config.path.c_str(), O_RDONLY | O_CLOEXEC);
-    char magic[4];
-    struct stat info;
     if (fd < 0) return;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pread(fd, magic, 4, 0) == 4 &&
-        memcmp(magic,
-               "\x7f"
-               "ELF",
-               4) == 0) {
+    if (check::process::starts_from_descriptor(fd)) {
         config.binary_fd = fd;
         std::erase(config.shown, config.path);
         return;
@@ -996,6 +994,10 @@ public:
     }
     // Emptied already, by the init of the last run, after its report.
     void emptied_by_its_init() { emptied_ = true; }
+    // Runs the server knows nothing of have been in it since.
+    void ran_unseen() { emptied_ = false; }
+
+    check::process::KeptRootState state() const { return {size_, shown_}; }
 
     // The proc holder, for a new kept init to mount its /proc on.
     bool ready_for_init() {
@@ -1010,10 +1012,7 @@ private:
     // else: it never looks at a candidate's folder, and the next
     // candidate's run unbinds what it is not shown.
     bool shows_what_it_needs(const Config& config) const {
-        return shown_ == config.shown ||
-               (config.suites_own && std::all_of(config.shown.begin(), config.shown.end(), [&](auto& path) {
-                    return std::find(shown_.begin(), shown_.end(), path) != shown_.end();
-                }));
+        return check::process::shows_what_it_needs(shown_, config.shown, config.suites_own);
     }
     // The working tmpfs emptied; where it cannot be, replaced, and the
     // shown paths bound in it with it are forgotten. False where that
@@ -1069,8 +1068,11 @@ void remove_semaphores() {
 // leaves both as fresh ones would be: every process of the run ended and
 // reaped, no semaphore set left, and the next program process 2 again.
 // After each it empties the working tmpfs, while suite-check looks at the
-// run's result and asks for the next, and tells the server on its socket
-// (Notice).
+// run's result and asks for the next, and says it is ready
+// (KeptInitReady) on the socket the run came on and on its own, which
+// suite-check is given: while the kept root stands as the server left it,
+// suite-check hands the init its next runs there itself, and the server
+// is not woken for them.
 class KeptInit {
 public:
     ~KeptInit() { discard(); }
@@ -1078,14 +1080,21 @@ public:
     // Made where there is none, its /proc on `root`'s holder.
     void make(KeptRoot& root) {
         if (pid_ > 0 || !root.ready_for_init()) return;
-        int ends[2];
+        int ends[2], own[2];
         if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, own) != 0) {
+            close(ends[0]);
+            close(ends[1]);
+            return;
+        }
         pid_t pid = static_cast<pid_t>(syscall(SYS_clone, CLONE_NEWPID | CLONE_NEWIPC | SIGCHLD, 0, 0, 0, 0));
         if (pid == 0) {
             close(ends[0]);
-            serve(ends[1]);
+            close(own[0]);
+            serve(ends[1], own[1]);
         }
         close(ends[1]);
+        close(own[1]);
         int pidfd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
         if (pidfd < 0) {
             if (pid > 0) {
@@ -1093,11 +1102,13 @@ public:
                 waitpid(pid, nullptr, 0);
             }
             close(ends[0]);
+            close(own[0]);
             return;
         }
         pid_ = pid;
         pidfd_ = pidfd;
         socket_ = ends[0];
+        own_ = own[0];
         // Until its first notice, which says its root is entered.
         busy_ = true;
     }
@@ -1112,13 +1123,15 @@ public:
     // init's own end (-1 where there is none).
     int socket() const { return socket_; }
     int pidfd() const { return pidfd_; }
+    // Its own socket, for suite-check.
+    int own_socket() const { return own_; }
 
     // Takes what the socket or pidfd has to say. True where the last run
     // has no process left now.
     bool look(KeptRoot& root) {
         if (pid_ <= 0) return false;
         if (busy_) {
-            Notice notice;
+            KeptInitReady notice;
             ssize_t n = recv(socket_, &notice, sizeof notice, MSG_DONTWAIT);
             if (n < 0 && errno == EAGAIN) return false;
             if (n == sizeof notice) {
@@ -1134,7 +1147,7 @@ public:
     // last run's processes all ended; or until it has gone.
     void wait_for_its_run(KeptRoot& root) {
         if (pid_ <= 0) return;
-        Notice notice;
+        KeptInitReady notice;
         if (!busy_) {
             pollfd ended{pidfd_, POLLIN, 0};
             if (poll(&ended, 1, 0) != 0) discard();
@@ -1151,7 +1164,7 @@ public:
     // process of 0 where there is no init to take it.
     std::tuple<pid_t, int, double> hand(KeptRoot& root, const Config& config, const std::vector<std::string>& words,
                                         const std::vector<int>& fds) {
-        std::string data(config.binary_fd >= 0 ? program_given : program_not_given);
+        std::string data(config.binary_fd >= 0 ? check::process::program_given : check::process::program_not_given);
         data.push_back('\0');
         for (const std::string& word : words) data.append(word).push_back('\0');
         std::vector<int> sent;
@@ -1175,16 +1188,7 @@ public:
     }
 
 private:
-    static constexpr const char* program_given = "program-given";
-    static constexpr const char* program_not_given = "program-not-given";
-
-    // What the init says once it is ready for a run.
-    struct Notice {
-        double cpu_seconds = 0;  // that /proc counts for it so far: its own and its runs'
-        bool emptied = false;    // the working tmpfs, since the last run
-    };
-
-    void take(const Notice& notice, KeptRoot& root) {
+    void take(const KeptInitReady& notice, KeptRoot& root) {
         busy_ = false;
         cpu_seconds_ = notice.cpu_seconds;
         if (notice.emptied) root.emptied_by_its_init();
@@ -1200,21 +1204,24 @@ private:
         waitid(P_PIDFD, static_cast<id_t>(pidfd_), &ended, WEXITED);
         close(pidfd_);
         close(socket_);
+        close(own_);
         pid_ = -1;
-        pidfd_ = socket_ = -1;
+        pidfd_ = socket_ = own_ = -1;
         busy_ = false;
     }
 
     // In the init: its namespaces' root, then the runs it is handed, one
     // at a time, each with its words and descriptors as the server
-    // received them.
-    [[noreturn]] static void serve(int from) {
+    // received them, by the server on `from` or by suite-check on `own`.
+    [[noreturn]] static void serve(int from, int own) {
         leave_the_server();
         // Above the numbers the runs' descriptors are given.
         int runs = fcntl(from, F_DUPFD_CLOEXEC, 64);
+        int direct = fcntl(own, F_DUPFD_CLOEXEC, 64);
         close(from);
+        close(own);
         // Nothing is reported until a run gives its own descriptors.
-        close_all_but({runs, server_alive[0]}, 0);
+        close_all_but({runs, direct, server_alive[0]}, 0);
         end_where_parent_went(server_alive[0]);
         enter_root();
         int last_pid = open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
@@ -1225,19 +1232,27 @@ private:
         }
         sigset_t child_ended = block_child_ended();
         std::vector<std::string> words;
-        Notice ready;  // the first: no run to empty after
-        for (;;) {
-            rusage own, runs_used;
-            getrusage(RUSAGE_SELF, &own);
+        KeptInitReady ready;  // the first: no run to empty after
+        int came_on = runs;   // the last run's socket; the server's for the first word
+        for (bool first = true;; first = false) {
+            rusage itself, runs_used;
+            getrusage(RUSAGE_SELF, &itself);
             getrusage(RUSAGE_CHILDREN, &runs_used);
             RunUsage counted;
-            counted.add(own);
+            counted.add(itself);
             counted.add(runs_used);
             ready.cpu_seconds = counted.cpu_seconds;
-            if (send(runs, &ready, sizeof ready, MSG_NOSIGNAL) < 0) _exit(0);
+            // The server holds the other end of `direct` too: a word there
+            // waits for suite-check, whether or not it holds it now.
+            if (came_on == runs && send(runs, &ready, sizeof ready, MSG_NOSIGNAL) < 0) _exit(0);
+            if (!first && send(direct, &ready, sizeof ready, MSG_NOSIGNAL) < 0) _exit(0);
+            pollfd next[2] = {{runs, POLLIN, 0}, {direct, POLLIN, 0}};
+            while (poll(next, 2, -1) < 0) {
+            }
+            came_on = next[0].revents != 0 ? runs : direct;
             std::vector<int> fds;
-            if (!receive(runs, words, fds) || words.empty()) _exit(0);
-            bool given = words.front() == program_given;
+            if (!receive(came_on, words, fds) || words.empty()) _exit(0);
+            bool given = words.front() == check::process::program_given;
             words.erase(words.begin());
             Config config = parse(words);
             if (given && !fds.empty()) {
@@ -1253,8 +1268,10 @@ private:
             report(record);
             close(status_fd);
             // For the next run, as fresh ones would be: the working tmpfs,
-            // and the namespaces.
-            ready.emptied = empty_tmpfs_at(box);
+            // and the namespaces. A tmpfs it cannot empty is the server's
+            // to replace, once the init has gone.
+            if (!empty_tmpfs_at(box)) _exit(0);
+            ready.emptied = true;
             remove_semaphores();
             if (last_pid >= 0 && pwrite(last_pid, "1", 1, 0) < 0) {
             }
@@ -1264,6 +1281,7 @@ private:
     pid_t pid_ = -1;
     int pidfd_ = -1;
     int socket_ = -1;
+    int own_ = -1;
     bool busy_ = false;       // made, or handed a run, and not heard from since
     double cpu_seconds_ = 0;  // counted for it before the next run
 };
@@ -1327,6 +1345,7 @@ int main(int argc, char** argv) {
         if (!receive(requests_fd, words, fds)) break;
         Config config = parse(words);
         if (config.stopped_init != 0) kept_init.stopped(static_cast<pid_t>(config.stopped_init));
+        if (config.handed_since) kept_root.ran_unseen();
         bool kept = false;
         if (setup_error.empty() && config.others_ended) {
             // They have ended for suite-check: their processes end now, if
@@ -1359,7 +1378,8 @@ int main(int argc, char** argv) {
         }
         for (int fd : fds) close(fd);
         if (config.binary_fd >= 0) close(config.binary_fd);
-        answer(answered, pidfd);
+        check::process::KeptRootState state = kept_root.state();
+        answer(answered, pidfd, kept ? &state : nullptr, kept_init.own_socket());
         if (!kept) {
             if (pidfd >= 0) close(pidfd);
             if (answered.pid > 0)

@@ -9,16 +9,19 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -149,11 +152,23 @@ std::vector<std::string> hidden_files() {
 }
 
 // The thread's sandbox server (see sandbox.cpp): started once, it holds
-// the prepared namespaces and root and forks each run.
+// the prepared namespaces and root and forks each run. A run that fits
+// the root it keeps, as its last run there left it, is handed straight to
+// the init it keeps there, on that init's own socket: the server is not
+// woken for it.
 class SandboxServer {
 public:
     SandboxServer() {
         SharedNamespaces& namespaces = shared_namespaces();
+        // The helper hides those of them that its root would show, and
+        // starts them from a descriptor of its own, their paths left shown.
+        std::vector<std::string> hidden = hidden_files();
+        for (const std::string& file : hidden) {
+            struct stat info;
+            std::error_code error;
+            if (under_system_path(std::filesystem::canonical(file, error).string()) && ::stat(file.c_str(), &info) == 0)
+                hidden_.emplace_back(info.st_dev, info.st_ino);
+        }
         int sockets[2];
         if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0)
             throw std::runtime_error("socketpair failed");
@@ -173,7 +188,7 @@ public:
             place(namespaces.fds[i], first_namespace_fd + static_cast<int>(i));
         std::string path = sandbox_helper();
         std::vector<std::string> words{"suite-check-sandbox"};
-        for (std::string& file : hidden_files()) words.push_back(std::move(file));
+        for (std::string& file : hidden) words.push_back(std::move(file));
         std::vector<char*> argv = pointers(words);
         std::string starter = std::string(starter_variable) + "=" + std::to_string(::getpid());
         char* environment[] = {starter.data(), nullptr};
@@ -192,6 +207,7 @@ public:
         socket_ = sockets[0];
     }
     ~SandboxServer() {
+        forget_kept_init();
         ::close(socket_);
         ::waitpid(pid_, nullptr, 0);
     }
@@ -202,37 +218,133 @@ public:
     // answer and a pidfd of its process.
     std::pair<SandboxAnswer, int> start(SandboxRequest& request, const std::vector<int>& fds) {
         request.others_ended = running_ == 0;
+        // Whichever takes it, the kept init has ended the run before and
+        // emptied the working tmpfs after it.
+        if (request.others_ended && own_socket_ >= 0 && !take_ready()) forget_kept_init(true);
+        if (request.others_ended && own_socket_ >= 0)
+            if (std::optional<std::pair<SandboxAnswer, int>> handed = hand_to_kept_init(request, fds)) return *handed;
         request.stopped_init = static_cast<std::size_t>(stopped_init_);
+        request.handed_since = handed_since_;
         stopped_init_ = 0;
+        handed_since_ = false;
         std::string data;
         for (const std::string& word : request_words(request)) data.append(word).push_back('\0');
         if (!send_with_descriptors(socket_, data.data(), data.size(), fds))
             throw std::runtime_error(std::string("the sandbox server is gone: ") + std::strerror(errno));
-        SandboxAnswer answer;
         std::vector<int> answered;
-        if (receive_with_descriptors(socket_, &answer, sizeof answer, answered, 1) != sizeof answer)
-            throw std::runtime_error("the sandbox server is gone");
+        ssize_t n = receive_with_descriptors(socket_, answer_.data(), answer_.size(), answered, 2);
+        if (n < static_cast<ssize_t>(sizeof(SandboxAnswer))) throw std::runtime_error("the sandbox server is gone");
+        SandboxAnswer answer;
+        std::memcpy(&answer, answer_.data(), sizeof answer);
         int pidfd = answered.empty() ? -1 : answered.front();
         if (answer.pid <= 0)
             throw std::runtime_error(std::string("the sandbox cannot fork: ") + std::strerror(-answer.pid));
         ++running_;
-        if (answer.kept_init) kept_init_ = answer.pid;
+        if (answer.kept_init && answered.size() == 2) {
+            if (answer.pid != kept_init_) forget_kept_init();
+            close_fd(own_socket_);
+            own_socket_ = answered[1];
+            if (own_pidfd_ < 0) own_pidfd_ = ::fcntl(pidfd, F_DUPFD_CLOEXEC, 0);
+            kept_init_ = answer.pid;
+            kept_root_ =
+                read_kept_root_words(answer_.data() + sizeof answer, static_cast<std::size_t>(n) - sizeof answer);
+            ready_pending_ = true;
+        } else if (answer.kept_init) {
+            kept_init_ = answer.pid;
+        }
         return {answer, pidfd};
     }
     // Stopping the run of `pid`: where that is the server's kept init,
     // the next request says so.
     void stopping(pid_t pid) {
-        if (pid == kept_init_) stopped_init_ = pid;
+        if (pid != kept_init_) return;
+        stopped_init_ = pid;
+        forget_kept_init();
     }
     // A run reaped has ended, and so have all its processes soon after.
     void reaped() { --running_; }
 
 private:
+    // What the kept init said after its last run, which it says once it
+    // has emptied the working tmpfs: false where it has gone.
+    bool take_ready() {
+        if (!ready_pending_) return true;
+        KeptInitReady ready;
+        ssize_t n;
+        do n = ::recv(own_socket_, &ready, sizeof ready, 0);
+        while (n < 0 && errno == EINTR);
+        if (n != sizeof ready) return false;
+        ready_pending_ = false;
+        cpu_seconds_before_ = ready.cpu_seconds;
+        return true;
+    }
+
+    // The run of `request`, handed to the kept init, ready, as the server
+    // would hand it: the program's own descriptor where the server would
+    // start it from one, the same check on the same file. Nothing where
+    // the kept root does not show what the run needs, or the init has gone.
+    std::optional<std::pair<SandboxAnswer, int>> hand_to_kept_init(const SandboxRequest& request,
+                                                                   const std::vector<int>& fds) {
+        std::vector<std::string> shown = request.shown;
+        int program = ::open(request.path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info;
+        bool hidden = program >= 0 && ::fstat(program, &info) == 0 &&
+                      std::find(hidden_.begin(), hidden_.end(), std::pair{info.st_dev, info.st_ino}) != hidden_.end();
+        if (!hidden && program >= 0 && starts_from_descriptor(program))
+            std::erase(shown, request.path);
+        else if (!hidden)
+            close_fd(program);
+        if (request.file_size_bytes != kept_root_.file_size_bytes ||
+            !shows_what_it_needs(kept_root_.bound, shown, request.suites_own)) {
+            close_fd(program);
+            return std::nullopt;
+        }
+        std::string data(program >= 0 ? program_given : program_not_given);
+        data.push_back('\0');
+        for (const std::string& word : request_words(request)) data.append(word).push_back('\0');
+        std::vector<int> sent;
+        if (program >= 0) sent.push_back(program);
+        sent.insert(sent.end(), fds.begin(), fds.end());
+        // Before the run goes: once it has, it is the init's.
+        int pidfd = ::fcntl(own_pidfd_, F_DUPFD_CLOEXEC, 0);
+        bool handed = pidfd >= 0 && send_with_descriptors(own_socket_, data.data(), data.size(), sent);
+        close_fd(program);
+        if (!handed) {
+            close_fd(pidfd);
+            forget_kept_init(true);
+            return std::nullopt;
+        }
+        handed_since_ = ready_pending_ = true;
+        ++running_;
+        return std::pair{SandboxAnswer{.pid = kept_init_, .cpu_seconds_before = cpu_seconds_before_, .kept_init = true},
+                         pidfd};
+    }
+
+    // No more runs handed to the kept init here, until the server hands
+    // it, or its replacement, one again; one that may be alive is named
+    // to the server as stopped, which replaces it.
+    void forget_kept_init(bool stopped = false) {
+        if (stopped && own_socket_ >= 0) stopped_init_ = kept_init_;
+        close_fd(own_socket_);
+        close_fd(own_pidfd_);
+        ready_pending_ = false;
+    }
+
     pid_t pid_ = -1;
     int socket_ = -1;
     int running_ = 0;  // runs started and not reaped
     pid_t kept_init_ = 0;
     pid_t stopped_init_ = 0;
+    std::vector<std::pair<dev_t, ino_t>> hidden_;  // the suite's own files in the system root
+    std::vector<char> answer_ = std::vector<char>(sizeof(SandboxAnswer) + (1 << 16));
+    // The kept init's own socket and a pidfd of it, while runs may be
+    // handed to it here; the kept root as the server last readied it.
+    int own_socket_ = -1;
+    int own_pidfd_ = -1;
+    KeptRootState kept_root_;
+    bool ready_pending_ = false;     // a run was handed to it since it last said it was ready
+    double cpu_seconds_before_ = 0;  // as it last said
+    bool handed_since_ = false;      // a run handed here since the server last handed one
 };
 
 SandboxServer& sandbox_server() {

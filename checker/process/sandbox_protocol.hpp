@@ -8,8 +8,12 @@
 // small, and a request it cannot read is a failure it reports, not an
 // exception.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,16 @@ inline constexpr int shared_namespace_count = 3;
 // a starter that ended before the helper asked for its parent's death
 // signal is noticed by the helper's parent no longer being it.
 inline constexpr const char* starter_variable = "SUITE_CHECK_STARTER";
+
+// What the root the runs see shows of the system's, read-only: what C,
+// C++, Python and shell programs need to run.
+inline constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
+
+inline bool under_system_path(const std::string& path) {
+    for (const char* system : system_paths)
+        if (path.starts_with(std::string(system) + "/")) return true;
+    return false;
+}
 
 // One run as the helper is asked for it. Its message carries, besides the
 // words, the descriptors: the record's, then 0-2 as given (those not
@@ -52,6 +66,10 @@ struct SandboxRequest {
     // its last request, if any: it may have ended its run and said it was
     // ready for the next before the signal came, but takes no more.
     std::size_t stopped_init = 0;
+    // suite-check handed the kept init runs itself since the helper last
+    // did: what that init last told the helper of the working tmpfs is
+    // out of date.
+    bool handed_since = false;
     bool closed[3] = {false, false, false};
     std::vector<std::string> shown = {};  // paths the run sees, read-only
     std::vector<std::string> files = {};  // the names of the working directory's files
@@ -86,7 +104,8 @@ struct Flag {
 inline constexpr Flag flags[] = {{"--terminal", &SandboxRequest::terminal},
                                  {"--sanitized", &SandboxRequest::sanitized},
                                  {"--suites-own", &SandboxRequest::suites_own},
-                                 {"--others-ended", &SandboxRequest::others_ended}};
+                                 {"--others-ended", &SandboxRequest::others_ended},
+                                 {"--handed-since", &SandboxRequest::handed_since}};
 
 struct List {
     const char* word;
@@ -158,6 +177,10 @@ inline bool read_request(const std::vector<std::string>& words, SandboxRequest& 
 }
 
 // The helper's answer to a request, with a pidfd of `pid` where it has one.
+// Where `pid` is the kept init, the message goes on with the kept root's
+// words (kept_root_words), and a second descriptor is the init's own
+// socket: suite-check may hand it the next runs itself, as the helper
+// does, while they fit the kept root as it stands.
 struct SandboxAnswer {
     int pid = 0;  // the run's init, the helper's child; -errno where none could be made
     // What /proc counts for `pid` before the run: CPU time of the init and
@@ -165,6 +188,76 @@ struct SandboxAnswer {
     double cpu_seconds_before = 0;
     bool kept_init = false;  // `pid` is the init the helper keeps from run to run
 };
+
+// A run handed to a kept init is its request's words after one of these,
+// and its descriptors after the program's own where that is given.
+inline constexpr const char* program_given = "program-given";
+inline constexpr const char* program_not_given = "program-not-given";
+
+// What a kept init says once it is ready for a run: on the socket its
+// last run came on, and on its own socket after every run. One that cannot
+// empty the working tmpfs after a run ends instead.
+struct KeptInitReady {
+    double cpu_seconds = 0;  // that /proc counts for it so far: its own and its runs'
+    bool emptied = false;    // the working tmpfs, after a run: not so the first time
+};
+
+// Whether the program open at `fd` is started from that descriptor in
+// the kept root, unbound: an executable, not a script, whose interpreter
+// opens it by its path.
+inline bool starts_from_descriptor(int fd) {
+    struct stat info;
+    char magic[4];
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pread(fd, magic, 4, 0) == 4 &&
+           memcmp(magic,
+                  "\x7f"
+                  "ELF",
+                  4) == 0;
+}
+
+// What the kept root shows its runs: the paths bound in it, and the size
+// of its working tmpfs.
+struct KeptRootState {
+    std::size_t file_size_bytes = 0;
+    std::vector<std::string> bound = {};
+};
+
+// Whether a run whose shown paths are `shown` (its executable taken out
+// where it starts unbound) sees what it needs in a kept root that shows
+// `bound`: the same paths, or, for the suite's own program, which never
+// looks at a candidate's folder, no more than those.
+inline bool shows_what_it_needs(const std::vector<std::string>& bound, const std::vector<std::string>& shown,
+                                bool suites_own) {
+    if (bound == shown) return true;
+    if (!suites_own) return false;
+    for (const std::string& path : shown) {
+        bool found = false;
+        for (const std::string& kept : bound) found = found || kept == path;
+        if (!found) return false;
+    }
+    return true;
+}
+
+inline std::string kept_root_words(const KeptRootState& state) {
+    std::string words = std::to_string(state.file_size_bytes);
+    words.push_back('\0');
+    for (const std::string& path : state.bound) words.append(path).push_back('\0');
+    return words;
+}
+
+inline KeptRootState read_kept_root_words(const char* words, std::size_t size) {
+    KeptRootState state;
+    std::size_t at = 0;
+    for (bool first = true; at < size; first = false) {
+        std::string word(words + at, strnlen(words + at, size - at));
+        at += word.size() + 1;
+        if (first)
+            state.file_size_bytes = std::strtoull(word.c_str(), nullptr, 10);
+        else
+            state.bound.push_back(std::move(word));
+    }
+    return state;
+}
 
 // What the helper reports when a run ends, on the record's descriptor.
 struct SandboxRecord {

@@ -555,9 +555,10 @@ TEST_F(Sandbox, StartsEachProgramAsProcessTwoWhateverRanBefore) {
 
 // A process the sandbox's server makes has copies of all the server's
 // descriptors, a request's pipes among them, whose ends the judge waits
-// for: the kept init, while its run runs, holds the run's own and three of
-// its own, the socket to the server, the pipe that tells it the server is
-// there, and the kernel's ns_last_pid.
+// for: the kept init, while its run runs, holds the run's own and four of
+// its own, the sockets runs come on from the server and from the judge,
+// the pipe that tells it the server is there, and the kernel's
+// ns_last_pid.
 TEST_F(Sandbox, HoldsNoDescriptorInItsInitButTheRunsAndItsOwn) {
     shell("true");
     int output[2];
@@ -582,10 +583,11 @@ TEST_F(Sandbox, HoldsNoDescriptorInItsInitButTheRunsAndItsOwn) {
     process::reap(started);
     ::close(output[0]);
     std::sort(others.begin(), others.end());
-    ASSERT_EQ(others.size(), 3u) << ::testing::PrintToString(others);
+    ASSERT_EQ(others.size(), 4u) << ::testing::PrintToString(others);
     EXPECT_TRUE(others[0].ends_with("/sys/kernel/ns_last_pid")) << others[0];
     EXPECT_TRUE(others[1].starts_with("pipe:")) << others[1];
     EXPECT_TRUE(others[2].starts_with("socket:")) << others[2];
+    EXPECT_TRUE(others[3].starts_with("socket:")) << others[3];
 }
 
 TEST_F(Sandbox, CountsARunNoneOfTheCpuTimeOfTheRunsBefore) {
