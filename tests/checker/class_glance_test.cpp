@@ -219,10 +219,13 @@ TEST_F(ClassAtAGlance, TextReport) {
 }
 
 TEST_F(ClassAtAGlance, HtmlReport) {
+    // The text report of the same run says which verdicts differ.
     EXPECT_EQ(matches(html, "<p class=\"facts\">3 learners, 4 programs: 6 of 10 handed in pass; 2 not handed in.</p>"),
-              1u);
+              1u)
+        << text;
     for (const char* totals : {"4 of 4 handed in pass", "0 of 4 handed in pass", "2 of 2 handed in pass"})
-        EXPECT_EQ(matches(html, std::string("<span class=\"totals\">") + totals + "</span>"), 1u) << totals;
+        EXPECT_EQ(matches(html, std::string("<span class=\"totals\">") + totals + "</span>"), 1u) << totals << "\n"
+                                                                                                  << text;
     EXPECT_EQ(matches(html, "<td class=\"missing\""), 2u);
 
     for (const std::string& program : programs) {
