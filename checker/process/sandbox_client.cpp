@@ -34,12 +34,17 @@ namespace check::process {
 namespace {
 
 // The namespaces a thread's sandboxed runs share. The process that made
-// them has ended; the descriptors keep them.
+// them has ended; the descriptors keep them until the thread's server has
+// joined them.
 struct SharedNamespaces {
     int fds[shared_namespace_count] = {-1, -1, -1};
     std::string error;
     SharedNamespaces();
-    ~SharedNamespaces() {
+    ~SharedNamespaces() { release(); }
+    // Once the thread's server has joined them, which keeps them: every
+    // descriptor the judge holds is copied into each child it starts, and
+    // closed again at the child's exec.
+    void release() {
         for (int& fd : fds) close_fd(fd);
     }
 };
@@ -205,6 +210,7 @@ public:
             throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawned));
         }
         socket_ = sockets[0];
+        namespaces.release();
     }
     ~SandboxServer() {
         forget_kept_init();
