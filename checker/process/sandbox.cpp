@@ -1007,9 +1007,7 @@ public:
     }
 
 private:
-    // Whether what is bound is what the run of `config` is shown. The
-    // suite's own program keeps what is bound where it needs nothing
-    // else: it never looks at a candidate's folder, and the next
+    // Whether what is bound serves the run of `config`; the next
     // candidate's run unbinds what it is not shown.
     bool shows_what_it_needs(const Config& config) const {
         return check::process::shows_what_it_needs(shown_, config.shown, config.suites_own);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -228,14 +229,9 @@ struct KeptRootState {
 // looks at a candidate's folder, no more than those.
 inline bool shows_what_it_needs(const std::vector<std::string>& bound, const std::vector<std::string>& shown,
                                 bool suites_own) {
-    if (bound == shown) return true;
-    if (!suites_own) return false;
-    for (const std::string& path : shown) {
-        bool found = false;
-        for (const std::string& kept : bound) found = found || kept == path;
-        if (!found) return false;
-    }
-    return true;
+    return bound == shown || (suites_own && std::all_of(shown.begin(), shown.end(), [&](const std::string& path) {
+                                  return std::find(bound.begin(), bound.end(), path) != bound.end();
+                              }));
 }
 
 inline std::string kept_root_words(const KeptRootState& state) {
