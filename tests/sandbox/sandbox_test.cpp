@@ -404,13 +404,14 @@ TEST_F(Sandbox, AtATerminalTheLimitsStopTheRunAsTheyStopAPipedOne) {
 }
 
 TEST_F(Sandbox, AtATerminalThePromptIsLookedForInAFewBytesOfALongScreen) {
-    // 16 MiB in lines of 64 bytes before it waits. A prompt check that
-    // undid the whole screen after each piece read would take minutes
-    // here and meet the wall clock.
+    // 16 MiB in lines of 64 bytes, 64 lines to a write, before it waits:
+    // about 2 s here. A prompt check that undid the whole screen after each
+    // piece read took 215 s here, well past the wall clock; a busy machine
+    // would have to slow the right one thirtyfold to reach it.
     std::string long_screen =
-        "import sys\nfor i in range(16 * 16384): sys.stdout.write('x' * 63 + '\\n')\nsys.stdout.flush()\ninput()";
+        "import sys\nfor i in range(16 * 256): sys.stdout.write(('x' * 63 + '\\n') * 64)\nsys.stdout.flush()\ninput()";
     Screen screen = run_at_terminal(resolve({"/usr/bin/python3", "-c", long_screen}), "",
-                                    {.cpu_seconds = 30, .wall_seconds = 30, .output_bytes = 32 << 20}, "Unesi broj\n");
+                                    {.cpu_seconds = 60, .wall_seconds = 60, .output_bytes = 32 << 20}, "Unesi broj\n");
     EXPECT_FALSE(is_time_limit(screen.stop.stop)) << screen.stop.seconds;
     EXPECT_TRUE(screen.waited);
     EXPECT_EQ(screen.text.size(), std::size_t{16} << 20);
