@@ -78,18 +78,11 @@ private:
     TemporaryFolder folder_;
 };
 
-// The folder this executable is in; empty where it cannot be told.
-fs::path own_folder() {
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path();
-}
-
 // The folder of the suite's own programs: as given, else beside this
 // executable, else build/bin.
 fs::path reference_directory(const RunOptions& options, std::string_view some_program) {
     if (!options.reference.empty()) return options.reference;
-    fs::path own = own_folder();
+    fs::path own = own_executable().parent_path();
     if (!own.empty() && executable_file(own / some_program)) return own;
     return "build/bin";
 }
@@ -240,7 +233,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
     for (const catalog::Program& program : catalog::programs) own_programs.push_back(references / program.name);
     process::set_hidden_programs(own_programs);
     std::error_code error;
-    bool beside_checker = fs::equivalent(references, own_folder(), error);
+    bool beside_checker = fs::equivalent(references, own_executable().parent_path(), error);
     // Each program's reference and cases are made on several threads at
     // once: a reference that reads standard input is run at a terminal for
     // its prompt, which waits for the terminal to be quiet. Every map entry

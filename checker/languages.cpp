@@ -10,6 +10,7 @@
 #include "escape.hpp"
 #include "file_text.hpp"
 #include "fnv.hpp"
+#include "process/command.hpp"
 
 namespace check {
 
@@ -229,9 +230,8 @@ fs::path languages_file_beside(const fs::path& executable) {
 }
 
 fs::path default_languages_file() {
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return languages_file_beside(error ? fs::path("suite-check") : self);
+    fs::path self = own_executable();
+    return languages_file_beside(self.empty() ? fs::path("suite-check") : self);
 }
 
 std::string first_lines(const std::string& text, std::size_t lines, std::size_t bytes) {

@@ -35,4 +35,10 @@ Command resolve(const std::vector<std::string>& words) {
     return command;
 }
 
+std::filesystem::path own_executable() {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self;
+}
+
 }  // namespace check

@@ -3,6 +3,7 @@
 // What a run starts: an executable, its arguments and the files of its
 // working directory.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,9 @@ struct Command {
 
 // Finds `name` as execvp would, on PATH unless it holds a slash.
 Command resolve(const std::vector<std::string>& words);
+
+// The executable this process runs, for what is installed beside it; empty
+// where it cannot be told.
+std::filesystem::path own_executable();
 
 }  // namespace check

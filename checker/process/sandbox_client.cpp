@@ -131,12 +131,6 @@ SharedNamespaces& shared_namespaces() {
     return namespaces;
 }
 
-std::filesystem::path own_executable() {
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : self;
-}
-
 std::string sandbox_helper() {
     std::filesystem::path beside = own_executable().parent_path() / "suite-check-sandbox";
     if (!own_executable().empty() && ::access(beside.c_str(), X_OK) == 0) return beside.string();
