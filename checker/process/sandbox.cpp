@@ -1162,9 +1162,7 @@ public:
     // process of 0 where there is no init to take it.
     std::tuple<pid_t, int, double> hand(KeptRoot& root, const Config& config, const std::vector<std::string>& words,
                                         const std::vector<int>& fds) {
-        std::string data(config.binary_fd >= 0 ? check::process::program_given : check::process::program_not_given);
-        data.push_back('\0');
-        for (const std::string& word : words) data.append(word).push_back('\0');
+        std::string data = check::process::kept_init_run(config.binary_fd >= 0, words);
         std::vector<int> sent;
         if (config.binary_fd >= 0) sent.push_back(config.binary_fd);
         sent.insert(sent.end(), fds.begin(), fds.end());

@@ -132,8 +132,9 @@ SharedNamespaces& shared_namespaces() {
 }
 
 std::string sandbox_helper() {
-    std::filesystem::path beside = own_executable().parent_path() / "suite-check-sandbox";
-    if (!own_executable().empty() && ::access(beside.c_str(), X_OK) == 0) return beside.string();
+    std::filesystem::path self = own_executable();
+    std::filesystem::path beside = self.parent_path() / "suite-check-sandbox";
+    if (!self.empty() && ::access(beside.c_str(), X_OK) == 0) return beside.string();
     return SANDBOX_HELPER;
 }
 
@@ -220,15 +221,17 @@ public:
         request.others_ended = running_ == 0;
         // Whichever takes it, the kept init has ended the run before and
         // emptied the working tmpfs after it.
-        if (request.others_ended && own_socket_ >= 0 && !take_ready()) forget_kept_init(true);
-        if (request.others_ended && own_socket_ >= 0)
-            if (std::optional<std::pair<SandboxAnswer, int>> handed = hand_to_kept_init(request, fds)) return *handed;
+        if (request.others_ended && own_socket_ >= 0) {
+            if (!take_ready())
+                forget_kept_init(true);
+            else if (std::optional<std::pair<SandboxAnswer, int>> handed = hand_to_kept_init(request, fds))
+                return *handed;
+        }
         request.stopped_init = static_cast<std::size_t>(stopped_init_);
         request.handed_since = handed_since_;
         stopped_init_ = 0;
         handed_since_ = false;
-        std::string data;
-        for (const std::string& word : request_words(request)) data.append(word).push_back('\0');
+        std::string data = message_of(request_words(request));
         if (!send_with_descriptors(socket_, data.data(), data.size(), fds))
             throw std::runtime_error(std::string("the sandbox server is gone: ") + std::strerror(errno));
         std::vector<int> answered;
@@ -299,9 +302,7 @@ private:
             close_fd(program);
             return std::nullopt;
         }
-        std::string data(program >= 0 ? program_given : program_not_given);
-        data.push_back('\0');
-        for (const std::string& word : request_words(request)) data.append(word).push_back('\0');
+        std::string data = kept_init_run(program >= 0, request_words(request));
         std::vector<int> sent;
         if (program >= 0) sent.push_back(program);
         sent.insert(sent.end(), fds.begin(), fds.end());

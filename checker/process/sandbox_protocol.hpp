@@ -190,10 +190,21 @@ struct SandboxAnswer {
     bool kept_init = false;  // `pid` is the init the helper keeps from run to run
 };
 
+// Words as one message, each ended by a NUL, as the helper reads them.
+inline std::string message_of(const std::vector<std::string>& words) {
+    std::string message;
+    for (const std::string& word : words) message.append(word).push_back('\0');
+    return message;
+}
+
 // A run handed to a kept init is its request's words after one of these,
 // and its descriptors after the program's own where that is given.
 inline constexpr const char* program_given = "program-given";
 inline constexpr const char* program_not_given = "program-not-given";
+
+inline std::string kept_init_run(bool program_given_first, const std::vector<std::string>& words) {
+    return message_of({program_given_first ? program_given : program_not_given}) + message_of(words);
+}
 
 // What a kept init says once it is ready for a run: on the socket its
 // last run came on, and on its own socket after every run. One that cannot
@@ -235,10 +246,7 @@ inline bool shows_what_it_needs(const std::vector<std::string>& bound, const std
 }
 
 inline std::string kept_root_words(const KeptRootState& state) {
-    std::string words = std::to_string(state.file_size_bytes);
-    words.push_back('\0');
-    for (const std::string& path : state.bound) words.append(path).push_back('\0');
-    return words;
+    return message_of({std::to_string(state.file_size_bytes)}) + message_of(state.bound);
 }
 
 inline KeptRootState read_kept_root_words(const char* words, std::size_t size) {
