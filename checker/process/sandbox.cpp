@@ -119,7 +119,9 @@ jmp_buf setup_failure;
 std::string setup_error;
 int setup_errno = 0;
 
-[[noreturn]] void fail(SandboxRecord::Kind kind, const std::string& what) {
+// Named by characters, a failure costs no allocation: the program's
+// process calls these while it shares the init's memory (run_program).
+[[noreturn]] void fail(SandboxRecord::Kind kind, const char* what) {
     if (preparing) {
         setup_error = what;
         setup_errno = errno;
@@ -128,10 +130,18 @@ int setup_errno = 0;
     SandboxRecord record;
     record.kind = kind;
     record.error = errno;
-    snprintf(record.what, sizeof record.what, "%s", what.c_str());
+    snprintf(record.what, sizeof record.what, "%s", what);
     if (write(status_fd, &record, sizeof record) < 0) {
     }
     _exit(125);
+}
+
+[[noreturn]] void fail(SandboxRecord::Kind kind, const std::string& what) {
+    fail(kind, what.c_str());
+}
+
+void require(bool ok, const char* what) {
+    if (!ok) fail(SandboxRecord::setup_failed, what);
 }
 
 void require(bool ok, const std::string& what) {
@@ -550,7 +560,8 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     require(setrlimit(static_cast<__rlimit_resource>(resource), &limit) == 0, "setrlimit");
 }
 
-// In the program's process, between vfork and exec: system calls only.
+// In the program's process, between its start and its exec: system calls
+// only, and nothing allocated (start_program).
 [[noreturn]] void become_program(const Config& config, char** environment) {
     // A session of its own only where it needs its terminal: each new
     // session is a scheduling group the kernel makes on every CPU. The
@@ -596,6 +607,34 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     else
         execve(config.path.c_str(), config.exec_argv.data(), environment);
     fail(SandboxRecord::exec_failed, config.path);
+}
+
+// The program's process shares the init's memory up to its exec, as a
+// vfork child would, but the init goes on at once rather than sleep until
+// that exec: a wake-up less a run, on CPUs whose run-queue locks every
+// worker's runs contend for. Until the exec the child uses its own stack
+// (below) and reads the run's config, which the init leaves as it is
+// until the run has ended, and it allocates nothing. The one memory both
+// write is errno, which the init reads only to tell its wait's timeout,
+// where a wrong reading would cost one early look at the memory budget.
+alignas(64) char program_stack[64 * 1024];
+
+struct ProgramStart {
+    const Config* config;
+    char** environment;
+};
+
+int become_program_from(void* start) {
+    auto* what = static_cast<ProgramStart*>(start);
+    become_program(*what->config, what->environment);
+}
+
+pid_t start_program(const Config& config, char** environment) {
+    // Not in this frame, which the init leaves while the child may still
+    // read it; the next run's start is set after this run's program ended.
+    static ProgramStart start;
+    start = {&config, environment};
+    return clone(become_program_from, program_stack + sizeof program_stack, CLONE_VM | SIGCHLD, &start);
 }
 
 // The run's memory budget: the resident memory of all its processes
@@ -700,10 +739,8 @@ struct RunUsage {
 // program has ended, ends and reaps every process the run left, so that
 // none of it outlives the run as suite-check sees it. Its record.
 SandboxRecord run_program(const Config& config, char** environment, const sigset_t& child_ended) {
-    pid_t program = vfork();
-    if (program == 0) become_program(config, environment);
-    require(program > 0, "vfork");
-    // vfork returns once the program has its own executable.
+    pid_t program = start_program(config, environment);
+    require(program > 0, "clone");
     if (config.program_fd >= 0) close(config.program_fd);
     MemoryBudget budget(config.memory_bytes);
     RunUsage usage;
