@@ -44,8 +44,11 @@ TEST(Run, StopsAtTheOutputLimitAndNamesSignals) {
 }
 
 TEST(Run, ALargeOutputWaitsForASlotAndTheWaitCountsTowardNoLimit) {
-    // Every slot taken, each held by its scope for a second once all are.
+    // Every slot taken, each held by its scope until a second after the
+    // large run below has started, or for 30 s at most: a small run that
+    // waited for a slot would end only once one was let go.
     std::atomic<int> holding{0};
+    std::atomic<bool> large_started{false}, let_go{false};
     std::vector<std::thread> holders;
     for (int s = 0; s < large_output_slots; ++s)
         holders.emplace_back([&] {
@@ -53,15 +56,16 @@ TEST(Run, ALargeOutputWaitsForASlotAndTheWaitCountsTowardNoLimit) {
             Outcome held = run_piped(resolve({"head", "-c", "100000", "/dev/zero"}), "", "", {});
             EXPECT_EQ(held.output.size(), 100000u);
             ++holding;
-            while (holding < large_output_slots) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (int waits = 0; !large_started && waits < 3000; ++waits)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::this_thread::sleep_for(std::chrono::seconds(1));
+            let_go = true;
         });
     while (holding < large_output_slots) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(run_piped(resolve({"head", "-c", "1000", "/dev/zero"}), "", "", {}).output.size(), 1000u);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5)
-        << "a small output takes no slot";
-    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(let_go) << "a small output takes no slot";
+    large_started = true;
+    auto start = std::chrono::steady_clock::now();
     Outcome waited = run_piped(resolve({"head", "-c", "100000", "/dev/zero"}), "", "", {.wall_seconds = 0.5});
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (std::thread& holder : holders) holder.join();
