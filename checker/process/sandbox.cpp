@@ -615,8 +615,10 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
 // worker's runs contend for. Until the exec the child uses its own stack
 // (below) and reads the run's config, which the init leaves as it is
 // until the run has ended, and it allocates nothing. The one memory both
-// write is errno, which the init reads only to tell its wait's timeout,
-// where a wrong reading would cost one early look at the memory budget.
+// write is errno: the other's write at the wrong moment could cost the
+// init one early look at the memory budget (it reads errno only to tell
+// its wait's timeout), and the child the right name of a failure of its
+// own set-up.
 alignas(64) char program_stack[64 * 1024];
 
 struct ProgramStart {
