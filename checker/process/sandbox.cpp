@@ -74,6 +74,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -119,9 +120,9 @@ jmp_buf setup_failure;
 std::string setup_error;
 int setup_errno = 0;
 
-// Named by characters, a failure costs no allocation: the program's
-// process calls these while it shares the init's memory (run_program).
-[[noreturn]] void fail(SandboxRecord::Kind kind, const char* what) {
+// A literal's name costs no allocation: the program's process calls these
+// while it shares the init's memory (run_program).
+[[noreturn]] void fail(SandboxRecord::Kind kind, std::string_view what) {
     if (preparing) {
         setup_error = what;
         setup_errno = errno;
@@ -130,21 +131,13 @@ int setup_errno = 0;
     SandboxRecord record;
     record.kind = kind;
     record.error = errno;
-    snprintf(record.what, sizeof record.what, "%s", what);
+    snprintf(record.what, sizeof record.what, "%.*s", static_cast<int>(what.size()), what.data());
     if (write(status_fd, &record, sizeof record) < 0) {
     }
     _exit(125);
 }
 
-[[noreturn]] void fail(SandboxRecord::Kind kind, const std::string& what) {
-    fail(kind, what.c_str());
-}
-
-void require(bool ok, const char* what) {
-    if (!ok) fail(SandboxRecord::setup_failed, what);
-}
-
-void require(bool ok, const std::string& what) {
+void require(bool ok, std::string_view what) {
     if (!ok) fail(SandboxRecord::setup_failed, what);
 }
 
