@@ -181,9 +181,11 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
         outcome.exit_code = ended.exit_code;
         outcome.signal = ended.signal;
         bool failed = ended.signal != 0 || ended.exit_code != 0;
-        // The per-process limit on CPU time, where the look from here came late.
-        if (ended.signal == SIGXCPU ||
-            (ended.signal == SIGKILL && !ended.stopped_at_memory_budget && outcome.cpu_seconds >= limits.cpu_seconds)) {
+        // The per-process limit on CPU time, or the run's, all its processes
+        // together, where the look from here came late: one that used more
+        // than its limit and still ended on its own is no pass.
+        if (ended.signal == SIGXCPU || (!ended.stopped_at_memory_budget && limits.cpu_seconds > 0 &&
+                                        outcome.cpu_seconds >= limits.cpu_seconds)) {
             outcome.stop = Stop::cpu_limit;
             outcome.signal = 0;
         } else if (ended.stopped_at_memory_budget ||

@@ -1,5 +1,6 @@
 #include "probe.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -89,10 +90,19 @@ std::size_t peak_memory_of(int pid) {
 
 }  // namespace
 
+// Each thread's own: a process a second thread started is that thread's
+// child, not the first thread's, for as long as that thread lives.
 std::vector<int> children(int pid) {
     std::vector<int> found;
-    std::istringstream file(read_proc("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
-    for (int child; file >> child;) found.push_back(child);
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* threads = ::opendir(tasks.c_str());
+    if (threads == nullptr) return found;
+    while (dirent* thread = ::readdir(threads)) {
+        if (thread->d_name[0] < '0' || thread->d_name[0] > '9') continue;
+        std::istringstream file(read_proc(tasks + "/" + thread->d_name + "/children"));
+        for (int child; file >> child;) found.push_back(child);
+    }
+    ::closedir(threads);
     return found;
 }
 
