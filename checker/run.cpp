@@ -184,8 +184,8 @@ Outcome run(const Command& command, const std::string& input, process::Setup set
         // The per-process limit on CPU time, or the run's, all its processes
         // together, where the look from here came late: one that used more
         // than its limit and still ended on its own is no pass.
-        if (ended.signal == SIGXCPU || (!ended.stopped_at_memory_budget && limits.cpu_seconds > 0 &&
-                                        outcome.cpu_seconds >= limits.cpu_seconds)) {
+        if (ended.signal == SIGXCPU ||
+            (!ended.stopped_at_memory_budget && limits.cpu_seconds > 0 && outcome.cpu_seconds >= limits.cpu_seconds)) {
             outcome.stop = Stop::cpu_limit;
             outcome.signal = 0;
         } else if (ended.stopped_at_memory_budget ||

@@ -22,20 +22,18 @@
 // woken for them.
 //
 // What a run holds outside its memory budget, the resident memory of its
-// processes: memory no process maps. Memory files, System V shared
-// memory and message queues and POSIX message queues are refused; what
-// is left, all of it freed when the run ends:
-// - its working tmpfs (with /tmp), at most the file-size limit;
+// processes: memory no process maps, and what pins pages a process no
+// longer maps. Memory files, System V shared memory and message queues,
+// POSIX message queues, sockets, vmsplice, larger pipes and shared
+// anonymous mappings are refused, and /dev/zero cannot be mapped; what is
+// left, all of it freed when the run ends:
+// - its working tmpfs (with /tmp), at most the file-size limit, and the
+//   pages of its files a pipe still holds once they are gone;
 // - semaphore sets: 32,000 of at most 16 (about 32 MiB), and an undo
 //   record for each process and set it changes with SEM_UNDO;
-// - pipe buffers: 64 KiB each (up to 1 MiB raised) until the user's
-//   pipes together pass fs.pipe-user-pages-soft, then 8 KiB each: with
-//   the open-file and process limits, a few hundred MiB at most;
-// - socket buffers: a TCP loopback socket's within the machine's
-//   net.ipv4.tcp_mem, but a Unix socket's up to twice net.core.wmem_max
-//   each (8 MiB where that is 4 MiB), which nothing but the open-file and
-//   process limits bounds: measured, 40 such sockets of one process held
-//   313 MiB;
+// - pipe buffers: 64 KiB each until the user's pipes together pass
+//   fs.pipe-user-pages-soft (64 MiB), then 8 KiB each: with the open-file
+//   and process limits, about 100 MiB at most;
 // - the kernel's own for its processes (page tables, descriptors).
 
 #include <dirent.h>
@@ -56,6 +54,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -102,7 +101,12 @@ constexpr const char* work = "/sandbox/work";  // working directory and HOME
 // period.
 constexpr const char* proc_holder = "/.proc";
 constexpr int procs_a_holder = 64;
-constexpr const char* devices[] = {"null", "zero", "urandom", "tty"};
+// Each device of the run's /dev and the machine's it is bound from. The
+// zero device's shared mapping is memory of no process's (a read touches a
+// page in, madvise drops it from the resident set, and it stays), so the
+// run's /dev/zero is the full device: zeros on reading, no mapping at all
+// (ENODEV), a write refused (ENOSPC).
+constexpr const char* devices[][2] = {{"null", "null"}, {"zero", "full"}, {"urandom", "urandom"}, {"tty", "tty"}};
 
 struct Config : SandboxRequest {
     std::vector<char*> exec_argv;  // argv's own characters, for exec: made where the config stays put
@@ -209,11 +213,11 @@ void build_system_root() {
     std::string dev = root + "/dev";
     mkdir(dev.c_str(), 0755);
     require(mount("tmpfs", dev.c_str(), "tmpfs", MS_NOSUID | MS_NOEXEC, "size=64k,mode=0755") == 0, "dev tmpfs");
-    for (const char* device : devices) {
-        std::string target = dev + "/" + device;
+    for (auto [name, source] : devices) {
+        std::string target = dev + "/" + name;
         int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         if (fd >= 0) close(fd);
-        if (mount((std::string("/dev/") + device).c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        if (mount((std::string("/dev/") + source).c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
             unlink(target.c_str());
     }
     const char* links[][2] = {{"/proc/self/fd", "fd"},
@@ -396,6 +400,18 @@ void make_working_folders(const Config& config, const std::string& root) {
         write_file(root + work + "/" + config.files[i], first_file_fd + static_cast<int>(i));
 }
 
+// A folder of the working tmpfs's that the server made, as it made it:
+// its mode, and no extended attribute. False where that could not be done.
+bool reset_as_made(int folder) {
+    bool reset = fchmod(folder, 0755) == 0;
+    char names[4096];
+    ssize_t length = flistxattr(folder, names, sizeof names);
+    if (length < 0) reset = false;
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(strlen(names + at)) + 1)
+        if (fremovexattr(folder, names + at) != 0) reset = false;
+    return reset;
+}
+
 // How deep the walk below goes: a run can make a tree as deep as it
 // likes, and each level holds a frame of the walk's. Deeper, the tmpfs is
 // replaced instead.
@@ -442,6 +458,9 @@ bool remove_everything_in(int folder, dev_t device, bool& kept, int depth = 0) {
             int inner =
                 depth < deepest_emptied ? openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
             if (inner < 0 || !remove_everything_in(inner, device, kept_inside, depth + 1)) removed = false;
+            // A folder that stays is one the server made: a run that owns it
+            // (suite-check run without root) may have changed it.
+            if (inner >= 0 && kept_inside && !reset_as_made(inner)) removed = false;
             if (inner >= 0) close(inner);
             if (kept_inside)
                 kept = true;
@@ -459,12 +478,7 @@ bool empty_tmpfs_at(const std::string& path) {
     if (root < 0) return false;
     struct stat info;
     bool kept = false;
-    bool emptied = fstat(root, &info) == 0 && remove_everything_in(root, info.st_dev, kept) && fchmod(root, 0755) == 0;
-    char names[4096];
-    ssize_t length = flistxattr(root, names, sizeof names);
-    if (length < 0) emptied = false;
-    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(strlen(names + at)) + 1)
-        if (fremovexattr(root, names + at) != 0) emptied = false;
+    bool emptied = fstat(root, &info) == 0 && remove_everything_in(root, info.st_dev, kept) && reset_as_made(root);
     close(root);
     return emptied;
 }
@@ -501,37 +515,46 @@ void enter_root() {
     require(chdir(staging) == 0 && chroot(".") == 0 && chdir("/") == 0, "enter the root");
 }
 
-// Refuses the side doors out of a sandbox with EPERM: typing into the
-// terminal (TIOCSTI), tracing, the kernel's keyrings, io_uring; and the
-// memory no process maps, which the memory budget would not see: memory
-// files, System V shared memory and message queues, POSIX message queues.
-// A semaphore set of more than a few is refused as past the kernel's own
-// limit (EINVAL): that limit lets a run hold gigabytes in them, and the
-// run's IPC namespace's own, which only its root may change, would cost
-// each run more to change than the rest of its sandbox.
+// A system call refused with EPERM; any other goes on to the next test.
+#define REFUSE(nr) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM)
+// Anything but x86-64's own system calls: the process is killed, or, for
+// x32's, refused.
+#define ONLY_X86_64_CALLS                                               \
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),   \
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),   \
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),            \
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)), \
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000, 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS)
+
+void install_filter(sock_filter* filter, std::size_t length) {
+    sock_fprog program{static_cast<unsigned short>(length), filter};
+    require(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0, "seccomp");
+}
+
+// The server's and every process's below it: refuses the side doors out
+// of a sandbox with EPERM: typing into the terminal (TIOCSTI), tracing,
+// the kernel's keyrings, io_uring; and the memory no process maps, which
+// the memory budget would not see: memory files, System V shared memory
+// and message queues, POSIX message queues. A semaphore set of more than
+// a few is refused as past the kernel's own limit (EINVAL): that limit
+// lets a run hold gigabytes in them, and the run's IPC namespace's own,
+// which only its root may change, would cost each run more to change than
+// the rest of its sandbox.
 void filter_system_calls() {
-#define ALLOW_UNLESS(nr) \
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM)
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        // x32 system calls are refused altogether.
-        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-        ALLOW_UNLESS(SYS_ptrace),
-        ALLOW_UNLESS(SYS_keyctl),
-        ALLOW_UNLESS(SYS_add_key),
-        ALLOW_UNLESS(SYS_request_key),
-        ALLOW_UNLESS(SYS_io_uring_setup),
-        ALLOW_UNLESS(SYS_io_uring_enter),
-        ALLOW_UNLESS(SYS_io_uring_register),
-        ALLOW_UNLESS(SYS_memfd_create),
-        ALLOW_UNLESS(SYS_memfd_secret),
-        ALLOW_UNLESS(SYS_shmget),
-        ALLOW_UNLESS(SYS_msgget),
-        ALLOW_UNLESS(SYS_mq_open),
+    static sock_filter filter[] = {
+        ONLY_X86_64_CALLS,
+        REFUSE(SYS_ptrace),
+        REFUSE(SYS_keyctl),
+        REFUSE(SYS_add_key),
+        REFUSE(SYS_request_key),
+        REFUSE(SYS_io_uring_setup),
+        REFUSE(SYS_io_uring_enter),
+        REFUSE(SYS_io_uring_register),
+        REFUSE(SYS_memfd_create),
+        REFUSE(SYS_memfd_secret),
+        REFUSE(SYS_shmget),
+        REFUSE(SYS_msgget),
+        REFUSE(SYS_mq_open),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_semget, 0, 4),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),  // nsems, an int
         BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, max_semaphores_a_set, 0, 1),
@@ -543,10 +566,51 @@ void filter_system_calls() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-#undef ALLOW_UNLESS
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    require(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0, "seccomp");
+    install_filter(filter, sizeof filter / sizeof filter[0]);
 }
+
+// The program's own, on top of the server's, set between its start and its
+// exec (the server and the inits need sockets; no console program does).
+// Refuses with EPERM what pins memory outside every process's resident
+// set, which the memory budget sums: sockets of every family (a Unix
+// socket's queue holds megabytes, one sent in flight counts against the
+// next run's), vmsplice (a pipe's slot then holds a whole huge page the
+// process no longer maps), a pipe made larger (F_SETPIPE_SZ), and shared
+// anonymous mappings (madvise drops their pages from the resident set
+// while the mapping keeps them). So a run has no network at all, and
+// nothing of its sockets outlives it. Besides, what a console program has
+// no use for and reaches the kernel's own memory or another process's:
+// BPF, perf events, userfaultfd, process_vm_readv and process_vm_writev.
+void filter_program_calls() {
+    constexpr unsigned shared_anonymous_bits = MAP_ANONYMOUS | MAP_SHARED_VALIDATE;  // MAP_SHARED is one of them
+    static sock_filter filter[] = {
+        ONLY_X86_64_CALLS,
+        REFUSE(SYS_socket),
+        REFUSE(SYS_socketpair),
+        REFUSE(SYS_vmsplice),
+        REFUSE(SYS_bpf),
+        REFUSE(SYS_perf_event_open),
+        REFUSE(SYS_userfaultfd),
+        REFUSE(SYS_process_vm_readv),
+        REFUSE(SYS_process_vm_writev),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fcntl, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, F_SETPIPE_SZ, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        // mmap's flags: anonymous, and shared (MAP_SHARED or MAP_SHARED_VALIDATE).
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_mmap, 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[3])),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, shared_anonymous_bits),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, MAP_ANONYMOUS | MAP_SHARED, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, shared_anonymous_bits, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    install_filter(filter, sizeof filter / sizeof filter[0]);
+}
+#undef ONLY_X86_64_CALLS
+#undef REFUSE
 
 void set_limit(int resource, rlim_t soft, rlim_t hard) {
     rlimit limit{soft, hard};
@@ -593,8 +657,10 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
         require(setresgid(gid, gid, gid) == 0, "setresgid");
         require(setresuid(uid, uid, uid) == 0, "setresuid");
     }
-    // The system call filter it has from the server, which set it once.
+    // The system call filter it has from the server, which set it once, and
+    // its own on top.
     require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "no new privileges");
+    filter_program_calls();
     if (config.program_fd >= 0)
         execveat(config.program_fd, "", config.exec_argv.data(), environment, AT_EMPTY_PATH);
     else
@@ -633,16 +699,20 @@ pid_t start_program(const Config& config, char** environment) {
 }
 
 // The run's memory budget: the resident memory of all its processes
-// together, mapped shared memory included, which the init looks at every
-// `interval` from `interval` after the start on (a run that ends sooner
-// pays nothing) and ends every process past it. Between two looks a run
-// can outgrow the budget by what its processes touch in that time, about
-// their page-fault rate times the interval: 8 processes touching memory
-// as fast as they can (about 7 GB/s together on 15 cores) were ended at
-// most 70 MiB past 1 GiB in 35 runs; the tests hold it to 256 MiB.
+// together, which the init looks at from `longest_interval` after the
+// start on (a run that ends sooner pays nothing) and ends every process
+// past it. A page two processes share (a fork's, until either writes it)
+// is one page: the cheap sum of each process's resident set counts it
+// twice, so a sum past the budget is taken again as the proportional
+// sets' (smaps_rollup's Pss), which count it once, before it stops the
+// run. Between two looks a run can outgrow the budget by what its
+// processes touch in that time, so the looks come more often as the sum
+// grows towards the budget: at most `longest_interval` apart, and as
+// often as every `shortest_interval` when the last growth, kept up, would
+// pass the budget before the next.
 class MemoryBudget {
 public:
-    explicit MemoryBudget(rlim_t bytes) : bytes_(bytes), next_look_(now() + interval) {}
+    explicit MemoryBudget(rlim_t bytes) : bytes_(bytes), next_look_(now() + longest_interval) {}
 
     // Waits for a child's end, or for the next look and takes it.
     void wait(const sigset_t& child_ended) {
@@ -655,57 +725,86 @@ public:
             timespec timeout{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
             if (sigtimedwait(&child_ended, nullptr, &timeout) >= 0 || errno != EAGAIN) return;
         }
-        std::size_t held = resident_sum();
+        long long at = now();
+        // Past half the budget, the run's processes yield to the init on a
+        // busy machine (their CPU time is what the time limit counts, not
+        // the clock): the look that stops them is not the one held back.
+        bool yield = last_held_ > bytes_ / 2;
+        std::size_t held = sum_of("statm", yield);
+        if (held > bytes_) held = sum_of("smaps_rollup", false);
         peak_ = std::max(peak_, held);
         if (held > bytes_) {
             // Every process of the namespace but the init itself.
             kill(-1, SIGKILL);
             stopped_ = true;
         }
-        next_look_ = now() + interval;
+        next_look_ = at + interval_after(held, at);
+        last_held_ = held;
+        last_look_ = at;
     }
     bool stopped() const { return stopped_; }
     std::size_t peak() const { return peak_; }
 
 private:
-    static constexpr long long interval = 10'000'000;  // ns
+    static constexpr long long longest_interval = 10'000'000;  // ns
+    static constexpr long long shortest_interval = 1'000'000;
 
     static long long now() {
         timespec at;
         clock_gettime(CLOCK_MONOTONIC, &at);
         return static_cast<long long>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
     }
+
+    // Half the time the growth since the last look would take, kept up, to
+    // reach the budget.
+    long long interval_after(std::size_t held, long long at) const {
+        if (last_look_ == 0 || held <= last_held_ || held >= bytes_) return longest_interval;
+        double per_ns = static_cast<double>(held - last_held_) / static_cast<double>(at - last_look_);
+        double until_budget = static_cast<double>(bytes_ - held) / per_ns;
+        return std::clamp(static_cast<long long>(until_budget / 2), shortest_interval, longest_interval);
+    }
+
     // Over the namespace's own /proc, the init aside: each process's
-    // resident set (threads share their process's).
-    static std::size_t resident_sum() {
+    // resident set (threads share their process's), from `file`: statm's
+    // second field, in pages, or smaps_rollup's Pss, in KiB. With `yield`,
+    // each process is given the lowest priority on the way.
+    static std::size_t sum_of(const char* file, bool yield) {
         static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        bool proportional = strcmp(file, "smaps_rollup") == 0;
         DIR* proc = opendir("/proc");
         if (!proc) return 0;
-        std::size_t pages = 0;
+        std::size_t bytes = 0;
         while (dirent* entry = readdir(proc)) {
             char* end;
             long pid = strtol(entry->d_name, &end, 10);
             if (*end != 0 || pid <= 1) continue;
+            if (yield) setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
             char path[32];
-            snprintf(path, sizeof path, "%ld/statm", pid);
+            snprintf(path, sizeof path, "%ld/%s", pid, file);
             int fd = openat(dirfd(proc), path, O_RDONLY | O_CLOEXEC);
             if (fd < 0) continue;
-            char text[128];
+            char text[1024];
             ssize_t n = read(fd, text, sizeof text - 1);
             close(fd);
             if (n <= 0) continue;
             text[n] = 0;
             unsigned long size = 0, resident = 0;
-            if (sscanf(text, "%lu %lu", &size, &resident) == 2) pages += resident;
+            if (!proportional) {
+                if (sscanf(text, "%lu %lu", &size, &resident) == 2) bytes += resident * page;
+            } else if (const char* pss = strstr(text, "\nPss:")) {
+                if (sscanf(pss + 5, "%lu", &resident) == 1) bytes += resident * 1024;
+            }
         }
         closedir(proc);
-        return pages * page;
+        return bytes;
     }
 
     std::size_t bytes_;
     long long next_look_;
     bool stopped_ = false;
     std::size_t peak_ = 0;
+    std::size_t last_held_ = 0;
+    long long last_look_ = 0;
 };
 
 // SIGCHLD kept pending, so that waiting for a child can end at a look of

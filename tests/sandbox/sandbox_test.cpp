@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +151,32 @@ TEST_F(Sandbox, LeavesNothingInItsFoldersForTheNextRun) {
         "ln -s /etc/passwd link; echo left > /tmp/left; mkdir /tmp/folder; chmod 700 /sandbox . 2>/dev/null");
     EXPECT_EQ(shell("ls -A /sandbox . /tmp/; stat -c %a /sandbox . /tmp/").output,
               ".:\n\n/sandbox:\ntmp\nwork\n\n/tmp/:\n755\n777\n1777\n");
+}
+
+// The folders that hold a shown folder's mount point stay from run to
+// run: a run that owns them (suite-check run without root) may change
+// their modes and attributes, and the next run finds them as made.
+TEST_F(Sandbox, LeavesTheFoldersItIsShownThroughAsMadeForTheNextRun) {
+    std::string mine = candidates_own_file();
+    Command change = resolve({"/usr/bin/python3", "-c",
+                              "import os\n"
+                              "for folder in ['/tmp', '" +
+                                  outside +
+                                  "']:\n"
+                                  "    try: os.setxattr(folder, 'user.left', b'by a run')\n"
+                                  "    except OSError: pass\n"
+                                  "    try: os.chmod(folder, 0o700)\n"
+                                  "    except OSError: pass\n"});
+    Command look = resolve({"/usr/bin/python3", "-c",
+                            "import os\n"
+                            "for folder in ['/tmp', '" +
+                                outside +
+                                "']:\n"
+                                "    print(oct(os.stat(folder).st_mode & 0o7777), os.listxattr(folder))\n"});
+    change.folder_shown = look.folder_shown = outside + "/candidate";
+    run_piped(change, "", "", quick);
+    Outcome looked = run_piped(look, "", "", quick);
+    EXPECT_EQ(looked.output, "0o1777 []\n0o755 []\n") << looked.error_output;
 }
 
 // A tree deeper than any walk of it should go, which took the sandbox's
@@ -511,26 +538,113 @@ TEST_F(Sandbox, PassesTheRunWhoseProcessesTogetherStayWithinTheMemoryBudget) {
     }
 }
 
-// What each way of holding memory outside every process's own got.
+// What each way of holding memory outside every process's own got: the
+// memory no process maps, and what pins memory a process no longer maps
+// (sockets' queues, pages spliced into a pipe's slots, shared anonymous
+// pages dropped from the resident set).
 TEST_F(Sandbox, RefusesMemoryThatNoProcessMaps) {
-    Outcome outcome =
-        run_piped(resolve({"/usr/bin/python3", "-c",
-                           "import ctypes, errno, os\n"
-                           "libc = ctypes.CDLL(None, use_errno=True)\n"
-                           "def got(name, result):\n"
-                           " print(name, 'allowed' if result >= 0 else errno.errorcode[ctypes.get_errno()])\n"
-                           "got('memfd_create', libc.memfd_create(b'held', 0))\n"
-                           "got('memfd_secret', libc.syscall(447, 0))\n"
-                           "got('shmget', libc.shmget(0, 4096, 0o1600))\n"
-                           "got('msgget', libc.msgget(0, 0o1600))\n"
-                           "got('mq_open', libc.mq_open(b'/held', os.O_CREAT | os.O_RDWR, 0o600, None))\n"
-                           "got('semget 16', libc.semget(0, 16, 0o1600))\n"
-                           "got('semget 17', libc.semget(0, 17, 0o1600))\n"}),
-                  "", "", quick);
+    Outcome outcome = run_piped(
+        resolve({"/usr/bin/python3", "-c",
+                 "import ctypes, errno, os\n"
+                 "libc = ctypes.CDLL(None, use_errno=True)\n"
+                 "libc.mmap.restype = ctypes.c_ssize_t\n"
+                 "libc.mmap.argtypes = [ctypes.c_void_p, ctypes.c_size_t] + [ctypes.c_int] * 3 + [ctypes.c_long]\n"
+                 "def got(name, result):\n"
+                 " print(name, 'allowed' if result >= 0 else errno.errorcode[ctypes.get_errno()])\n"
+                 "got('memfd_create', libc.memfd_create(b'held', 0))\n"
+                 "got('memfd_secret', libc.syscall(447, 0))\n"
+                 "got('shmget', libc.shmget(0, 4096, 0o1600))\n"
+                 "got('msgget', libc.msgget(0, 0o1600))\n"
+                 "got('mq_open', libc.mq_open(b'/held', os.O_CREAT | os.O_RDWR, 0o600, None))\n"
+                 "got('semget 16', libc.semget(0, 16, 0o1600))\n"
+                 "got('semget 17', libc.semget(0, 17, 0o1600))\n"
+                 "got('socket unix', libc.socket(1, 1, 0))\n"
+                 "got('socket inet', libc.socket(2, 2, 0))\n"
+                 "got('socketpair', libc.socketpair(1, 1, 0, (ctypes.c_int * 2)()))\n"
+                 "read, write = os.pipe()\n"
+                 "class iovec(ctypes.Structure): _fields_ = [('base', ctypes.c_void_p), ('length', ctypes.c_size_t)]\n"
+                 "page = ctypes.create_string_buffer(4096)\n"
+                 "got('vmsplice', libc.vmsplice(write, ctypes.byref(iovec(ctypes.addressof(page), 4096)), 1, 0))\n"
+                 "got('F_SETPIPE_SZ', libc.fcntl(write, 1031, 1 << 20))\n"
+                 "got('F_GETPIPE_SZ', libc.fcntl(write, 1032))\n"
+                 "got('mmap shared anonymous', libc.mmap(None, 4096, 3, 0x21, -1, 0))\n"
+                 "got('mmap private anonymous', libc.mmap(None, 4096, 3, 0x22, -1, 0))\n"
+                 "zero = os.open('/dev/zero', os.O_RDWR)\n"
+                 "got('mmap /dev/zero shared', libc.mmap(None, 4096, 1, 1, zero, 0))\n"
+                 "print('/dev/zero reads zeros', os.read(zero, 4) == bytes(4))\n"
+                 "got('bpf', libc.syscall(321, 0, 0, 0))\n"
+                 "got('perf_event_open', libc.syscall(298, 0, 0, -1, -1, 0))\n"
+                 "got('userfaultfd', libc.syscall(323, 0))\n"}),
+        "", "", quick);
     EXPECT_EQ(outcome.output,
               "memfd_create EPERM\nmemfd_secret EPERM\nshmget EPERM\nmsgget EPERM\nmq_open EPERM\n"
-              "semget 16 allowed\nsemget 17 EINVAL\n")
+              "semget 16 allowed\nsemget 17 EINVAL\n"
+              "socket unix EPERM\nsocket inet EPERM\nsocketpair EPERM\n"
+              "vmsplice EPERM\nF_SETPIPE_SZ EPERM\nF_GETPIPE_SZ allowed\n"
+              "mmap shared anonymous EPERM\nmmap private anonymous allowed\n"
+              "mmap /dev/zero shared ENODEV\n/dev/zero reads zeros True\n"
+              "bpf EPERM\nperf_event_open EPERM\nuserfaultfd EPERM\n")
         << outcome.error_output;
+}
+
+// Shmem of /proc/meminfo: the machine's shared memory, tmpfs included.
+std::size_t shared_memory() {
+    std::ifstream file("/proc/meminfo");
+    for (std::string line; std::getline(file, line);)
+        if (line.starts_with("Shmem:")) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+// The tricks that held gigabytes a run's budget did not see, tried for
+// real, each with 512 MiB: the machine's own shared memory shows none of
+// it held, whatever the run's report says.
+TEST_F(Sandbox, HoldsNoSharedMemoryOutsideItsBudget) {
+    std::atomic<bool> ended{false};
+    std::size_t before = shared_memory(), most = before;
+    std::thread watcher([&] {
+        while (!ended) {
+            most = std::max(most, shared_memory());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    Outcome outcome =
+        run_piped(resolve({"/usr/bin/python3", "-c",
+                           "import mmap, os, time\n"
+                           "held = []\n"
+                           "def hold(name, make):\n"
+                           " try:\n"
+                           "  pages = make()\n"
+                           "  for at in range(0, len(pages), 4096): pages[at] = 1\n"
+                           "  pages.madvise(mmap.MADV_DONTNEED)\n"
+                           "  held.append(pages); print(name, 'held')\n"
+                           " except OSError as e: print(name, 'refused')\n"
+                           "hold('shared anonymous', lambda: mmap.mmap(-1, 512 << 20, flags=mmap.MAP_SHARED))\n"
+                           "zero = os.open('/dev/zero', os.O_RDWR)\n"
+                           "hold('/dev/zero', lambda: mmap.mmap(zero, 512 << 20, flags=mmap.MAP_SHARED))\n"
+                           "time.sleep(0.5)\n"}),
+                  "", "", {.cpu_seconds = 5, .wall_seconds = 10});
+    ended = true;
+    watcher.join();
+    EXPECT_EQ(outcome.output, "shared anonymous refused\n/dev/zero refused\n") << outcome.error_output;
+    // Other tests may use the machine's tmpfs meanwhile: far below the 1 GiB.
+    EXPECT_LT(most - before, std::size_t{128} << 20);
+}
+
+// A page a process and its fork share is counted once: 600 MiB held by
+// both is no failure at a budget of 1 GiB.
+TEST_F(Sandbox, CountsWhatAForkSharesOnce) {
+    if (memory_available() < std::size_t{4} << 30) GTEST_SKIP() << "needs 4 GB of available memory";
+    Outcome outcome = run_piped(resolve({"/usr/bin/python3", "-c",
+                                         "import os, time\n"
+                                         "held = bytearray(600 << 20)\n"
+                                         "for at in range(0, len(held), 4096): held[at] = 1\n"
+                                         "child = os.fork()\n"
+                                         "time.sleep(1)\n"
+                                         "if child: os.waitpid(child, 0); print('both held')\n"}),
+                                "", "", {.cpu_seconds = 10, .wall_seconds = 20});
+    EXPECT_EQ(outcome.output, "both held\n") << outcome.error_output;
+    EXPECT_NE(outcome.stop, Stop::memory_limit);
+    EXPECT_LT(outcome.peak_memory_bytes, Limits{}.memory_bytes);
 }
 
 TEST_F(Sandbox, ShowsNoRunTheIpcOfTheRunBefore) {
@@ -589,6 +703,27 @@ TEST_F(Sandbox, HoldsNoDescriptorInItsInitButTheRunsAndItsOwn) {
     EXPECT_TRUE(others[1].starts_with("pipe:")) << others[1];
     EXPECT_TRUE(others[2].starts_with("socket:")) << others[2];
     EXPECT_TRUE(others[3].starts_with("socket:")) << others[3];
+}
+
+// Processes a second thread starts are that thread's children, not the
+// program's first thread's: their CPU time counts all the same, while the
+// thread lives and its program waits.
+TEST_F(Sandbox, CountsTheCpuTimeOfTheProcessesEveryThreadStarts) {
+    Outcome outcome = run_piped(resolve({"/usr/bin/python3", "-c",
+                                         "import subprocess, threading, time\n"
+                                         "def start():\n"
+                                         "    for i in range(2):\n"
+                                         "        subprocess.Popen(['/usr/bin/python3', '-c', 'import time\\n"
+                                         "end = time.time() + 6\\nwhile time.time() < end: pass  # 7708'])\n"
+                                         "    time.sleep(7)\n"
+                                         "threading.Thread(target=start, daemon=True).start()\n"
+                                         "time.sleep(5)\n"
+                                         "print('done')\n"}),
+                                "", "", {.cpu_seconds = 1, .wall_seconds = 8});
+    EXPECT_EQ(outcome.stop, Stop::cpu_limit) << outcome.output << outcome.error_output;
+    EXPECT_GE(outcome.cpu_seconds, 1.0);
+    EXPECT_LT(outcome.seconds, 4.0) << "stopped at its CPU limit, long before its wall clock";
+    EXPECT_TRUE(all_gone_soon("7708"));
 }
 
 TEST_F(Sandbox, CountsARunNoneOfTheCpuTimeOfTheRunsBefore) {
