@@ -1,5 +1,7 @@
 #include "escape.hpp"
 
+#include <utf8proc.h>
+
 #include "visible.hpp"
 
 namespace check {
@@ -26,22 +28,61 @@ std::size_t utf8_sequence(std::string_view bytes, std::size_t at, char32_t& code
     return length;
 }
 
-bool within(char32_t code, char32_t first, char32_t last) {
-    return code >= first && code <= last;
+bool noncharacter(char32_t code) {
+    return (code >= 0xfdd0 && code <= 0xfdef) || (code & 0xfffe) == 0xfffe;
 }
 
-// Well-formed characters still shown by their bytes: the C1 controls, the
-// bidirectional ones (in U+2000-U+206F), the blanks and the invisible, those
-// that join the character before them, and the two noncharacters U+FFFE and
-// U+FFFF.
-bool shown_by_bytes(char32_t code) {
-    return code <= 0x9f || code == 0xa0 || code == 0xad || within(code, 0x0300, 0x036f) || code == 0x061c ||
-           within(code, 0x115f, 0x1160) || code == 0x1680 || code == 0x180e || within(code, 0x1ab0, 0x1aff) ||
-           within(code, 0x1dc0, 0x1dff) || within(code, 0x2000, 0x200f) || within(code, 0x2028, 0x202f) ||
-           within(code, 0x205f, 0x206f) || within(code, 0x20d0, 0x20ff) || code == 0x3000 || code == 0x3164 ||
-           within(code, 0xfe00, 0xfe0f) || within(code, 0xfe20, 0xfe2f) || code == 0xfeff ||
-           within(code, 0xfff9, 0xfffb) || within(code, 0xfffe, 0xffff) || code == 0xffa0 ||
-           within(code, 0xe0000, 0xe01ef);
+// How a well-formed character past ASCII is shown: as itself, by its bytes,
+// or, for a combining mark, as itself only on a letter of its own bytes.
+enum class Look { itself, bytes, mark };
+
+Look look_of(char32_t code) {
+    if (noncharacter(code)) return Look::bytes;
+    const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(code));
+    // Unicode's default ignorables draw nothing, whatever their category: a
+    // soft hyphen, a Hangul filler, a variation selector.
+    if (property->ignorable) return Look::bytes;
+    switch (property->category) {
+        case UTF8PROC_CATEGORY_CC:
+        case UTF8PROC_CATEGORY_CF:
+        case UTF8PROC_CATEGORY_CS:
+        case UTF8PROC_CATEGORY_CO:
+        case UTF8PROC_CATEGORY_CN:
+        // A blank that is not the space, or a line the report did not begin.
+        case UTF8PROC_CATEGORY_ZS:
+        case UTF8PROC_CATEGORY_ZL:
+        case UTF8PROC_CATEGORY_ZP:
+            return Look::bytes;
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_MC:
+        case UTF8PROC_CATEGORY_ME:
+            return Look::mark;
+        default:
+            return Look::itself;
+    }
+}
+
+// Marks drawn on one letter at most: enough for any script's letter, too
+// few for a stack to cover the lines around it.
+constexpr std::size_t marks_kept = 4;
+
+// Whether the mark at `at` is drawn: the bytes before it hold a letter shown
+// as itself, no blank, with fewer than marks_kept marks between. A mark
+// that follows nothing of its own bytes would join what the report wrote
+// before them, or a \xNN.
+bool mark_drawn(std::string_view bytes, std::size_t at) {
+    for (std::size_t marks_between = 0; at > 0; ++marks_between) {
+        std::size_t before = character_start(bytes, at - 1);
+        unsigned char lead = static_cast<unsigned char>(bytes[before]);
+        if (lead < 0x80) return lead > ' ' && lead < 0x7f;
+        char32_t code = 0;
+        if (utf8_sequence(bytes, before, code) != at - before) return false;
+        Look look = look_of(code);
+        if (look != Look::mark) return look == Look::itself;
+        if (marks_between + 1 == marks_kept) return false;
+        at = before;
+    }
+    return false;
 }
 
 void append_hex(std::string& out, unsigned char c) {
@@ -74,7 +115,8 @@ std::size_t append_shown(std::string& out, std::string_view bytes, std::size_t a
         append_hex(out, c);
         return 1;
     }
-    if (shown_by_bytes(code))
+    Look look = look_of(code);
+    if (look == Look::bytes || (look == Look::mark && !mark_drawn(bytes, at)))
         for (std::size_t k = 0; k < length; ++k) append_hex(out, static_cast<unsigned char>(bytes[at + k]));
     else
         out.append(bytes.substr(at, length));

@@ -5,16 +5,25 @@
 // or in a report: nothing in them can move the cursor, retitle a window,
 // turn a line around or start a line the report did not write.
 //
-// Well-formed UTF-8 that a reader sees as itself passes unchanged, letters
-// such as č, ć and ž included. Every other byte is written as \xNN, two
-// lowercase hex digits for each byte, a character of several bytes as
-// several of them:
+// Well-formed UTF-8 that a reader sees as itself passes unchanged: letters
+// such as č, ć and ž, made of one character or of a letter and its accents,
+// CJK, emoji. Every other byte is written as \xNN, two lowercase hex digits
+// for each byte, a character of several bytes as several of them:
 //   - the C0 controls and DEL, but those the form keeps (ShownAs);
-//   - the C1 controls, as single bytes 0x80-0x9f and encoded, U+0080-U+009F;
-//   - the bidirectional controls, U+202A-U+202E and U+2066-U+2069;
-//   - characters a reader cannot tell from a blank or from nothing (no-break
-//     and zero-width spaces, U+FEFF...), those that join the character
-//     before them (combining marks, variation selectors), and U+FFFE, U+FFFF;
+//   - each character that is no visible, assigned one, as utf8proc's
+//     Unicode tables tell: the controls (Cc: the C1 controls U+0080-U+009F,
+//     and 0x80-0x9f as single bytes), the format characters (Cf: the
+//     bidirectional controls, U+0600-U+0605, U+110BD...), private use (Co),
+//     unassigned code points (Cn), the noncharacters (U+FDD0-U+FDEF and
+//     the last two of every plane, U+FFFE, U+FFFF... U+10FFFF);
+//   - characters a reader cannot tell from a blank or from nothing: every
+//     blank but the space, the line and paragraph separators (Zs, Zl, Zp),
+//     and what Unicode leaves undrawn (default ignorable: the soft hyphen,
+//     Hangul fillers, variation selectors, U+1BCA0...);
+//   - a combining mark (Mn, Mc, Me) that no letter of the bytes' own holds:
+//     at their start, after a blank or a byte written as \xNN, or past the
+//     fourth in a row on one letter, so that no mark lands on what the
+//     report wrote and no stack of marks covers the lines around it;
 //   - each byte that is no part of well-formed UTF-8: an overlong form, a
 //     surrogate, a code point past U+10FFFF, a sequence cut short.
 // What comes out is well-formed UTF-8 and every character of it is one XML
@@ -38,7 +47,8 @@ enum class ShownAs {
 };
 
 // Appends the character that starts at `at` as `form` shows it, and returns
-// how many bytes it took: one for a byte that starts no character.
+// how many bytes it took: one for a byte that starts no character. A
+// combining mark looks at the bytes before `at` for its letter.
 std::size_t append_shown(std::string& out, std::string_view bytes, std::size_t at, ShownAs form);
 
 std::string shown(std::string_view bytes, ShownAs form);
