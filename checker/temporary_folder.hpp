@@ -1,14 +1,15 @@
 #pragma once
 
 // A fresh folder under the system's temporary folder, removed with all it
-// holds when the object goes.
-
-#include <stdlib.h>
+// holds when the object goes. While it lives, its judge holds a lock on the
+// folder itself, which the kernel lets go however the judge ends: a later
+// judge removes the folders whose lock it can take (left by one that was
+// killed, SIGKILL included), and no other.
 
 #include <filesystem>
 #include <mutex>
+#include <ostream>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -44,28 +45,26 @@ private:
     std::set<std::filesystem::path> paths_;
 };
 
+// The start of every temporary folder's name a judge makes.
+inline constexpr const char* judge_folder_prefix = "suite-check";
+
 class TemporaryFolder {
 public:
     // Named `prefix` and six random characters: "suite-check-build-Ab12Cd".
-    explicit TemporaryFolder(const std::string& prefix = "suite-check") {
-        std::filesystem::path parent = std::filesystem::temp_directory_path();
-        std::string pattern = (parent / (prefix + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a folder in " + parent.string());
-        path_ = pattern;
-        TemporaryFolders::all().add(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-        TemporaryFolders::all().remove(path_);
-    }
+    explicit TemporaryFolder(const std::string& prefix = judge_folder_prefix);
+    ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;
+    int lock_ = -1;  // the folder, open and locked, close-on-exec
 };
+
+// Removes each folder in the temporary folder that a judge of this user
+// made and whose judge is gone, and says so in one line on `said`. Folders
+// of a judge that locked none (an older suite-check) are left as they are.
+void remove_folders_of_killed_judges(std::ostream& said);
 
 }  // namespace check
