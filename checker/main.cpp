@@ -18,6 +18,7 @@
 #include "process/start.hpp"
 #include "stopping.hpp"
 #include "subcommands.hpp"
+#include "temporary_folder.hpp"
 
 namespace {
 
@@ -116,6 +117,8 @@ int judge(int argc, char** argv) {
         return check::parse_failure(app, error);
     }
     return check::reporting_failures("suite-check", [&] {
+        // A judge killed by SIGKILL removed none of its folders: the next one does.
+        check::remove_folders_of_killed_judges(std::cerr);
         options.given_input = app.count("--input") > 0;
         if (!shard.empty()) options.shard = check::parse_shard(shard);
         // A given input is judged as it is: what is shown is what was asked.
