@@ -19,9 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The names in the folder open as `folder`, sorted, those starting with a
-// dot left out.
-std::vector<std::string> visible_names(int folder, const fs::path& path) {
+// The names in the folder open as `folder`, sorted, but "." and "..".
+std::vector<std::string> entry_names(int folder, const fs::path& path) {
     int listed = ::dup(folder);  // the listing closes its own descriptor
     DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!entries) {
@@ -34,10 +33,31 @@ std::vector<std::string> visible_names(int folder, const fs::path& path) {
     ::rewinddir(entries);
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(entries))
-        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
     ::closedir(entries);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The same, those starting with a dot left out: in a learner's folder they
+// are a tool's (.git, .DS_Store), as no program's name starts with one.
+std::vector<std::string> visible_names(int folder, const fs::path& path) {
+    std::vector<std::string> names = entry_names(folder, path);
+    std::erase_if(names, [](const std::string& name) { return name.starts_with('.'); });
+    return names;
+}
+
+// Why a folder of the class folder named `name` is a tool's and no
+// learner's, or "": a learner's folder may start with a dot too.
+std::string tool_folder(const std::string& name) {
+    static const std::pair<const char*, const char*> folders[] = {
+        {".git", "a version-control"}, {".hg", "a version-control"}, {".svn", "a version-control"},
+        {".bzr", "a version-control"}, {".idea", "an editor's"},     {".vscode", "an editor's"},
+    };
+    for (auto [folder, whose] : folders)
+        if (name == folder) return std::string(whose) + " folder, not a learner's";
+    return "";
 }
 
 std::size_t catalog_index(const catalog::Program* program) {
@@ -181,7 +201,7 @@ ClassFolder read_class_folder(const fs::path& directory, const LanguageTable& la
         throw std::runtime_error(directory.string() + " is not a folder that can be read: " + *why);
     int folder = std::get<Descriptor>(opened).get();
     ClassFolder result;
-    for (const std::string& name : visible_names(folder, directory)) {
+    for (const std::string& name : entry_names(folder, directory)) {
         auto skip = [&](const std::string& reason) {
             result.skipped.push_back({.learner = "", .file = name, .reason = reason});
         };
@@ -192,6 +212,8 @@ ClassFolder read_class_folder(const fs::path& directory, const LanguageTable& la
             skip("a link, not a learner's folder");
         } else if (!S_ISDIR(info.st_mode)) {
             skip("not a learner's folder");
+        } else if (std::string tool = tool_folder(name); !tool.empty()) {
+            skip(tool);
         } else if (Descriptor learner(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
                    learner.get() < 0) {
             skip(std::string("a learner's folder that cannot be read: ") + std::strerror(errno));

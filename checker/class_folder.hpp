@@ -58,7 +58,9 @@ struct FilesBeside {
 FilesBeside keep_files_beside(int folder, const std::filesystem::path& path, const std::vector<std::string>& taken,
                               Intake& intake, const std::filesystem::path& copies);
 
-// Reads `directory`: each real folder in it (not a link to one) a learner's.
+// Reads `directory`: each real folder in it (not a link to one) a learner's,
+// one whose name starts with a dot too, but a version-control or editor's
+// folder (.git, .vscode), which is skipped as what is no folder is.
 // Throws if `directory` is not a readable folder; a learner's folder that
 // is not is skipped.
 ClassFolder read_class_folder(const std::filesystem::path& directory, const LanguageTable& languages, Intake& intake);

@@ -60,11 +60,13 @@ TEST(ClassFolder, FindsEachLearnersCandidatesAndSaysWhyTheRestAreNot) {
 
     TemporaryFolder copies;
     ClassFolder found = read_class(root, copies.path());
-    ASSERT_EQ(found.learners.size(), 3u);
-    EXPECT_EQ(found.learners[0].name, "ana");
-    EXPECT_EQ(found.learners[1].name, "bora");
-    EXPECT_EQ(found.learners[2].name, "zoe");
+    ASSERT_EQ(found.learners.size(), 4u);
+    EXPECT_EQ(found.learners[0].name, ".hidden");
+    EXPECT_EQ(found.learners[1].name, "ana");
+    EXPECT_EQ(found.learners[2].name, "bora");
+    EXPECT_EQ(found.learners[3].name, "zoe");
     EXPECT_EQ(names_of(found.skipped), std::vector<std::string>{"README.md: not a learner's folder"});
+    found.learners.erase(found.learners.begin());
 
     const Learner& ana = found.learners[0];
     std::vector<std::string> candidates;
@@ -91,6 +93,28 @@ TEST(ClassFolder, FindsEachLearnersCandidatesAndSaysWhyTheRestAreNot) {
     EXPECT_TRUE(found.learners[1].candidates.empty());
     ASSERT_EQ(found.learners[2].candidates.size(), 1u);
     EXPECT_EQ(found.learners[2].candidates[0].language->name, "POSIX shell");
+}
+
+// Every entry of the class folder is a learner or is skipped with its
+// reason: a name starting with a dot is a learner's like any other, but a
+// version-control or editor's folder.
+TEST(ClassFolder, AFolderStartingWithADotIsALearnersButAToolsFolderIsSkipped) {
+    TemporaryFolder folder, copies;
+    const fs::path& root = folder.path();
+    write_file(root / ".ana" / "greeting.sh", "echo cao\n");
+    write_file(root / "..." / "greeting.sh", "echo cao\n");
+    write_file(root / ".git" / "HEAD", "");
+    fs::create_directories(root / ".vscode");
+    write_file(root / ".DS_Store", "");
+
+    ClassFolder found = read_class(root, copies.path());
+    std::vector<std::string> learners;
+    for (const Learner& learner : found.learners)
+        learners.push_back(learner.name + ": " + std::to_string(learner.candidates.size()) + " candidate");
+    EXPECT_EQ(learners, (std::vector<std::string>{"...: 1 candidate", ".ana: 1 candidate"}));
+    EXPECT_EQ(names_of(found.skipped), (std::vector<std::string>{".DS_Store: not a learner's folder",
+                                                                 ".git: a version-control folder, not a learner's",
+                                                                 ".vscode: an editor's folder, not a learner's"}));
 }
 
 TEST(ClassFolder, ASourceInALanguageNotInstalledIsSkippedWithTheTool) {
