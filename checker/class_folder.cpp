@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <variant>
 
+#include "escape.hpp"
+#include "fnv.hpp"
 #include "report.hpp"
 
 namespace check {
@@ -222,6 +227,14 @@ ClassFolder read_class_folder(const fs::path& directory, const LanguageTable& la
         }
     }
     return result;
+}
+
+std::string file_name_for(std::string_view name, std::string_view extension) {
+    if (name.size() + extension.size() <= NAME_MAX) return std::string(name).append(extension);
+    char hash[1 + 16 + 1];  // a dash, 16 hex digits
+    std::snprintf(hash, sizeof hash, "-%016" PRIx64, fnv1a_64(name));
+    std::size_t room = NAME_MAX - extension.size() - (sizeof hash - 1);
+    return std::string(name.substr(0, character_start(name, room))).append(hash).append(extension);
 }
 
 }  // namespace check

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog.hpp"
@@ -64,5 +65,12 @@ FilesBeside keep_files_beside(int folder, const std::filesystem::path& path, con
 // Throws if `directory` is not a readable folder; a learner's folder that
 // is not is skipped.
 ClassFolder read_class_folder(const std::filesystem::path& directory, const LanguageTable& languages, Intake& intake);
+
+// The name of a file of the judge's own made from a learner's `name` (a
+// report, a folder of kept failures), ending with `extension`: `name` and
+// `extension` where together they fit in a file name (NAME_MAX bytes), else
+// as much of `name` as fits, cut between characters, its hash and
+// `extension`, so that long names alike in their start stay apart.
+std::string file_name_for(std::string_view name, std::string_view extension);
 
 }  // namespace check

@@ -93,7 +93,7 @@ void keep_failures(const std::string& directory, const ProgramRecord& program) {
     for (const CaseRecord& record : program.cases) {
         const CaseResult& c = *record.result;
         if (c.passed()) continue;
-        fs::path folder = fs::path(directory) / program.result->learner / c.program / record.name;
+        fs::path folder = fs::path(directory) / file_name_for(program.result->learner, "") / c.program / record.name;
         make_folder(folder);
         auto write = [&](const std::string& file, const std::string& bytes) { write_file(folder / file, bytes); };
         if (!c.input.no_data_file)
@@ -185,7 +185,7 @@ int write_reports(const RunOptions& options, const ReportContext& context,
         if (!file.format->write_learner || !several) continue;
         make_folder(file.path);
         for (const std::string& learner : stream.report().learners) {
-            std::ofstream out = opened(file.path / (learner + ".json"));
+            std::ofstream out = opened(file.path / file_name_for(learner, ".json"));
             file.format->write_learner(out, stream.report(), learner);
         }
     }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,6 +116,40 @@ TEST(ClassFolder, AFolderStartingWithADotIsALearnersButAToolsFolderIsSkipped) {
     EXPECT_EQ(names_of(found.skipped), (std::vector<std::string>{".DS_Store: not a learner's folder",
                                                                  ".git: a version-control folder, not a learner's",
                                                                  ".vscode: an editor's folder, not a learner's"}));
+}
+
+// A learner's name made a file name: as it is where it fits, else its start
+// cut between characters, a hash of the whole and the extension, a name the
+// file system takes.
+TEST(ClassFolder, AFileNameMadeFromALearnersNameFitsAndKeepsLongNamesApart) {
+    std::string czech = "\x1b[1m";  // starts each č at an even byte
+    for (int i = 0; i < 125; ++i) czech += "č";
+    czech += "x";
+    const std::string shared(250, 'n'), first = shared + "aaaaa", second = shared + "bbbbb";
+    ASSERT_EQ(czech.size(), 255u);
+    TemporaryFolder folder;
+    auto made = [&](const std::string& name, const std::string& extension) {
+        std::string file = file_name_for(name, extension);
+        EXPECT_TRUE(std::ofstream(folder.path() / file).is_open()) << file.size() << " bytes";
+        return file;
+    };
+    EXPECT_EQ(made("ana", ".json"), "ana.json");
+    EXPECT_EQ(made(shared, ".json"), shared + ".json");
+    EXPECT_EQ(made(czech, ""), czech);
+
+    // 255 bytes less the extension and a dash and 16 hex digits leave 233,
+    // which would cut a č in two.
+    std::string shortened = made(czech, ".json");
+    ASSERT_EQ(shortened.size(), 232u + 1 + 16 + 5) << shortened;
+    EXPECT_EQ(shortened.substr(0, 232), czech.substr(0, 232));
+    EXPECT_TRUE(shortened.substr(232, 1) == "-" && shortened.ends_with(".json")) << shortened.substr(232);
+    EXPECT_EQ(shortened.substr(233, 16).find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(file_name_for(czech, ".json"), shortened);
+
+    std::string first_file = made(first, ".json"), second_file = made(second, ".json");
+    EXPECT_NE(first_file, second_file);
+    EXPECT_EQ(first_file.size(), 255u);
+    EXPECT_EQ(first_file.substr(0, 233), shared.substr(0, 233));
 }
 
 TEST(ClassFolder, ASourceInALanguageNotInstalledIsSkippedWithTheTool) {

@@ -344,6 +344,51 @@ TEST_F(Class, ALearnersBytesReachTheTerminalOnlyAsEscapes) {
     EXPECT_NE(run.output.find("FAIL ana\\x1b]0;x\\x07\\x0aFAIL even-digits-a "), std::string::npos) << run.output;
 }
 
+// Every folder of a class is a learner, or skipped with its reason; a name
+// too long for a file name with an extension gets a report of its own all
+// the same, under a shortened name, the report naming the learner in full.
+TEST_F(Class, EachLearnerHasItsReportWhateverItsFoldersName) {
+    fs::path names = folder.parent_path() / "names", results = scratch / "names-results";
+    std::string long_name = "\x1b[1m";
+    for (int i = 0; i < 125; ++i) long_name += "č";
+    long_name += "x";
+    const std::string shared(250, 'n');
+    // As a report shows each: its controls as escapes.
+    const std::map<std::string, std::string> shown = {{long_name, "\\x1b[1m" + long_name.substr(4)},
+                                                      {shared + "aaaaa", shared + "aaaaa"},
+                                                      {shared + "bbbbb", shared + "bbbbb"},
+                                                      {".ana", ".ana"},
+                                                      {"...", "..."}};
+    ASSERT_EQ(long_name.size(), 255u);
+    for (const auto& [learner, _] : shown) fs::create_directories(names / learner);
+    fs::copy_file(fs::path(PROGRAM_DIR) / "even-digits-a", names / ".ana" / "even-digits-a");
+    fs::create_directories(names / ".git");
+    Finished run = suite_check(
+        {"--class", names.string(), "--cases", "1", "--format", "gradescope", "--report", results.string()});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("skipped " + (names / ".git").string() + ": a version-control folder, not a learner's"),
+              std::string::npos)
+        << run.errors;
+    std::map<std::string, std::string> files;  // by the learner each names
+    for (const fs::directory_entry& file : fs::directory_iterator(results)) {
+        std::string text = read(file.path());
+        EXPECT_EQ(testing_support::obeyed(text), "");
+        std::string output = json::parse(text).at("output");
+        files[output.substr(0, output.find(": "))] = file.path().filename().string();
+    }
+    ASSERT_EQ(files.size(), shown.size()) << run.errors;
+    for (const auto& [learner, as_shown] : shown) {
+        const std::string& file = files[as_shown];
+        if (learner.size() + 5 <= 255)
+            EXPECT_EQ(file, learner + ".json");
+        else
+            EXPECT_TRUE(file.size() <= 255 && file.starts_with(learner.substr(0, 200)) && file.ends_with(".json"))
+                << file;
+    }
+    EXPECT_NE(files[shared + "aaaaa"], files[shared + "bbbbb"]);
+    EXPECT_EQ(json::parse(read(results / ".ana.json")).at("tests").at(0).at("status"), "passed");
+}
+
 TEST_F(Class, HtmlInABrowserHasTheTableAndOpensAFailingCase) {
     if (!test_browser::installed()) GTEST_SKIP() << test_browser::chromium << " is not installed";
     EXPECT_EQ(in_format("html").status, 1);
