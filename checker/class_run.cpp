@@ -69,8 +69,10 @@ class BuildFolder {
 public:
     BuildFolder() : folder_("suite-check-build") {
         // A sandboxed run, started by root, runs as another user.
-        fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                            fs::perms::others_read | fs::perms::others_exec);
+        // Added to its mode, which marks its lock too.
+        fs::permissions(folder_.path(),
+                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
     }
     const fs::path& path() const { return folder_.path(); }
 

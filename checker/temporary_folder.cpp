@@ -18,18 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The empty file in a folder that says its judge holds the folder's lock
-// while it lives. The lock is on the folder, which no run can replace; a
-// run that removes the mark only keeps the folder from being taken.
-constexpr const char* lock_mark = ".locked-by-its-judge";
+// The mark of a folder whose judge holds its lock while it lives: the
+// sticky bit, in the folder's own mode, so that nothing stands in the
+// folder beside what its judge puts there (a class, a run's files). The
+// lock is on the folder, which no run can replace; a run that clears the
+// mark only keeps the folder from being taken.
+constexpr mode_t lock_mark = S_ISVTX;
 
 // Whether `folder` is this user's, marked, and its lock free: its judge is
 // gone. The lock taken stays with `folder` until it is closed.
 bool left_by_killed_judge(int folder) {
     struct stat info;
-    if (::fstat(folder, &info) != 0 || info.st_uid != ::geteuid()) return false;
-    struct stat mark;
-    if (::fstatat(folder, lock_mark, &mark, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(mark.st_mode)) return false;
+    if (::fstat(folder, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & lock_mark) == 0) return false;
     return ::flock(folder, LOCK_EX | LOCK_NB) == 0;
 }
 
@@ -45,8 +45,7 @@ TemporaryFolder::TemporaryFolder(const std::string& prefix) {
     // whose judge has gone. One that cannot be locked is left unmarked.
     lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0) return;
-    int mark = ::openat(lock_, lock_mark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (mark >= 0) ::close(mark);
+    ::fchmod(lock_, S_IRWXU | lock_mark);
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -254,7 +254,7 @@ TEST_F(Sandbox, ContainsABoundedForkBombAndKillEverything) {
     ::waitpid(bystander, nullptr, 0);
 }
 
-TEST_F(Sandbox, HasNoNetworkButItsOwnLoopback) {
+TEST_F(Sandbox, ReachesNoNetwork) {
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
