@@ -731,12 +731,19 @@ public:
         // the clock): the look that stops them is not the one held back.
         bool yield = last_held_ > bytes_ / 2;
         std::size_t held = sum_of("statm", yield);
-        if (held > bytes_) held = sum_of("smaps_rollup", false);
+        bool held_still = held > bytes_;
+        if (held_still) {
+            // Held still while the slower sum is taken (every process of the
+            // namespace but the init itself), so it cannot grow meanwhile.
+            kill(-1, SIGSTOP);
+            held = sum_of("smaps_rollup", false);
+        }
         peak_ = std::max(peak_, held);
         if (held > bytes_) {
-            // Every process of the namespace but the init itself.
             kill(-1, SIGKILL);
             stopped_ = true;
+        } else if (held_still) {
+            kill(-1, SIGCONT);
         }
         next_look_ = at + interval_after(held, at);
         last_held_ = held;
