@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
+#include <random>
 #include <string_view>
 
 #include "fnv.hpp"
@@ -618,6 +619,10 @@ std::string sequence_input(const catalog::Program& program, Random& random, Exer
 }
 
 }  // namespace
+
+std::uint64_t drawn_seed() {
+    return std::random_device{}();
+}
 
 Random::Random(std::uint64_t seed) : state_(seed) {}
 

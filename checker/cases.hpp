@@ -70,4 +70,9 @@ std::vector<Case> fixed_cases(const catalog::Program& program);
 Case generated_case(const catalog::Program& program, std::uint64_t seed, int index);
 std::vector<Case> all_cases(const catalog::Program& program, std::uint64_t seed, int generated);
 
+// A seed for a run that is given none, from the system's entropy: no two runs
+// are known to share their generated cases beforehand. 32 bits, so that it is
+// short to read and to type, and exact in any reader of JSON.
+std::uint64_t drawn_seed();
+
 }  // namespace check

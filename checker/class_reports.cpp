@@ -45,7 +45,9 @@ const std::string& only_learner(const Report& report) {
 }  // namespace
 
 HtmlClass html_class(const Report& report) {
-    HtmlClass page{.title = "suite-check", .programs = report.program_names, .learners = {}, .skipped = {}};
+    // The seed in the page's header: --seed with it judges the same cases again.
+    std::string seed = report.settings ? ", seed " + std::to_string(report.settings->seed) : "";
+    HtmlClass page{.title = "suite-check" + seed, .programs = report.program_names, .learners = {}, .skipped = {}};
     for (const std::string& learner : report.learners) {
         HtmlLearner& row = page.learners.emplace_back();
         row.name = learner.empty() ? "candidate" : shown_name(learner);  // as a name, on one line

@@ -82,11 +82,13 @@ int merge_command(int argc, char** argv) {
         }
         finish_merge(run);
         options.settings.limits.output_bytes = run.output_limit_bytes;
+        if (run.seed) options.settings.seed = *run.seed;
         std::optional<Points> points;
         if (!options.points.empty()) points = Points::load(options.points);
         ReportContext context{.rerun_options = run.rerun_options,
                               .suite_check = run.suite_check,
-                              .settings = &options.settings,
+                              // Parts without a case name no seed, and no case report needs the settings.
+                              .settings = run.seed ? &options.settings : nullptr,
                               .learners = run.learners,
                               .points = points ? &*points : nullptr,
                               .partial = options.partial,

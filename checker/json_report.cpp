@@ -25,6 +25,8 @@ void json_program(std::ostream& out, const ProgramRecord& program, ProgramStream
         const std::vector<std::string>& learners = program.context->learners;
         if (stream.cases == 0 && std::any_of(learners.begin(), learners.end(), [](auto& l) { return !l.empty(); }))
             entry["learners"] = learners;
+        // The seed, on the first case too: merged shards must share it.
+        if (stream.cases == 0 && program.context->settings) entry["seed"] = program.context->settings->seed;
         // What was not judged, on the first case too, for merged shards.
         if (stream.cases == 0 && !program.context->skipped.empty()) entry["skipped"] = program.context->skipped;
         // Outputs and names are bytes, not always UTF-8: kept exactly, and the

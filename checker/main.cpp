@@ -11,6 +11,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cases.hpp"
 #include "catalog.hpp"
 #include "class_run.hpp"
 #include "command_line.hpp"
@@ -78,7 +79,8 @@ void add_run_options(CLI::App& app, check::RunOptions& options, std::string& sha
 
 // What a rerun of one case must repeat of this run.
 std::vector<std::string> rerun_options(const CLI::App& app, const check::RunOptions& options) {
-    std::vector<std::string> repeated;
+    // The seed always: a rerun must not draw a seed, and so cases, of its own.
+    std::vector<std::string> repeated = {"--seed", std::to_string(options.settings.seed)};
     for (const char* name : {"--time-limit", "--wall-time-limit", "--memory-limit", "--stack-limit",
                              "--file-size-limit", "--process-limit", "--open-file-limit", "--output-limit",
                              "--candidate-size-limit", "--reference", "--languages"}) {
@@ -121,6 +123,9 @@ int judge(int argc, char** argv) {
         check::remove_folders_of_killed_judges(std::cerr);
         options.given_input = app.count("--input") > 0;
         if (!shard.empty()) options.shard = check::parse_shard(shard);
+        if (app.count("--seed") == 0) {
+            options.settings.seed = check::drawn_seed();
+        }
         // A given input is judged as it is: what is shown is what was asked.
         if (options.given_input || options.no_data_file) options.settings.shrink_budget = 0;
         apply_limit_options(options);

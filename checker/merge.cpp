@@ -43,6 +43,17 @@ CaseResult case_of(const json& record) {
     return c;
 }
 
+// Shards with other seeds judged other cases: joined, they would be no run.
+void take_seed(MergedRun& run, std::uint64_t seed, const std::string& name) {
+    if (!run.seed) {
+        run.seed = seed;
+        run.seed_report = name;
+    } else if (*run.seed != seed) {
+        throw MergeError(name + ": seed " + std::to_string(seed) + ", but " + run.seed_report + ": seed " +
+                         std::to_string(*run.seed) + ": the shards of one run share one --seed");
+    }
+}
+
 struct Pair {
     ProgramResult result;
     std::vector<std::pair<std::size_t, CaseResult>> shown;  // by place among the shown
@@ -60,6 +71,7 @@ void read_json_report(std::istream& in, const std::string& name, MergedRun& run)
     restore_bytes(records);
     if (!records.is_array()) throw MergeError(name + ": not a JSON report of suite-check (an array of cases)");
     std::map<std::size_t, Pair> pairs;
+    bool names_seed = false;
     try {
         for (const json& record : records) {
             std::size_t order = record.at("pair");
@@ -72,6 +84,10 @@ void read_json_report(std::istream& in, const std::string& name, MergedRun& run)
                 result.order = order;
                 result.candidate.path = record.at("candidate").at("path");
                 result.candidate.argv = record.at("candidate").at("argv").get<std::vector<std::string>>();
+            }
+            if (record.contains("seed")) {
+                take_seed(run, record.at("seed"), name);
+                names_seed = true;
             }
             CaseResult c = case_of(record);
             if (record.contains("rerun_options")) {
@@ -89,6 +105,7 @@ void read_json_report(std::istream& in, const std::string& name, MergedRun& run)
     } catch (const json::exception& error) {
         throw MergeError(name + ": a case is not as suite-check writes it: " + shown_name(error.what()));
     }
+    if (!records.empty() && !names_seed) throw MergeError(name + ": names no seed, which every part of a run states");
     for (auto& [order, pair] : pairs) {
         if (std::any_of(run.results.begin(), run.results.end(),
                         [&](const ProgramResult& r) { return r.order == order; }))

@@ -4,7 +4,9 @@
 // into the results it was written from, so that any report format comes out
 // as one run over all the pairs would have written it.
 
+#include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@
 namespace check {
 
 // What the reports of the joined run need besides its results: the options
-// a rerun repeats, and the output limit a case's report names.
+// a rerun repeats, the output limit a case's report names, and the seed.
 struct MergedRun {
     std::vector<ProgramResult> results;  // in the whole run's order of pairs
     std::vector<std::string> learners;   // a class's, those with no candidate too
@@ -22,6 +24,8 @@ struct MergedRun {
     std::vector<std::string> rerun_options;
     std::string suite_check = "suite-check";
     std::size_t output_limit_bytes = Limits{}.output_bytes;
+    std::optional<std::uint64_t> seed;  // of the cases, the same in every report; none with no case
+    std::string seed_report;            // the first report that names it
 };
 
 struct MergeError : std::runtime_error {

@@ -17,7 +17,7 @@ std::string default_text(std::string_view name) {
     const Settings& settings = options.settings;
     const Limits& limits = settings.limits;
     if (name == "--cases") return number_text(settings.generated);
-    if (name == "--seed") return number_text(settings.seed);
+    if (name == "--seed") return "drawn for each run";
     if (name == "--time-limit") return number_text(limits.cpu_seconds);
     if (name == "--wall-time-limit") return number_text(wall_per_cpu) + " times --time-limit";
     if (name == "--memory-limit") return number_text(limits.memory_bytes / mebibyte);

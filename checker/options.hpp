@@ -27,7 +27,9 @@ inline constexpr Option table[] = {
      "outside the sandbox, within the same limits, and any others in it"},
     {"--candidate-size-limit", "MIB", "size of each file handed in; a larger one is skipped unread"},
     {"--cases", "N", "generated cases per program"},
-    {"--seed", "S", "seed of the generated cases"},
+    {"--seed", "S",
+     "seed of the generated cases, which the reports and each rerun command show; with --shard, the same one for "
+     "every shard"},
     {"--input", "BYTES", "judge only this input (for the program that reads a data file: the file's contents)"},
     {"--no-data-file", "", "judge the program that reads a data file with no such file at all"},
     {"--strict", "",

@@ -92,6 +92,12 @@ void write_class_table(std::ostream& out, const Report& report) {
     out << class_summary(learners.size(), report.program_names.size(), handed_in.passed, handed_in.programs) << "\n";
 }
 
+// The seed the generated cases were drawn from: --seed with it judges the
+// same cases again.
+void write_seed(std::ostream& out, const Report& report) {
+    if (report.settings) out << "seed " << report.settings->seed << "\n";
+}
+
 // What was not judged, a line each, after the table.
 void write_skipped(std::ostream& out, const Report& report) {
     if (!report.skipped.empty()) out << "\n";
@@ -143,6 +149,7 @@ void write_text_report(std::ostream& out, const Report& report) {
             << open_elsewhere << "\n\n";
     if (report.learners.size() > 1) {
         write_class_table(out, report);
+        write_seed(out, report);
         write_skipped(out, report);
         return;
     }
@@ -170,6 +177,7 @@ void write_text_report(std::ostream& out, const Report& report) {
         out << "all passed\n";
     else
         out << failed << " failed, in " << failing_programs << " program" << (failing_programs == 1 ? "" : "s") << "\n";
+    write_seed(out, report);
     write_skipped(out, report);
 }
 

@@ -320,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(Candidates, Found,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
-    Result run = suite_check({"even-digits-a", "--cases", "0", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
+    Result run =
+        suite_check({"even-digits-a", "--cases", "0", "--seed", "1", "--", "sh", "-c", "read n; echo $((n - n % 2))"});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(
                   "FAIL even-digits-a example: output differs\n  exercised before shrinking: the documented example\n"
@@ -332,7 +333,7 @@ TEST(SuiteCheck, ShowsTheAcceptanceDifferenceWithCaretAndMinimalInput) {
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("  rerun: " + std::string(SUITE_CHECK) +
-                              " even-digits-a --input 1000 -- sh -c 'read n; echo $((n - n % 2))'\n"),
+                              " even-digits-a --seed 1 --input 1000 -- sh -c 'read n; echo $((n - n % 2))'\n"),
               std::string::npos)
         << run.output;
 }
@@ -413,8 +414,9 @@ TEST(SuiteCheck, MachineReportsReadBack) {
     std::string base = temporary("reports");
     std::vector<std::string> judged = {"--", candidate("trailing-space.sh"), even_digits_a};
     auto report = [&](const std::string& format) {
-        std::vector<std::string> arguments = {"even-digits-a", "--cases",          "5", "--format", format,
-                                              "--report",      base + "." + format};
+        // One seed: the three reports are of the same cases.
+        std::vector<std::string> arguments = {"even-digits-a", "--cases", "5",        "--seed",           "1",
+                                              "--format",      format,    "--report", base + "." + format};
         arguments.insert(arguments.end(), judged.begin(), judged.end());
         Result run = suite_check(arguments);
         EXPECT_EQ(run.status, 1);
@@ -464,24 +466,35 @@ TEST(SuiteCheck, MachineReportsReadBack) {
 
 TEST(SuiteCheck, KeepsEachFailingCaseAsFiles) {
     std::string keep = temporary("keep");
-    Result run = suite_check(
-        {"even-digits-a", "--cases", "0", "--keep", keep, "--", candidate("no-final-newline.sh"), even_digits_a});
+    Result run = suite_check({"even-digits-a", "--cases", "0", "--seed", "1", "--keep", keep, "--",
+                              candidate("no-final-newline.sh"), even_digits_a});
     EXPECT_EQ(run.status, 1);
     std::string example = keep + "/even-digits-a/example/";
     EXPECT_EQ(read_file(example + "input"), "1234");
     EXPECT_EQ(read_file(example + "expected"), "224\n");
     EXPECT_EQ(read_file(example + "actual"), "224");
-    EXPECT_NE(read_file(example + "rerun").find("suite-check even-digits-a --input 1234 -- "), std::string::npos);
+    EXPECT_NE(read_file(example + "rerun").find("suite-check even-digits-a --seed 1 --input 1234 -- "),
+              std::string::npos);
     EXPECT_EQ(read_file(example + "stderr"), "");
     std::filesystem::remove_all(keep);
 }
 
+// The rest of the line after the first `marker`; empty for none.
+std::string after_first(const std::string& report, const std::string& marker) {
+    std::size_t at = report.find(marker);
+    if (at == std::string::npos) return "";
+    at += marker.size();
+    return report.substr(at, report.find('\n', at) - at);
+}
+
 // The command after "  rerun: " on the first such line.
 std::string first_rerun(const std::string& report) {
-    std::size_t at = report.find("  rerun: ");
-    if (at == std::string::npos) return "";
-    at += 9;
-    return report.substr(at, report.find('\n', at) - at);
+    return after_first(report, "  rerun: ");
+}
+
+// The seed on the text report's line "seed N".
+std::string seed_shown(const std::string& report) {
+    return after_first(report, "\nseed ");
 }
 
 TEST(SuiteCheck, TheRerunCommandRunsTheCaseAgain) {
@@ -493,6 +506,28 @@ TEST(SuiteCheck, TheRerunCommandRunsTheCaseAgain) {
     EXPECT_EQ(again.status, 1) << rerun << "\n" << output;
     EXPECT_NE(output.find(": output differs: trailing space\n"), std::string::npos) << output;
     EXPECT_EQ(first_rerun(output), rerun);
+}
+
+TEST(SuiteCheck, EachRunDrawsItsSeedAndNamesItWhereverItsCasesAreRerun) {
+    std::string seeds[2];
+    for (std::string& seed : seeds) {
+        std::string json = temporary("drawn-seed") + ".json";
+        Result run =
+            judged_into_json("even-digits-a", {"--cases", "5"}, {candidate("trailing-space.sh"), even_digits_a}, json);
+        nlohmann::json records = read_json(json);
+        std::filesystem::remove(json);
+        seed = seed_shown(run.output);
+        ASSERT_FALSE(seed.empty()) << run.output;
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records[0]["seed"].dump(), seed);
+        std::string rerun = first_rerun(run.output);
+        EXPECT_NE(rerun.find(" even-digits-a --seed " + seed + " --input "), std::string::npos) << rerun;
+        Result again = testing_support::shell(rerun + " 2>&1");
+        EXPECT_EQ(again.status, 1) << again.output;
+        EXPECT_EQ(seed_shown(again.output), seed) << again.output;
+        EXPECT_EQ(first_rerun(again.output), rerun);
+    }
+    EXPECT_NE(seeds[0], seeds[1]) << "two runs drew one seed";
 }
 
 TEST(SuiteCheck, ShowsTheLastLineOfAPythonTraceback) {

@@ -114,10 +114,14 @@ protected:
                                                                    {"html", "class.html"},
                                                                    {"gradescope", "gradescope"},
                                                                    {"classroom", "classroom"}};
-        // Python's and the compiler's start on a loaded machine are no fault of a candidate's.
-        std::vector<std::string> arguments = {
-            "--class", folder.string(), "--cases", "12",       "--time-limit",
-            "10",      "--format",      format,    "--report", (scratch / reports.at(format)).string()};
+        // Python's and the compiler's start on a loaded machine are no fault of a candidate's. One seed:
+        // the formats are compared over the same cases.
+        std::vector<std::string> arguments = {"--class",      folder.string(),
+                                              "--cases",      "12",
+                                              "--seed",       "1",
+                                              "--time-limit", "10",
+                                              "--format",     format,
+                                              "--report",     (scratch / reports.at(format)).string()};
         if (format == "gradescope")
             arguments.insert(arguments.end(), {"--points", (scratch / "points").string(), "--partial"});
         return runs[format] = suite_check(arguments);

@@ -196,7 +196,9 @@ bool shown_as(const std::vector<std::string>& shown, std::size_t s, const std::v
 // The README's grading start: a terminal session of `./run suite-check
 // ARGS`, its output (cut where a line says ...), then `echo $?` and the
 // status. ./run only builds and then runs build/bin's suite-check, so the
-// test runs the built one with the same arguments in the same folder.
+// test runs the built one with the same arguments in the same folder, and
+// the seed the session shows: each run draws its own, and the counts of
+// passed cases are that seed's.
 TEST(Readme, GradesTheExampleClassAsItShows) {
     const std::string prompt = "$ ./run suite-check ";
     std::vector<std::string> readme = lines_of(file_text(readme_file));
@@ -209,8 +211,11 @@ TEST(Readme, GradesTheExampleClassAsItShows) {
     std::vector<std::string> shown(command + 1, echo);
     ASSERT_NE(std::count_if(shown.begin(), shown.end(), [](const std::string& line) { return line != "..."; }), 0);
 
+    std::string seed;
+    for (const std::string& line : shown)
+        if (line.starts_with("seed ")) seed = " --seed " + line.substr(5);
     Output output =
-        run("cd " + quoted(source_dir) + " && " + quoted(SUITE_CHECK) + " " + command->substr(prompt.size()));
+        run("cd " + quoted(source_dir) + " && " + quoted(SUITE_CHECK) + " " + command->substr(prompt.size()) + seed);
     EXPECT_TRUE(shown_as(shown, 0, lines_of(output.text), 0))
         << "README.md shows:\n"
         << testing::PrintToString(shown) << "\nsuite-check wrote:\n"
