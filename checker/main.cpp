@@ -17,6 +17,7 @@
 #include "command_line.hpp"
 #include "exit_status.hpp"
 #include "process/start.hpp"
+#include "shard.hpp"
 #include "stopping.hpp"
 #include "subcommands.hpp"
 #include "temporary_folder.hpp"
@@ -124,6 +125,12 @@ int judge(int argc, char** argv) {
         options.given_input = app.count("--input") > 0;
         if (!shard.empty()) options.shard = check::parse_shard(shard);
         if (app.count("--seed") == 0) {
+            // A seed drawn by each shard would give each other cases: the
+            // parts would not be one run.
+            if (options.shard)
+                throw check::ShardError("--shard " + shard +
+                                        ": the shards of a class must share one seed; give each the same --seed S, "
+                                        "e.g. --seed $(od -An -N4 -tu4 /dev/urandom)");
             options.settings.seed = check::drawn_seed();
         }
         // A given input is judged as it is: what is shown is what was asked.

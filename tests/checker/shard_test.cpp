@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,9 +82,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(work_); }
 
-    std::string run_command(const std::string& options) const {
-        return std::string("'") + SUITE_CHECK + "' --class '" + (work_ / "class").string() + "' --cases 15 --seed " +
-               "18364758544493064720 " + options;
+    std::string run_command(const std::string& options, const std::string& seed = "18364758544493064720") const {
+        return std::string("'") + SUITE_CHECK + "' --class '" + (work_ / "class").string() + "' --cases 15" +
+               (seed.empty() ? "" : " --seed " + seed) + " " + options;
     }
 
     fs::path work_;
@@ -147,6 +148,26 @@ TEST_F(Shards, MergeRefusesAPairInTwoReports) {
     shell(run_command("--shard 1/2 --format json --report " + part));
     Result twice = shell(std::string("'") + SUITE_CHECK + "' merge '" + part + "' '" + part + "' 2>&1");
     EXPECT_EQ(twice.status, 65);
+}
+
+TEST_F(Shards, AShardIsGivenTheSeedItSharesWithTheOthers) {
+    Result drawing = testing_support::shell(run_command("--shard 1/2 2>&1", ""));
+    EXPECT_EQ(drawing.status, 64) << drawing.output;
+    EXPECT_EQ(std::count(drawing.output.begin(), drawing.output.end(), '\n'), 1) << drawing.output;
+    EXPECT_NE(drawing.output.find("the shards of a class must share one seed"), std::string::npos) << drawing.output;
+    EXPECT_NE(drawing.output.find("--seed $(od -An -N4 -tu4 /dev/urandom)"), std::string::npos) << drawing.output;
+}
+
+TEST_F(Shards, MergeRefusesPartsOfOtherSeeds) {
+    std::string parts[2] = {(work_ / "part-1.json").string(), (work_ / "part-2.json").string()};
+    shell(run_command("--shard 1/2 --format json --report " + parts[0], "1"));
+    shell(run_command("--shard 2/2 --format json --report " + parts[1], "2"));
+    for (const std::string& part : parts) ASSERT_FALSE(nlohmann::json::parse(read_file(part)).empty()) << part;
+    Result merged =
+        testing_support::shell(std::string("'") + SUITE_CHECK + "' merge '" + parts[0] + "' '" + parts[1] + "' 2>&1");
+    EXPECT_EQ(merged.status, 65) << merged.output;
+    EXPECT_NE(merged.output.find(parts[1] + ": seed 2, but " + parts[0] + ": seed 1"), std::string::npos)
+        << merged.output;
 }
 
 TEST(Cases, SameFromAGccAndAClangBuild) {
