@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 
 #include "escape.hpp"
 
@@ -38,16 +41,22 @@ std::string base64(const std::string& bytes) {
     return text;
 }
 
-std::string from_base64(const std::string& text) {
+// The bytes of base64 as base64() writes it, or nothing: every digit of
+// the alphabet, the padding only at the end and the unused bits zero.
+std::optional<std::string> from_base64(std::string_view text) {
+    if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+    std::size_t padding = text.size() - 1 - text.find_last_not_of('=');
+    if (padding > 2) return std::nullopt;
     std::string bytes;
     unsigned long group = 0;
     int bits = 0;
-    for (char c : text) {
+    for (char c : text.substr(0, text.size() - padding)) {
         const char* digit = c == '\0' ? nullptr : std::strchr(base64_digits, c);
-        if (!digit) continue;  // the padding
+        if (!digit) return std::nullopt;
         group = (group << 6 | static_cast<unsigned long>(digit - base64_digits)) & 0xffffff;
         if ((bits += 6) >= 8) bytes += static_cast<char>(group >> (bits -= 8) & 0xff);
     }
+    if ((group & ((1ul << bits) - 1)) != 0) return std::nullopt;
     return bytes;
 }
 
@@ -71,9 +80,15 @@ void keep_bytes(nlohmann::json& document) {
 }
 
 void restore_bytes(nlohmann::json& document) {
-    if (document.is_object() && document.size() == 1 && document.contains("base64") && document["base64"].is_string())
-        document = from_base64(document["base64"].get_ref<const std::string&>());
-    else if (document.is_structured())
+    if (document.is_object() && document.size() == 1 && document.contains("base64") && document["base64"].is_string()) {
+        const std::string& text = document["base64"].get_ref<const std::string&>();
+        std::optional<std::string> bytes = from_base64(text);
+        if (!bytes) throw std::invalid_argument("\"base64\" is not as the JSON report writes it");
+        // Bytes that are UTF-8 are written as a string.
+        if (valid_utf8(*bytes))
+            throw std::invalid_argument("\"base64\" holds UTF-8 text, which is written as a string");
+        document = std::move(*bytes);
+    } else if (document.is_structured())
         for (nlohmann::json& part : document) restore_bytes(part);
 }
 

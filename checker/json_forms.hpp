@@ -33,7 +33,8 @@ void to_json(nlohmann::json& side, const Outcome& outcome);
 void from_json(const nlohmann::json& side, Outcome& outcome);
 
 // Every string of `document` that is not UTF-8, which JSON text cannot
-// hold, made {"base64": its bytes}; restore_bytes() makes them strings again.
+// hold, made {"base64": its bytes}; restore_bytes() makes them strings again,
+// and throws std::invalid_argument for base64 that keep_bytes() never writes.
 void keep_bytes(nlohmann::json& document);
 void restore_bytes(nlohmann::json& document);
 

@@ -1,11 +1,17 @@
 #include "merge.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <streambuf>
 
 #include "escape.hpp"
 #include "json_forms.hpp"
+#include "number_text.hpp"
 
 namespace check {
 
@@ -13,108 +19,335 @@ namespace {
 
 using nlohmann::json;
 
-Verdict verdict_of(const std::string& name) {
+// No run lasts a year, and no count of bytes or of anything reaches 2^48,
+// the address space of x86-64 and arm64.
+constexpr double longest_run_seconds = 365.0 * 24 * 60 * 60;
+constexpr double largest_count = static_cast<double>(std::uint64_t{1} << 48);
+
+// The largest value a number under `key` may have.
+double most_of(std::string_view key) {
+    if (key == "status") return 255;
+    if (key == "signal_number") return NSIG - 1;
+    if (key == "seconds" || key == "cpu_seconds") return longest_run_seconds;
+    if (key == "seed") return static_cast<double>(UINT64_MAX);
+    return largest_count;
+}
+
+// A name or a text in quotes, its start only where it is long.
+std::string in_quotes(std::string_view text) {
+    constexpr std::size_t longest = 80;
+    if (text.size() <= longest) return "\"" + shown_name(text) + "\"";
+    return "\"" + shown_name(text.substr(0, character_start(text, longest))) + "\"...";
+}
+
+// Every number in `value`, found under `key`, from 0 to most_of(key).
+void check_numbers(const json& value, std::string_view key) {
+    if (value.is_object()) {
+        for (auto& [inner, part] : value.items()) check_numbers(part, inner);
+    } else if (value.is_array()) {
+        for (const json& part : value) check_numbers(part, key);
+    } else if (value.is_number()) {
+        double number = value.get<double>();
+        if (!(number >= 0 && number <= most_of(key)))
+            throw MergeError(in_quotes(key) + " is " + value.dump() + ", not from 0 to " + number_text(most_of(key)));
+    }
+}
+
+// What nlohmann-json says is wrong, without its "[json.exception...] ", and
+// its start only: it quotes the token it read, which may be a whole output.
+std::string reason(const json::exception& error) {
+    constexpr std::size_t longest = 200;
+    std::string_view what = error.what();
+    std::size_t end = what.find("] ");
+    std::string text = shown_name(end == std::string_view::npos ? what : what.substr(end + 2));
+    if (text.size() <= longest) return text;
+    return text.substr(0, character_start(text, longest)) + "...";
+}
+
+const json& member(const json& object, const char* key) {
+    try {
+        return object.at(key);
+    } catch (const json::exception& error) {
+        throw MergeError(in_quotes(key) + ": " + reason(error));
+    }
+}
+
+template <class T>
+T get(const json& object, const char* key) {
+    try {
+        return member(object, key).get<T>();
+    } catch (const json::exception& error) {
+        throw MergeError(in_quotes(key) + ": " + reason(error));
+    }
+}
+
+// A count or a place: a whole number as JSON writes one, not 2.0 or -1.
+std::size_t whole(const json& object, const char* key) {
+    if (!member(object, key).is_number_unsigned()) throw MergeError(in_quotes(key) + " is not a whole number");
+    return get<std::size_t>(object, key);
+}
+
+// Text that suite-check writes itself (a cause, what a case exercises):
+// nothing in it would be shown escaped.
+std::string own_text(const json& object, const char* key) {
+    std::string text = get<std::string>(object, key);
+    if (shown_name(text) != text)
+        throw MergeError(in_quotes(key) + " is not text suite-check writes: " + in_quotes(text));
+    return text;
+}
+
+// One name within a folder, as a learner, a case and a file handed in are
+// named: --keep and a report per learner make folders and files of them.
+bool one_name(std::string_view name) {
+    constexpr std::size_t name_max = 255;  // NAME_MAX
+    return !name.empty() && name.size() <= name_max && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// A class's folder name, or "" for a candidate judged on its own.
+std::string learner_name(const std::string& name) {
+    if (!name.empty() && !one_name(name)) throw MergeError("no learner's folder is named " + in_quotes(name));
+    return name;
+}
+
+// `key` read as a T, refused unless T writes it back the same: a Stop of
+// another name, a fraction for a count or a field too many.
+template <class T>
+T as_written(const json& object, const char* key) {
+    T read = get<T>(object, key);
+    if (json(read) != member(object, key)) throw MergeError(in_quotes(key) + " is not as suite-check writes it");
+    return read;
+}
+
+Verdict verdict_of(const json& object) {
+    std::string name = get<std::string>(object, "verdict");
     std::optional<Verdict> verdict = verdict_named(name);
-    if (!verdict) throw MergeError("no verdict is named \"" + shown_name(name) + "\"");
+    if (!verdict) throw MergeError("no verdict is named " + in_quotes(name));
     return *verdict;
 }
 
-CaseResult case_of(const json& record) {
-    CaseResult c;
-    c.program = record.at("program");
-    c.input.id = record.at("id");
-    c.input.exercises = record.value("exercises", "");
-    c.input.no_data_file = record.at("input").is_null();
-    if (!c.input.no_data_file) c.input.bytes = record.at("input");
-    c.input.generated = record.at("generated");
-    c.input.kind = record.at("suite_choice") ? CaseClass::suite_choice : CaseClass::specified;
-    c.input.status_fixed = record.at("status_fixed");
-    c.expected = record.at("expected");
-    c.actual = record.at("actual");
-    c.judgement = {.verdict = verdict_of(record.at("verdict")), .cause = record.at("cause")};
-    if (record.contains("open_difference")) {
-        const json& open = record.at("open_difference");
-        c.open_difference = {.verdict = verdict_of(open.at("verdict")), .cause = open.at("cause")};
+// Both runs were stopped at the output limit; a screen holds the echo too.
+// Checked before the outputs are read, each of which may be that large.
+void check_output_sizes(const json& record, std::size_t output_limit) {
+    if (record.contains("at_terminal")) return;
+    for (const char* side : {"expected", "actual"}) {
+        const json& output = member(member(record, side), "output");
+        if (output.is_string() && output.get_ref<const std::string&>().size() > output_limit)
+            throw MergeError("an output of " + std::to_string(output.get_ref<const std::string&>().size()) +
+                             " bytes, past the output limit of " + std::to_string(output_limit));
     }
-    c.shrunk_from = record.value("shrunk_from", "");
-    c.outputs_cut = record.value("outputs_cut", false);
-    c.at_terminal = record.value("at_terminal", false);
-    if (record.contains("prompt")) c.prompt = record.at("prompt");
-    return c;
 }
 
-// Shards with other seeds judged other cases: joined, they would be no run.
-void take_seed(MergedRun& run, std::uint64_t seed, const std::string& name) {
-    if (!run.seed) {
-        run.seed = seed;
-        run.seed_report = name;
-    } else if (*run.seed != seed) {
-        throw MergeError(name + ": seed " + std::to_string(seed) + ", but " + run.seed_report + ": seed " +
-                         std::to_string(*run.seed) + ": the shards of one run share one --seed");
+CaseResult case_of(const json& record, std::size_t output_limit) {
+    check_output_sizes(record, output_limit);
+    CaseResult c;
+    c.program = get<std::string>(record, "program");
+    c.input.id = get<std::string>(record, "id");
+    if (!one_name(c.input.id)) throw MergeError("no case is named " + in_quotes(c.input.id));
+    if (record.contains("exercises")) c.input.exercises = own_text(record, "exercises");
+    c.input.no_data_file = member(record, "input").is_null();
+    if (!c.input.no_data_file) c.input.bytes = get<std::string>(record, "input");
+    c.input.generated = get<bool>(record, "generated");
+    c.input.kind = get<bool>(record, "suite_choice") ? CaseClass::suite_choice : CaseClass::specified;
+    c.input.status_fixed = get<bool>(record, "status_fixed");
+    c.expected = as_written<Outcome>(record, "expected");
+    c.actual = as_written<Outcome>(record, "actual");
+    c.judgement = {.verdict = verdict_of(record), .cause = own_text(record, "cause")};
+    if (record.contains("open_difference")) {
+        const json& open = record.at("open_difference");
+        c.open_difference = {.verdict = verdict_of(open), .cause = own_text(open, "cause")};
     }
+    if (record.contains("shrunk_from")) c.shrunk_from = get<std::string>(record, "shrunk_from");
+    if (record.contains("outputs_cut")) c.outputs_cut = get<bool>(record, "outputs_cut");
+    if (record.contains("at_terminal")) c.at_terminal = get<bool>(record, "at_terminal");
+    if (record.contains("prompt")) c.prompt = as_written<Prompt>(record, "prompt");
+    return c;
 }
 
 struct Pair {
     ProgramResult result;
     std::vector<std::pair<std::size_t, CaseResult>> shown;  // by place among the shown
+    std::set<std::pair<std::string, bool>> cases;           // each case's id, and whether it is shrunk
 };
+
+// The pairs of one report, as its records are read.
+struct Reading {
+    MergedRun& run;
+    std::map<std::size_t, Pair> pairs;
+    std::optional<std::uint64_t> seed;  // the report's
+};
+
+// Shards with other seeds judged other cases: joined, they would be no run.
+void take_seed(MergedRun& run, std::uint64_t seed, const std::string& report) {
+    if (!run.seed) {
+        run.seed = seed;
+        run.seed_report = report;
+    } else if (*run.seed != seed) {
+        throw MergeError("seed " + std::to_string(seed) + ", but " + run.seed_report + ": seed " +
+                         std::to_string(*run.seed) + ": the shards of one run share one --seed");
+    }
+}
+
+void add_record(const json& record, Reading& reading) {
+    check_numbers(record, "");
+    MergedRun& run = reading.run;
+    std::size_t order = whole(record, "pair");
+    std::string learner = learner_name(get<std::string>(record, "learner"));
+    std::string program = get<std::string>(record, "program");
+    if (!catalog::lookup(program)) throw MergeError("no program of the suite is named " + in_quotes(program));
+    Command candidate{.path = get<std::string>(record.at("candidate"), "path"),
+                      .argv = get<std::vector<std::string>>(record.at("candidate"), "argv")};
+    std::string candidate_file = get<std::string>(record, "candidate_file");
+    Pair& pair = reading.pairs[order];
+    ProgramResult& result = pair.result;
+    if (result.program.empty()) {
+        result.program = program;
+        result.learner = learner;
+        result.candidate_file = candidate_file;
+        result.order = order;
+        result.candidate = candidate;
+    } else if (result.program != program || result.learner != learner || result.candidate_file != candidate_file ||
+               result.candidate.path != candidate.path || result.candidate.argv != candidate.argv) {
+        throw MergeError("pair " + std::to_string(order) + " names another learner, program or candidate than before");
+    }
+    std::size_t output_limit = run.output_limit_bytes;
+    if (record.contains("rerun_options")) {
+        run.rerun_options = get<std::vector<std::string>>(record, "rerun_options");
+        run.suite_check = get<std::string>(record, "suite_check");
+        if (record.contains("output_limit_bytes")) {
+            output_limit = whole(record, "output_limit_bytes");
+            if (output_limit == 0) throw MergeError("\"output_limit_bytes\" is 0");
+            run.output_limit_bytes = output_limit;
+        }
+    }
+    if (record.contains("seed")) {
+        if (!member(record, "seed").is_number_unsigned()) throw MergeError("\"seed\" is not a whole number");
+        reading.seed = get<std::uint64_t>(record, "seed");
+    }
+    CaseResult c = case_of(record, output_limit);
+    if (c.program != program) throw MergeError("a case of " + in_quotes(program) + " names another program");
+    if (!pair.cases.emplace(c.input.id, !c.shrunk_from.empty()).second)
+        throw MergeError(in_quotes(learner) + " " + in_quotes(program) + " has the case " + in_quotes(c.input.id) +
+                         (c.shrunk_from.empty() ? "" : " shrunk") + " twice");
+    if (record.contains("learners")) {
+        auto learners = get<std::vector<std::string>>(record, "learners");
+        std::set<std::string> distinct;
+        for (const std::string& name : learners)
+            if (!distinct.insert(learner_name(name)).second)
+                throw MergeError("the learner " + in_quotes(name) + " twice");
+        if (run.learners.empty()) run.learners = std::move(learners);
+    }
+    if (record.contains("skipped")) {
+        auto skipped = as_written<std::vector<SkippedFile>>(record, "skipped");
+        for (const SkippedFile& file : skipped) {
+            learner_name(file.learner);
+            if (!one_name(file.file)) throw MergeError("no file is named " + in_quotes(file.file));
+            if (shown_name(file.reason) != file.reason)
+                throw MergeError("a reason that is not text suite-check writes: " + in_quotes(file.reason));
+        }
+        if (run.skipped.empty()) run.skipped = std::move(skipped);
+    }
+    if (record.contains("shown")) pair.shown.emplace_back(whole(record, "shown"), c);
+    if (c.shrunk_from.empty()) result.cases.push_back(std::move(c));
+}
+
+// A stream's bytes up to a bound: past it the stream ends, and over() says so.
+class BoundedBuffer : public std::streambuf {
+public:
+    BoundedBuffer(std::streambuf& source, std::size_t bound) : source_(source), left_(bound) {}
+    bool over() const { return over_; }
+    std::size_t taken() const { return taken_; }
+
+private:
+    int_type underflow() override {
+        std::streamsize got = left_ == 0 ? 0 : source_.sgetn(buffer_, std::min(sizeof buffer_, left_));
+        if (got <= 0) {
+            over_ = left_ == 0 && source_.sgetc() != traits_type::eof();
+            return traits_type::eof();
+        }
+        left_ -= static_cast<std::size_t>(got);
+        taken_ += static_cast<std::size_t>(got);
+        setg(buffer_, buffer_, buffer_ + got);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+    std::streambuf& source_;
+    std::size_t left_;
+    std::size_t taken_ = 0;
+    bool over_ = false;
+    char buffer_[64 << 10];
+};
+
+// The records of `in`, the report `name`, each checked and added to `run`
+// as soon as it is read.
+void read_records(std::istream& in, const std::string& name, MergedRun& run) {
+    const MergeBounds& bounds = run.bounds;
+    std::size_t left = bounds.report_bytes - std::min(bounds.report_bytes, run.bytes_read);
+    std::string too_large = "larger than the " + std::to_string(bounds.report_bytes) +
+                            " bytes all the reports of a merge may hold together";
+    std::streampos start = in.tellg();
+    if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
+        std::streamoff size = in.tellg() - start;
+        in.seekg(start);
+        if (size > static_cast<std::streamoff>(left)) throw MergeError(too_large);
+    }
+    in.clear();
+    BoundedBuffer bounded(*in.rdbuf(), left);
+    std::istream bounded_in(&bounded);
+    Reading reading{.run = run, .pairs = {}};
+    std::size_t records = 0;
+    auto each = [&](int depth, json::parse_event_t event, json& parsed) {
+        using enum json::parse_event_t;
+        bool opens = event == object_start || event == array_start;
+        if (opens && depth + 1 > bounds.depth)
+            throw MergeError("nested deeper than " + std::to_string(bounds.depth) + " arrays and objects");
+        if (depth == 0 && event != array_start && event != array_end)
+            throw MergeError("not a JSON report of suite-check (an array of cases)");
+        if (depth != 1 || event == key || event == object_start) return true;
+        ++records;
+        if (event != object_end) throw MergeError("record " + std::to_string(records) + " is not an object");
+        try {
+            restore_bytes(parsed);
+            add_record(parsed, reading);
+        } catch (const MergeError& error) {
+            throw MergeError("record " + std::to_string(records) + ": " + error.what());
+        } catch (const std::invalid_argument& error) {
+            throw MergeError("record " + std::to_string(records) + ": " + shown_name(error.what()));
+        } catch (const json::exception& error) {
+            throw MergeError("record " + std::to_string(records) + ": " + reason(error));
+        }
+        return false;  // the case is read: its JSON goes
+    };
+    try {
+        json emptied = json::parse(bounded_in, each);  // each record went once read
+    } catch (const json::exception& error) {
+        if (bounded.over()) throw MergeError(too_large);
+        throw MergeError("not JSON: " + reason(error));
+    }
+    run.bytes_read += bounded.taken();
+    if (records > 0 && !reading.seed) throw MergeError("names no seed, which every part of a run states");
+    if (reading.seed) take_seed(run, *reading.seed, shown_name(name));
+    for (auto& [order, pair] : reading.pairs) {
+        const ProgramResult& result = pair.result;
+        std::string named = (result.learner.empty() ? "" : in_quotes(result.learner) + " ") + in_quotes(result.program);
+        if (!run.orders.insert(order).second)
+            throw MergeError("pair " + std::to_string(order) +
+                             " is in another report too: are these shards of one run?");
+        if (!run.pair_names.emplace(result.learner, result.program).second)
+            throw MergeError(named + " is judged twice: are these shards of one run?");
+        std::sort(pair.shown.begin(), pair.shown.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        for (auto& shown : pair.shown) pair.result.shown.push_back(std::move(shown.second));
+        run.results.push_back(std::move(pair.result));
+    }
+}
 
 }  // namespace
 
 void read_json_report(std::istream& in, const std::string& name, MergedRun& run) {
-    json records;
     try {
-        records = json::parse(in);
-    } catch (const json::exception& error) {
-        throw MergeError(name + ": not JSON: " + shown_name(error.what()));
-    }
-    restore_bytes(records);
-    if (!records.is_array()) throw MergeError(name + ": not a JSON report of suite-check (an array of cases)");
-    std::map<std::size_t, Pair> pairs;
-    bool names_seed = false;
-    try {
-        for (const json& record : records) {
-            std::size_t order = record.at("pair");
-            Pair& pair = pairs[order];
-            ProgramResult& result = pair.result;
-            if (result.program.empty()) {
-                result.program = record.at("program");
-                result.learner = record.at("learner");
-                result.candidate_file = record.at("candidate_file");
-                result.order = order;
-                result.candidate.path = record.at("candidate").at("path");
-                result.candidate.argv = record.at("candidate").at("argv").get<std::vector<std::string>>();
-            }
-            if (record.contains("seed")) {
-                take_seed(run, record.at("seed"), name);
-                names_seed = true;
-            }
-            CaseResult c = case_of(record);
-            if (record.contains("rerun_options")) {
-                run.rerun_options = record.at("rerun_options").get<std::vector<std::string>>();
-                run.suite_check = record.at("suite_check");
-                run.output_limit_bytes = record.value("output_limit_bytes", run.output_limit_bytes);
-            }
-            if (record.contains("learners") && run.learners.empty())
-                run.learners = record.at("learners").get<std::vector<std::string>>();
-            if (record.contains("skipped") && run.skipped.empty())
-                run.skipped = record.at("skipped").get<std::vector<SkippedFile>>();
-            if (record.contains("shown")) pair.shown.emplace_back(record.at("shown"), c);
-            if (c.shrunk_from.empty()) result.cases.push_back(std::move(c));
-        }
-    } catch (const json::exception& error) {
-        throw MergeError(name + ": a case is not as suite-check writes it: " + shown_name(error.what()));
-    }
-    if (!records.empty() && !names_seed) throw MergeError(name + ": names no seed, which every part of a run states");
-    for (auto& [order, pair] : pairs) {
-        if (std::any_of(run.results.begin(), run.results.end(),
-                        [&](const ProgramResult& r) { return r.order == order; }))
-            throw MergeError(name + ": " + shown_name(pair.result.learner) + (pair.result.learner.empty() ? "" : " ") +
-                             shown_name(pair.result.program) +
-                             " is in another report too: are these shards of one run?");
-        std::sort(pair.shown.begin(), pair.shown.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        for (auto& shown : pair.shown) pair.result.shown.push_back(std::move(shown.second));
-        run.results.push_back(std::move(pair.result));
+        read_records(in, name, run);
+    } catch (const MergeError& error) {
+        throw MergeError(shown_name(name) + ": " + error.what());
     }
 }
 

@@ -2,18 +2,35 @@
 
 // Joining the JSON reports of the shards of one run: every case read back
 // into the results it was written from, so that any report format comes out
-// as one run over all the pairs would have written it.
+// as one run over all the pairs would have written it. A report is read a
+// case at a time, each field checked, and refused whole where anything in
+// it is not as suite-check writes it.
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "judge.hpp"
 #include "report.hpp"
 
 namespace check {
+
+// How much merge reads. A report past them is refused before it is read
+// whole, so that what it holds stays in proportion to what runs write.
+struct MergeBounds {
+    // All the reports of one merge together: their cases are all held until
+    // the last is read. A class of 30, every program judged on the default
+    // cases, writes some 800 MB.
+    std::size_t report_bytes = std::size_t{4} << 30;
+    // Arrays and objects, the outer array 1: a record goes 6 deep at most
+    // (a follow-up's screen at a terminal, as base64).
+    int depth = 8;
+};
 
 // What the reports of the joined run need besides its results: the options
 // a rerun repeats, the output limit a case's report names, and the seed.
@@ -26,14 +43,20 @@ struct MergedRun {
     std::size_t output_limit_bytes = Limits{}.output_bytes;
     std::optional<std::uint64_t> seed;  // of the cases, the same in every report; none with no case
     std::string seed_report;            // the first report that names it
+    MergeBounds bounds;
+    // What was read so far: its bytes, and each pair by its place and by
+    // its learner and program, so that none is taken twice.
+    std::size_t bytes_read = 0;
+    std::set<std::size_t> orders;
+    std::set<std::pair<std::string, std::string>> pair_names;
 };
 
 struct MergeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The cases of one JSON report added to `run`; throws MergeError saying
-// what is wrong with it, naming `name`.
+// The cases of one JSON report added to `run`; throws MergeError saying,
+// on one line, what is wrong with it, naming `name`.
 void read_json_report(std::istream& in, const std::string& name, MergedRun& run);
 // Puts the pairs of all the reports read in the run's order.
 void finish_merge(MergedRun& run);
