@@ -251,30 +251,64 @@ void add_record(const json& record, Reading& reading) {
     if (c.shrunk_from.empty()) result.cases.push_back(std::move(c));
 }
 
-// A stream's bytes up to a bound: past it the stream ends, and over() says so.
-class BoundedBuffer : public std::streambuf {
+std::string larger_than(const MergeBounds& bounds) {
+    return "larger than the " + std::to_string(bounds.report_bytes) +
+           " bytes all the reports of a merge may hold together";
+}
+
+// A report's bytes as the parser reads them, held to two bounds: the bytes
+// the merge has left, and the characters of one string (an escape one
+// character), which the parser would read whole before it hands it on.
+// Past either, reading throws MergeError: the parser then keeps no more.
+class BoundedReport : public std::streambuf {
 public:
-    BoundedBuffer(std::streambuf& source, std::size_t bound) : source_(source), left_(bound) {}
-    bool over() const { return over_; }
+    BoundedReport(std::streambuf& source, const MergeBounds& bounds, std::size_t bytes_left)
+        : source_(source), bounds_(bounds), left_(bytes_left) {}
     std::size_t taken() const { return taken_; }
 
 private:
     int_type underflow() override {
         std::streamsize got = left_ == 0 ? 0 : source_.sgetn(buffer_, std::min(sizeof buffer_, left_));
         if (got <= 0) {
-            over_ = left_ == 0 && source_.sgetc() != traits_type::eof();
+            if (left_ == 0 && source_.sgetc() != traits_type::eof()) throw MergeError(larger_than(bounds_));
             return traits_type::eof();
         }
         left_ -= static_cast<std::size_t>(got);
         taken_ += static_cast<std::size_t>(got);
+        check_strings(static_cast<std::size_t>(got));
         setg(buffer_, buffer_, buffer_ + got);
         return traits_type::to_int_type(buffer_[0]);
     }
 
+    void check_strings(std::size_t size) {
+        for (std::size_t at = 0; at < size; ++at) {
+            char c = buffer_[at];
+            if (hex_left_ > 0) {
+                --hex_left_;  // of \uXXXX, counted at its backslash
+            } else if (escaped_) {
+                escaped_ = false;
+                if (c == 'u') hex_left_ = 4;
+            } else if (!in_string_) {
+                in_string_ = c == '"';
+                length_ = 0;
+            } else if (c == '"') {
+                in_string_ = false;
+            } else {
+                escaped_ = c == '\\';
+                if (++length_ > bounds_.string_characters)
+                    throw MergeError("a string longer than " + std::to_string(bounds_.string_characters) +
+                                     " characters");
+            }
+        }
+    }
+
     std::streambuf& source_;
+    const MergeBounds& bounds_;
     std::size_t left_;
     std::size_t taken_ = 0;
-    bool over_ = false;
+    bool in_string_ = false, escaped_ = false;
+    int hex_left_ = 0;
+    std::size_t length_ = 0;
     char buffer_[64 << 10];
 };
 
@@ -283,16 +317,14 @@ private:
 void read_records(std::istream& in, const std::string& name, MergedRun& run) {
     const MergeBounds& bounds = run.bounds;
     std::size_t left = bounds.report_bytes - std::min(bounds.report_bytes, run.bytes_read);
-    std::string too_large = "larger than the " + std::to_string(bounds.report_bytes) +
-                            " bytes all the reports of a merge may hold together";
     std::streampos start = in.tellg();
     if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
         std::streamoff size = in.tellg() - start;
         in.seekg(start);
-        if (size > static_cast<std::streamoff>(left)) throw MergeError(too_large);
+        if (size > static_cast<std::streamoff>(left)) throw MergeError(larger_than(bounds));
     }
     in.clear();
-    BoundedBuffer bounded(*in.rdbuf(), left);
+    BoundedReport bounded(*in.rdbuf(), bounds, left);
     std::istream bounded_in(&bounded);
     Reading reading{.run = run, .pairs = {}};
     std::size_t records = 0;
@@ -321,7 +353,6 @@ void read_records(std::istream& in, const std::string& name, MergedRun& run) {
     try {
         json emptied = json::parse(bounded_in, each);  // each record went once read
     } catch (const json::exception& error) {
-        if (bounded.over()) throw MergeError(too_large);
         throw MergeError("not JSON: " + reason(error));
     }
     run.bytes_read += bounded.taken();

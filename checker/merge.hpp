@@ -27,6 +27,9 @@ struct MergeBounds {
     // the last is read. A class of 30, every program judged on the default
     // cases, writes some 800 MB.
     std::size_t report_bytes = std::size_t{4} << 30;
+    // The characters of one string, an escape one: an output of 64 MiB in
+    // base64. A larger --output-limit writes reports merge refuses.
+    std::size_t string_characters = (std::size_t{64} << 20) / 3 * 4 + 4;
     // Arrays and objects, the outer array 1: a record goes 6 deep at most
     // (a follow-up's screen at a terminal, as base64).
     int depth = 8;
