@@ -1,7 +1,7 @@
 // `suite-check merge` refuses a report that no suite-check wrote: each
 // hostile one ends it with status 65 and one line naming the file and what
-// is wrong, and no report is written. The bound on a merge's size is lowered
-// in-process, so that a report past it takes a few kilobytes.
+// is wrong, and no report is written. The bounds on a merge's bytes and on
+// one string are lowered in-process, so that what passes them is small.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -158,26 +158,38 @@ private:
     std::string bytes_;
 };
 
-TEST(MergeBound, ReportsPastItAreRefusedBeforeTheyAreReadWhole) {
+// Two reports of one case, its outputs `output`, read under lowered bounds:
+// what the first refused, or else the second, or "".
+std::string refusal(const std::string& output, const std::function<void(check::MergeBounds&)>& lower, bool seekable) {
     json report = json::array({passing_case()});
-    report[0]["actual"]["output"] = report[0]["expected"]["output"] = std::string(1200, '4');
-    for (bool seekable : {true, false}) {
-        check::MergedRun run;
-        run.bounds.report_bytes = 4096;
-        std::istringstream first(dump(report));
-        check::read_json_report(first, "first.json", run);
-        Unseekable bytes(dump(report));
-        std::istringstream seeking(dump(report));
-        std::istream unseeking(&bytes);
-        try {
-            check::read_json_report(seekable ? static_cast<std::istream&>(seeking) : unseeking, "second.json", run);
-            ADD_FAILURE() << "a second report was read past the bound";
-        } catch (const check::MergeError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "second.json: larger than the 4096 bytes all the reports of a merge may hold together");
-            EXPECT_EQ(check::exit_status::of(error), check::exit_status::data_error);
+    report[0]["actual"]["output"] = report[0]["expected"]["output"] = output;
+    check::MergedRun run;
+    lower(run.bounds);
+    try {
+        for (const char* name : {"first.json", "second.json"}) {
+            report[0]["pair"] = name[0] == 'f' ? 0 : 1;
+            report[0]["learner"] = name[0] == 'f' ? "ana" : "ben";
+            Unseekable bytes(dump(report));
+            std::istringstream seeking(dump(report));
+            std::istream unseeking(&bytes);
+            check::read_json_report(seekable ? static_cast<std::istream&>(seeking) : unseeking, name, run);
         }
+    } catch (const check::MergeError& error) {
+        EXPECT_EQ(check::exit_status::of(error), check::exit_status::data_error);
+        return error.what();
     }
+    return "";
+}
+
+TEST(MergeBounds, AReportOrAStringPastThemIsRefusedBeforeItIsReadWhole) {
+    auto bytes = [](check::MergeBounds& bounds) { bounds.report_bytes = 4096; };
+    auto string = [](check::MergeBounds& bounds) { bounds.string_characters = 1000; };
+    std::string past_bytes = "second.json: larger than the 4096 bytes all the reports of a merge may hold together";
+    EXPECT_EQ(refusal(std::string(1200, '4'), bytes, true), past_bytes);
+    EXPECT_EQ(refusal(std::string(1200, '4'), bytes, false), past_bytes);
+    EXPECT_EQ(refusal(std::string(1001, '4'), string, true), "first.json: a string longer than 1000 characters");
+    // An escape is one character: 1000 bytes that JSON writes as \u0001.
+    EXPECT_EQ(refusal(std::string(1000, '\x01'), string, true), "");
 }
 
 }  // namespace
