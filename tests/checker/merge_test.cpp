@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// One passing case as the JSON report writes it.
+// One passing case as the JSON report writes it, with the run's seed, which
+// the report's first record names.
 json passing_case() {
     json outcome{{"output", "4\n"},      {"error_output", ""},          {"error_output_cut", false},
                  {"status", 0},          {"signal_number", 0},          {"signal", nullptr},
@@ -44,7 +45,8 @@ json passing_case() {
             {"actual", outcome},
             {"verdict", "pass"},
             {"cause", ""},
-            {"candidate", {{"path", "even-digits-a.c"}, {"argv", {"even-digits-a.c"}}}}};
+            {"candidate", {{"path", "even-digits-a.c"}, {"argv", {"even-digits-a.c"}}}},
+            {"seed", 1}};
 }
 
 // The report of one hostile file: the case above changed, or text of its own.
