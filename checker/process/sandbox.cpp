@@ -247,14 +247,13 @@ struct HiddenProgram {
 };
 std::vector<HiddenProgram> hidden_programs;
 
-// Hides `paths` (the suite's own files) where the system root shows them:
-// under an empty folder where theirs holds nothing else, else each under
-// an empty file nobody may read or execute.
+// Hides `paths` (the suite's own files, and those of the system root that
+// are theirs by name or content) where the system root shows them: under
+// an empty folder where theirs holds nothing else, else each under an
+// empty file nobody may read or execute.
 void hide_programs(const std::vector<std::string>& paths) {
-    std::set<std::string> names;
     std::map<std::string, std::set<std::string>> shown;  // by folder
     for (const std::string& path : paths) {
-        names.insert(path.substr(path.rfind('/') + 1));
         int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat file, in_root;
@@ -276,7 +275,7 @@ void hide_programs(const std::vector<std::string>& paths) {
         bool only = true;
         while (dirent* entry = readdir(entries)) {
             std::string name = entry->d_name;
-            if (name != "." && name != ".." && !names.contains(name)) only = false;
+            if (name != "." && name != ".." && !shown[folder].contains(folder + "/" + name)) only = false;
         }
         closedir(entries);
         return only;

@@ -1,5 +1,6 @@
 #include "sandbox_client.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <net/if.h>
 #include <poll.h>
@@ -15,14 +16,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 #include "descriptor_message.hpp"
@@ -138,17 +144,204 @@ std::string sandbox_helper() {
     return SANDBOX_HELPER;
 }
 
-std::mutex hidden_guard;
-std::vector<std::string> hidden_programs;
+// The whole of the file open as `fd` where it holds exactly `size`
+// bytes; nothing where it holds another number or cannot be read.
+std::optional<std::string> exactly(int fd, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, bytes.data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(n);
+    }
+    char more;
+    if (::read(fd, &more, 1) != 0) return std::nullopt;
+    return bytes;
+}
 
-// What no sandboxed run may see: the programs it was told of, this
-// executable and its helper.
-std::vector<std::string> hidden_files() {
-    std::lock_guard lock(hidden_guard);
-    std::vector<std::string> files = hidden_programs;
-    if (!own_executable().empty()) files.push_back(own_executable().string());
-    files.push_back(sandbox_helper());
-    return files;
+std::optional<std::string> contents_of(const std::string& path, std::size_t size) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> bytes = exactly(fd, size);
+    ::close(fd);
+    return bytes;
+}
+
+// The suite's own programs, each known by its file, name, size and hash,
+// taken once from the files it is given; and the files the system root
+// would show that are theirs, looked for once, when a sandbox first needs
+// them.
+class SuitesPrograms {
+public:
+    explicit SuitesPrograms(std::vector<std::string> files) : files_(std::move(files)) {
+        for (const std::string& file : files_) {
+            names_.insert(std::filesystem::path(file).filename().string());
+            struct stat info;
+            if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+            std::optional<std::string> bytes = contents_of(file, static_cast<std::size_t>(info.st_size));
+            if (!bytes) continue;
+            programs_.push_back({.path = file,
+                                 .size = bytes->size(),
+                                 .hash = std::hash<std::string_view>{}(*bytes),
+                                 .device = info.st_dev,
+                                 .inode = info.st_ino});
+        }
+    }
+
+    SuitesOwn identify(std::string_view bytes, const struct stat& info) const {
+        if (is_one(info)) return SuitesOwn::the_file;
+        if (!of_their_size(bytes.size())) return SuitesOwn::no;
+        std::size_t hash = std::hash<std::string_view>{}(bytes);
+        for (const Program& program : programs_)
+            if (program.size == bytes.size() && program.hash == hash &&
+                contents_of(program.path, program.size) == bytes)
+                return SuitesOwn::a_copy;
+        return SuitesOwn::no;
+    }
+
+    // Their files, and every file under the system paths that is one of
+    // them: by name where it is executable, by its bytes where it is a
+    // regular file of one of their sizes, executable or not (a run could
+    // copy it into its working folder and make it so).
+    const std::vector<std::string>& reachable() {
+        std::call_once(walked_, [&] {
+            std::set<std::string> found(files_.begin(), files_.end());
+            walk_all(found);
+            reachable_.assign(found.begin(), found.end());
+        });
+        return reachable_;
+    }
+
+private:
+    struct Program {
+        std::string path;
+        std::size_t size;
+        std::size_t hash;
+        dev_t device;
+        ino_t inode;
+    };
+
+    bool is_one(const struct stat& info) const {
+        return std::any_of(programs_.begin(), programs_.end(), [&](const Program& program) {
+            return program.device == info.st_dev && program.inode == info.st_ino;
+        });
+    }
+    bool of_their_size(std::size_t size) const {
+        return std::any_of(programs_.begin(), programs_.end(),
+                           [&](const Program& program) { return program.size == size; });
+    }
+
+    // The system paths as folders, each once: /bin, a link to /usr/bin,
+    // is walked as part of /usr.
+    static std::vector<std::string> system_roots() {
+        std::vector<std::string> roots;
+        for (const char* path : system_paths) {
+            std::error_code error;
+            std::filesystem::path folder = std::filesystem::canonical(path, error);
+            if (!error && std::filesystem::is_directory(folder, error)) roots.push_back(folder.string());
+        }
+        std::sort(roots.begin(), roots.end());
+        std::vector<std::string> walked;
+        for (const std::string& root : roots)
+            if (walked.empty() || (root != walked.back() && !root.starts_with(walked.back() + "/")))
+                walked.push_back(root);
+        return walked;
+    }
+
+    // The system folders walked by a few threads at once, each folder
+    // listed by one: most of the time goes to the kernel's lookups, which
+    // do not wait for each other.
+    void walk_all(std::set<std::string>& found) const {
+        std::mutex guard;
+        std::condition_variable changed;
+        std::vector<std::pair<std::string, int>> waiting;  // folders and their depths
+        for (const std::string& root : system_roots()) waiting.emplace_back(root, 0);
+        int listing = 0;
+        auto work = [&] {
+            std::unique_lock lock(guard);
+            for (;;) {
+                changed.wait(lock, [&] { return !waiting.empty() || listing == 0; });
+                if (waiting.empty()) return;
+                auto [folder, depth] = std::move(waiting.back());
+                waiting.pop_back();
+                ++listing;
+                lock.unlock();
+                std::vector<std::string> folders, theirs;
+                list(folder, folders, theirs);
+                lock.lock();
+                --listing;
+                found.insert(theirs.begin(), theirs.end());
+                if (depth < max_depth)
+                    for (std::string& inner : folders) waiting.emplace_back(std::move(inner), depth + 1);
+                changed.notify_all();
+            }
+        };
+        unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, walk_threads);
+        std::vector<std::thread> threads;
+        for (unsigned i = 1; i < count; ++i) threads.emplace_back(work);
+        work();
+        for (std::thread& thread : threads) thread.join();
+    }
+
+    // The folders in `path` and the files of theirs there; links are not
+    // followed: what one leads to is looked at where it lies, if the system
+    // root shows it at all.
+    void list(const std::string& path, std::vector<std::string>& folders, std::vector<std::string>& theirs) const {
+        DIR* entries = ::opendir(path.c_str());
+        if (!entries) return;
+        while (const dirent* entry = ::readdir(entries)) {
+            std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            if (entry->d_type == DT_DIR) {
+                folders.push_back(path + "/" + name);
+                continue;
+            }
+            if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+            struct stat info;
+            if (::fstatat(::dirfd(entries), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (S_ISDIR(info.st_mode)) folders.push_back(path + "/" + name);
+            if (!S_ISREG(info.st_mode)) continue;
+            bool executable = (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+            if ((executable && names_.contains(name)) || is_one(info)) {
+                theirs.push_back(path + "/" + name);
+                continue;
+            }
+            std::size_t size = static_cast<std::size_t>(info.st_size);
+            if (!of_their_size(size)) continue;
+            int fd =
+                ::openat(::dirfd(entries), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) continue;
+            std::optional<std::string> bytes = exactly(fd, size);
+            ::close(fd);
+            if (bytes && identify(*bytes, info) != SuitesOwn::no) theirs.push_back(path + "/" + name);
+        }
+        ::closedir(entries);
+    }
+
+    static constexpr int max_depth = 32;  // deeper than any system folder nests
+    static constexpr unsigned walk_threads = 8;
+    std::vector<std::string> files_;
+    std::set<std::string> names_;
+    std::vector<Program> programs_;
+    std::once_flag walked_;
+    std::vector<std::string> reachable_;
+};
+
+std::mutex suites_guard;
+std::vector<std::string> told_programs;
+std::shared_ptr<SuitesPrograms> known_programs;
+
+// The programs it was told of, this executable and its helper.
+std::shared_ptr<SuitesPrograms> suites_programs() {
+    std::lock_guard lock(suites_guard);
+    if (!known_programs) {
+        std::vector<std::string> files = told_programs;
+        if (!own_executable().empty()) files.push_back(own_executable().string());
+        files.push_back(sandbox_helper());
+        known_programs = std::make_shared<SuitesPrograms>(std::move(files));
+    }
+    return known_programs;
 }
 
 // The thread's sandbox server (see sandbox.cpp): started once, it holds
@@ -162,7 +355,7 @@ public:
         SharedNamespaces& namespaces = shared_namespaces();
         // The helper hides those of them that its root would show, and
         // starts them from a descriptor of its own, their paths left shown.
-        std::vector<std::string> hidden = hidden_files();
+        std::vector<std::string> hidden = suites_programs()->reachable();
         for (const std::string& file : hidden) {
             struct stat info;
             std::error_code error;
@@ -357,8 +550,13 @@ SandboxServer& sandbox_server() {
 
 void set_hidden_programs(std::vector<std::string> paths) {
     for (std::string& path : paths) path = std::filesystem::absolute(path).string();
-    std::lock_guard lock(hidden_guard);
-    hidden_programs = std::move(paths);
+    std::lock_guard lock(suites_guard);
+    told_programs = std::move(paths);
+    known_programs = nullptr;
+}
+
+SuitesOwn suites_own_program(std::string_view bytes, const struct stat& info) {
+    return suites_programs()->identify(bytes, info);
 }
 
 std::string sandbox_unavailable() {

@@ -792,6 +792,60 @@ TEST_F(Sandbox, KeepsTheSuitesInstalledProgramsOutOfReach) {
     EXPECT_EQ(listing(), before);
 }
 
+// A copy of one of the suite's programs in a folder the sandbox shows is
+// out of reach as the program is, by its name or another, executable or
+// not (a run could copy it and make it so); a changed copy under another
+// name is not, which shows the folders are seen.
+TEST_F(Sandbox, KeepsCopiesOfTheSuitesProgramsOutOfReach) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+    struct Case {
+        const char* name;
+        const char* line;
+        int status;
+    };
+    const Case cases[] = {
+        {"another-name", "exec /usr/local/games/tool", 1},
+        {"on-path", "exec digits", 1},
+        {"by-name-changed", "exec even-digits-a", 1},
+        {"not-executable", "cp /usr/local/games/data /tmp/data && chmod +x /tmp/data && exec /tmp/data", 1},
+        {"changed", "exec /usr/local/games/changed", 0},
+    };
+    std::string program = (fs::path(SUITE_CHECK).parent_path() / "even-digits-a").string();
+    std::string changed = outside + "/changed";
+    fs::copy_file(program, changed);
+    std::ofstream(changed, std::ios::app) << '\n';  // runs as before, but not byte for byte the suite's
+    std::string names, expected;
+    for (const Case& c : cases) {
+        std::ofstream(outside + "/candidate/" + c.name) << "#!/bin/sh\n" << c.line << "\n";
+        fs::permissions(outside + "/candidate/" + c.name, fs::perms::all);
+        names += std::string(c.name) + " ";
+        expected += std::string(c.name) + " " + std::to_string(c.status) + "\n";
+    }
+    fs::permissions(outside, fs::perms::all);
+    fs::permissions(outside + "/candidate", fs::perms::all);
+    auto listing = [] {
+        std::string listed;
+        for (const char* folder : {"/usr/local/bin", "/usr/local/games"})
+            for (const auto& entry : fs::directory_iterator(folder)) listed += entry.path().string() + " ";
+        return listed;
+    };
+    std::string before = listing();
+    std::string mounts =
+        "mount -t tmpfs -o mode=0755 tmpfs /usr/local/bin && mount -t tmpfs -o mode=0755 tmpfs /usr/local/games";
+    std::string install = mounts + " && cp " + program + " /usr/local/games/tool && cp " + program +
+                          " /usr/local/bin/digits && install -m 0644 " + program + " /usr/local/games/data && cp " +
+                          changed + " /usr/local/bin/even-digits-a && cp " + changed + " /usr/local/games/changed";
+    std::string judge = "for c in " + names + "; do " + SUITE_CHECK +
+                        " even-digits-a --cases 3 -- ./$c > report-$c 2>&1; echo $c $?; done";
+    std::string command = "cd " + outside + "/candidate && unshare --mount --propagation private sh -c '" + install +
+                          " && " + judge + "'";
+    // Each case's status, as `judged` keeps a report.
+    std::string statuses = judged(command, outside + "/statuses").second;
+    std::ifstream report(outside + "/candidate/report-changed");
+    EXPECT_EQ(statuses, expected) << std::string(std::istreambuf_iterator<char>(report), {});
+    EXPECT_EQ(listing(), before);
+}
+
 // The helper as the client starts it, beside the test where as-nobody
 // copied both, else in the build's folder.
 std::string sandbox_helper() {
