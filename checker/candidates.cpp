@@ -41,7 +41,8 @@ Submission submission_of(const std::string& learner, const ClassCandidate& candi
             .candidate_file = candidate.file.string(),
             .words = words_of(candidate.copy, candidate.language),
             .language = candidate.language,
-            .copy = candidate.copy};
+            .copy = candidate.copy,
+            .suites_own = candidate.suites_own};
 }
 
 // What was skipped in `folder`: named on standard error, and kept for the
@@ -132,8 +133,9 @@ Gathered gather(const RunOptions& options, const LanguageTable& languages, Intak
         if (auto* why = std::get_if<std::string>(&read)) throw InputError(shell_quote(file) + ": " + *why);
         const HandedIn& taken = std::get<HandedIn>(read);
         std::string name = file.filename().string();
-        if (!taken.executable) single.language = languages.by_extension(name);
-        if (!single.language && !taken.runs_as_it_is())
+        single.suites_own = taken.suites_own;
+        if (!taken.executable && !taken.suites_own) single.language = languages.by_extension(name);
+        if (!single.language && !taken.runs_as_it_is() && !taken.suites_own)
             throw InputError(shell_quote(file) +
                              " is neither executable, nor a script with a #! line, nor a source "
                              "in a language of the table");
@@ -141,7 +143,7 @@ Gathered gather(const RunOptions& options, const LanguageTable& languages, Intak
         // its learner's: a rerun runs as the class's run did. The folder
         // need not be a learner's: what is passed over there is not told.
         fs::path copies = intake.new_folder();
-        single.copy = intake.keep(taken, name, copies);
+        if (!taken.suites_own) single.copy = intake.keep(taken, name, copies);
         fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
         std::variant<Descriptor, std::string> folder = open_folder(parent);
         try {

@@ -22,8 +22,10 @@ struct Submission {
     std::string candidate_file;          // as the reports name it
     std::vector<std::string> words;      // run as it is, when no language
     const Language* language = nullptr;  // else compiled or run from its source
-    // Of a file handed in, what is run or compiled; no path for a COMMAND.
+    // Of a file handed in, what is run or compiled; no path for a COMMAND
+    // or the suite's own program.
     PrivateCopy copy;
+    bool suites_own = false;  // byte for byte one of the suite's own programs: judged unrun
 };
 
 // The candidates the command line names, learner by learner.

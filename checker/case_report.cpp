@@ -132,8 +132,8 @@ std::string shell_quote(const std::string& word) {
 std::string rerun_command(const CaseResult& result, const Command& candidate, const ReportContext& context) {
     std::string command = shell_quote(context.suite_check) + " " + result.program;
     for (const std::string& option : context.rerun_options) command += " " + shell_quote(option);
-    if (result.judgement.verdict == Verdict::compile_error) {
-        // Not a case: the source again, which is compiled again.
+    if (result.judgement.verdict == Verdict::compile_error || result.judgement.verdict == Verdict::suites_own) {
+        // Not a case: the file again, which is taken (and compiled) again.
     } else if (result.input.no_data_file)
         command += " --no-data-file";
     else
@@ -178,6 +178,11 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
     if (result.judgement.verdict == Verdict::compile_error) {
         out << "  the compiler's first lines:\n"
             << error_lines(result.actual.error_output, false, indent)
+            << "  rerun: " << rerun_command(result, candidate, context) << "\n";
+        return out.str();
+    }
+    if (result.judgement.verdict == Verdict::suites_own) {
+        out << "  the file handed in is byte for byte one of the suite's own programs: none of its cases is run\n"
             << "  rerun: " << rerun_command(result, candidate, context) << "\n";
         return out.str();
     }
@@ -257,6 +262,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
                 out << "  output (the same on both sides):\n" << indent << shown_bytes(actual.output, indent) << "\n";
             break;
         case Verdict::pass:
+        case Verdict::suites_own:
         case Verdict::not_run:
             break;
     }

@@ -17,6 +17,7 @@
 #include "escape.hpp"
 #include "fnv.hpp"
 #include "report.hpp"
+#include "verdict.hpp"
 
 namespace check {
 
@@ -95,6 +96,8 @@ std::variant<Found, std::string> judge_entry(int folder, const std::string& name
     std::variant<HandedIn, std::string> read = intake.read(folder, name);
     if (auto* why = std::get_if<std::string>(&read)) return *why;
     HandedIn& file = std::get<HandedIn>(read);
+    // Whatever its name says: it is not run, nor compiled.
+    if (file.suites_own) return Found{.program = program, .language = nullptr, .file = std::move(file)};
     if (extension.empty() && !file.runs_as_it_is())
         return std::string("neither executable nor a script with a #! line");
     if (!extension.empty() && !language && !file.has_interpreter_line())
@@ -140,11 +143,15 @@ Learner read_learner_in(int folder, const fs::path& path, const std::string& nam
                                                  shell_quote(same->file.filename().string()) + " is judged"});
             continue;
         }
-        if (copies.empty()) copies = intake.new_folder();
-        learner.candidates.push_back({.program = found.program,
-                                      .file = path / entry,
-                                      .copy = intake.keep(found.file, entry, copies),
-                                      .language = found.language});
+        // The suite's own program is not copied: beside the learner's other
+        // candidates, one of them could run it.
+        if (copies.empty() && !found.file.suites_own) copies = intake.new_folder();
+        learner.candidates.push_back(
+            {.program = found.program,
+             .file = path / entry,
+             .copy = found.file.suites_own ? PrivateCopy{} : intake.keep(found.file, entry, copies),
+             .language = found.language,
+             .suites_own = found.file.suites_own});
     }
     if (!copies.empty()) {
         std::vector<std::string> taken;
@@ -179,7 +186,9 @@ FilesBeside keep_files_beside(int folder, const fs::path& path, const std::vecto
             continue;
         }
         const HandedIn& file = std::get<HandedIn>(read);
-        if (files == files_beside_limit) {
+        if (file.suites_own) {
+            pass_over(name, verdict_name(Verdict::suites_own));
+        } else if (files == files_beside_limit) {
             pass_over(name, "more than " + std::to_string(files_beside_limit) + " files");
         } else if (bytes + file.contents.size() > bytes_beside_limit) {
             pass_over(name, "more than " + std::to_string(bytes_beside_limit >> 20) + " MiB together");

@@ -23,8 +23,9 @@ namespace check {
 struct ClassCandidate {
     const catalog::Program* program = nullptr;
     std::filesystem::path file;          // the learner's, as the reports name it
-    PrivateCopy copy;                    // what is run or compiled
+    PrivateCopy copy;                    // what is run or compiled; none for the suite's own
     const Language* language = nullptr;  // nullptr: an executable or a #! script, run as it is
+    bool suites_own = false;             // byte for byte one of the suite's own programs: judged unrun
 };
 
 struct Learner {

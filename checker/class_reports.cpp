@@ -27,7 +27,7 @@ HtmlCase html_case(const CaseRecord& record) {
             .peak_memory_bytes = c.actual.peak_memory_bytes,
             .expected_seconds = c.expected.seconds,
             .expected_peak_memory_bytes = c.expected.peak_memory_bytes,
-            .ran = c.judgement.verdict != Verdict::compile_error};
+            .ran = c.judgement.verdict != Verdict::compile_error && c.judgement.verdict != Verdict::suites_own};
 }
 
 std::size_t passed_cases(const ProgramRecord& record) {

@@ -197,6 +197,12 @@ int write_reports(const RunOptions& options, const ReportContext& context,
 int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
     LanguageTable languages =
         LanguageTable::load(options.languages.empty() ? default_languages_file() : fs::path(options.languages));
+    // Known before the files handed in are taken: one that is a copy of
+    // them is judged unrun.
+    fs::path references = reference_directory(options, catalog::programs[0].name);
+    std::vector<std::string> own_programs;
+    for (const catalog::Program& program : catalog::programs) own_programs.push_back(references / program.name);
+    process::set_hidden_programs(own_programs);
     // The private copies of the files handed in and the compiled sources.
     BuildFolder build;
     Intake intake(build.path() / "handed-in", options.candidate_size_mib << 20);
@@ -230,10 +236,6 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
 
     // One reference per program, shared by every learner: each input's
     // expected result is computed once for the whole class.
-    fs::path references = reference_directory(options, catalog::programs[0].name);
-    std::vector<std::string> own_programs;
-    for (const catalog::Program& program : catalog::programs) own_programs.push_back(references / program.name);
-    process::set_hidden_programs(own_programs);
     std::error_code error;
     bool beside_checker = fs::equivalent(references, own_executable().parent_path(), error);
     // Each program's reference and cases are made on several threads at
@@ -282,7 +284,9 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
         Submission& submission = submissions[i];
         Settings settings = options.settings;
         Command candidate;
-        if (compiled[i] && !compiled[i]->ok()) {
+        if (submission.suites_own) {
+            results[i] = suites_own_program(std::string(submission.program->name));
+        } else if (compiled[i] && !compiled[i]->ok()) {
             results[i] = not_compiled(std::string(submission.program->name),
                                       diagnostics_naming(*compiled[i], submission.candidate_file));
         } else if (compiled[i]) {
@@ -338,7 +342,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
         result.candidate_file = submissions[i].candidate_file;
         result.order = submission_order[i];
         // A rerun names the learner's file, which it takes (and compiles) again.
-        if (!submissions[i].copy.path.empty())
+        if (!submissions[i].copy.path.empty() || submissions[i].suites_own)
             result.candidate = {.path = "", .argv = {fs::absolute(submissions[i].candidate_file).string()}};
         return std::move(result);
     };

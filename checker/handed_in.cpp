@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "fnv.hpp"
+#include "process/sandbox_client.hpp"
 
 namespace check {
 
@@ -122,6 +123,7 @@ std::variant<HandedIn, std::string> Intake::read(int folder, const std::string& 
         file.contents += piece;
         file.hash = fnv1a_64(piece, file.hash);
     }
+    file.suites_own = process::suites_own_program(file.contents, info) == process::SuitesOwn::a_copy;
     return file;
 }
 

@@ -49,6 +49,9 @@ struct HandedIn {
     std::string contents;
     std::uint64_t hash = 0;   // FNV-1a of the contents, taken as they were read
     bool executable = false;  // the file has a run bit
+    // Byte for byte one of the suite's own programs, in a file of the
+    // learner's: judged a failure, never run, and never beside a candidate.
+    bool suites_own = false;
     bool has_interpreter_line() const { return contents.starts_with("#!"); }
     // Run as it is, with no language: an executable, or a script the kernel
     // runs through its #! line.

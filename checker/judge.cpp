@@ -415,16 +415,31 @@ void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settin
             judge_batch(judges, cases, settings, first, batch_end(first, cases, settings.jobs), finished, case_done);
 }
 
-ProgramResult not_compiled(const std::string& program, const std::string& diagnostics) {
+namespace {
+
+// A candidate judged before any case of it is run: one failing case of
+// `verdict`, in place of all its cases.
+ProgramResult judged_unrun(const std::string& program, const char* id, Verdict verdict,
+                           const std::string& error_output) {
     ProgramResult result;
     result.program = program;
     CaseResult& failed = result.cases.emplace_back();
     failed.program = program;
-    failed.input.id = "compile";
-    failed.actual.error_output = diagnostics;
-    failed.judgement = {.verdict = Verdict::compile_error, .cause = ""};
+    failed.input.id = id;
+    failed.actual.error_output = error_output;
+    failed.judgement = {.verdict = verdict, .cause = ""};
     result.shown.push_back(failed);
     return result;
+}
+
+}  // namespace
+
+ProgramResult not_compiled(const std::string& program, const std::string& diagnostics) {
+    return judged_unrun(program, "compile", Verdict::compile_error, diagnostics);
+}
+
+ProgramResult suites_own_program(const std::string& program) {
+    return judged_unrun(program, "handed-in", Verdict::suites_own, "");
 }
 
 }  // namespace check

@@ -124,5 +124,8 @@ void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settin
 // A candidate whose source did not compile: one failing case that shows the
 // compiler's diagnostics, in place of all its cases.
 ProgramResult not_compiled(const std::string& program, const std::string& diagnostics);
+// A candidate that is byte for byte one of the suite's own programs: one
+// failing case that says so, in place of all its cases, none of them run.
+ProgramResult suites_own_program(const std::string& program);
 
 }  // namespace check

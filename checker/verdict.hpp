@@ -14,6 +14,7 @@ namespace check {
 enum class Verdict {
     pass,
     compile_error,  // the candidate's source did not compile
+    suites_own,     // the file handed in is byte for byte one of the suite's own programs
     time_limit,
     memory_limit,
     output_limit,

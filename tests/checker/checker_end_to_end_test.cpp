@@ -772,7 +772,7 @@ TEST(SuiteCheck, ACandidateThatCannotBeStartedFailsItsCasesAndTheClassGoesOn) {
     std::filesystem::create_directories(class_folder + "/lea");
     std::filesystem::create_directories(class_folder + "/mia");
     std::ofstream(class_folder + "/lea/even-digits-a") << "#!/no/such/interpreter\nprint(0)\n";
-    std::filesystem::copy_file(program("even-digits-a"), class_folder + "/mia/even-digits-a");
+    std::filesystem::copy_file(EVEN_DIGITS_A_CORRECT, class_folder + "/mia/even-digits-a");
     for (const char* folder : {"", "/lea", "/mia"})
         std::filesystem::permissions(class_folder + folder, std::filesystem::perms::all);
     for (const char* file : {"/lea/even-digits-a", "/mia/even-digits-a"})

@@ -1,6 +1,8 @@
 // suite-check on a whole class, made here: ana hands in correct sources in
 // C, C++, Python and shell; ben one that does not compile, a wrong answer, a
-// crash and nothing for the fourth program; suite the suite's own programs.
+// crash and nothing for the fourth program; suite the suite's own programs
+// (linked: the files themselves, as `--dir build/bin` judges them, where a
+// copy would be judged unrun).
 // One run per format; the table, the totals, every format's fields and the
 // exit status are read back.
 
@@ -99,7 +101,8 @@ protected:
         write(ben / "even-digits-a.c", with(candidate("even-digits-a.c"), "int lowered = 0;", "int lowered = ;"));
         write(ben / "sequence-a.py", with(candidate("sequence-a.py"), "(first + i * k)", "(first + i * k + 1)"));
         write(ben / "star-tree-c.sh", with(candidate("star-tree-c.sh"), "}'\nexit 3", "}'\nkill -s SEGV $$"));
-        for (const std::string& program : programs) fs::copy_file(fs::path(PROGRAM_DIR) / program, suite / program);
+        for (const std::string& program : programs)
+            fs::create_hard_link(fs::path(PROGRAM_DIR) / program, suite / program);
         write(scratch / "points", "# worth more\nsequence-a 3\n");
     }
 
@@ -205,6 +208,33 @@ TEST_F(Class, JsonRecordsNameTheLearnerAndTheCandidateFile) {
     EXPECT_EQ(compile_records, 1);
     EXPECT_EQ(per_learner.size(), 3u);
     EXPECT_GT(per_learner["ana"], per_learner["ben"]) << "ben's compile error is one case, grid-b none";
+}
+
+// A copy of one of the suite's programs, under its own name or another's,
+// fails unrun; beside the candidates it is passed over, out of their reach.
+TEST_F(Class, ACopyOfTheSuitesOwnProgramFailsUnrun) {
+    fs::path copier = folder.parent_path() / "copier";
+    fs::create_directories(copier);
+    for (const char* name : {"even-digits-a", "grid-b", "notes"})
+        fs::copy_file(fs::path(PROGRAM_DIR) / "even-digits-a", copier / name);
+    fs::copy_file(fs::path(CANDIDATES) / "star-tree-c.sh", copier / "star-tree-c.sh");
+    Finished run = suite_check({"--dir", copier.string(), "--cases", "3", "--time-limit", "10", "--format", "json",
+                                "--report", (scratch / "copier.json").string()});
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    for (const char* program : {"even-digits-a", "grid-b"})
+        EXPECT_EQ(matches(run.output, "FAIL " + std::string(program) + " handed-in: the suite's own program\n"), 1u)
+            << run.output;
+    EXPECT_NE(run.errors.find("/notes: not named like a program of the suite; not beside the candidates: the suite's "
+                              "own program\n"),
+              std::string::npos)
+        << run.errors;
+    std::map<std::string, std::vector<std::string>> verdicts;  // by program, each case's
+    json records = json_file(scratch / "copier.json");
+    for (const json& record : records) verdicts[record.at("program")].push_back(record.at("verdict"));
+    EXPECT_EQ(verdicts["even-digits-a"], std::vector<std::string>{"the suite's own program"});
+    EXPECT_EQ(verdicts["grid-b"], std::vector<std::string>{"the suite's own program"});
+    ASSERT_FALSE(verdicts["star-tree-c"].empty());
+    EXPECT_EQ(verdicts["star-tree-c"].front(), "pass") << "the rest is judged";
 }
 
 TEST_F(Class, JunitNamesTheLearnerOfEachSuite) {

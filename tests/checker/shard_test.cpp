@@ -70,8 +70,11 @@ protected:
         fs::create_directories(work_ / "class" / "ann");
         fs::create_directories(work_ / "class" / "bob");
         fs::create_directories(work_ / "class" / "cid");
+        // A byte more: the program runs as the suite's does, but is not byte
+        // for byte the suite's own, which would be judged unrun.
         auto link = [&](const char* learner, const char* as, const char* program) {
             fs::copy_file(fs::path(PROGRAM_DIR) / program, work_ / "class" / learner / as);
+            std::ofstream(work_ / "class" / learner / as, std::ios::app) << '\n';
         };
         link("ann", "even-digits-a", "even-digits-h");
         link("ann", "star-tree-b", "star-tree-c");
