@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <sstream>
 #include <string_view>
-#include <vector>
 
 #include "escape.hpp"
 #include "visible.hpp"
@@ -15,99 +14,105 @@ namespace {
 constexpr std::size_t context_lines = 3;  // shown before and after the differing line
 constexpr std::size_t line_columns = 60;  // visible columns shown of a long line
 
-// One line (its newline included, if it has one) in visible marks, a
-// character at a time, so that a window of it is cut between characters.
-struct VisibleLine {
-    struct Piece {
-        std::size_t offset;  // in text
-        std::size_t column;  // on the screen
-    };
-    std::string text;
-    std::vector<Piece> pieces;        // a character's marks each, then the end
-    std::vector<std::size_t> column;  // per byte, its character's; plus one past the end
-};
-
 std::size_t display_width(std::string_view mark) {
     return static_cast<std::size_t>(
         std::count_if(mark.begin(), mark.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
 }
 
-VisibleLine render(std::string_view line, bool last) {
-    VisibleLine result;
-    std::size_t width = 0;
-    for (std::size_t at = 0; at < line.size();) {
-        std::size_t offset = result.text.size();
-        std::size_t length = append_shown(result.text, line, at, ShownAs::marks);
-        result.pieces.push_back({offset, width});
-        result.column.insert(result.column.end(), length, width);
-        width += display_width(std::string_view(result.text).substr(offset));
-        at += length;
+// One line (its newline included, if it has one) in visible marks, a
+// character at a time, so that a window of it is cut between characters.
+// Only the window is kept: a line of a whole output at the limit costs
+// no more memory than a short one.
+class VisibleLine {
+public:
+    VisibleLine(std::string_view line, bool last) : line_(line), last_(last) {
+        each_character([&](std::size_t, std::size_t, std::string_view marks) { width_ += display_width(marks); });
     }
-    result.column.push_back(width);
-    if (last && (line.empty() || line.back() != '\n')) {
-        result.pieces.push_back({result.text.size(), width++});
-        result.text += visible::no_final_newline;
+    // The column where the character that holds byte `at` starts; the
+    // whole width of the bytes (no final ∅) for `at` at the end.
+    std::size_t column_of(std::size_t at) const {
+        std::size_t column = 0;
+        each_character([&](std::size_t start, std::size_t end, std::string_view marks) {
+            if (end <= at && start < line_.size()) column += display_width(marks);
+        });
+        return column;
     }
-    result.pieces.push_back({result.text.size(), width});
-    return result;
-}
+    // The line cut to a window around `column`, whole characters only, and
+    // what was left out; `caret` is where `column` is in what it returns.
+    std::string cut(std::size_t column, std::size_t& caret) const {
+        caret = column;
+        bool whole = width_ <= line_columns;
+        // A line of the window that ends before the difference's column
+        // shows its end.
+        std::size_t from = whole ? 0 : std::min(column > line_columns / 3 ? column - line_columns / 3 : 0, width_);
+        std::size_t to = whole ? width_ : std::min(width_, from + line_columns);
+        // The first character boundary at or past `from`, the last at or
+        // before `to`, and the characters between them.
+        std::size_t first = width_, last = 0, at = 0;
+        std::string text;
+        each_character([&](std::size_t, std::size_t, std::string_view marks) {
+            std::size_t next = at + display_width(marks);
+            if (at >= from) first = std::min(first, at);
+            if (at >= from && next <= to) text += marks;
+            if (next <= to) last = next;
+            at = next;
+        });
+        last = std::max(last, first);
+        std::string result;
+        if (first > 0) {
+            std::string before = "[" + std::to_string(first) + " more] ";
+            result += before;
+            caret = caret - first + before.size();
+        }
+        result += text;
+        if (last < width_) result += " [" + std::to_string(width_ - last) + " more]";
+        return result;
+    }
 
-// Lines of `text` with their newlines; an empty text is one empty line.
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        lines.emplace_back(text.data() + start, end - start);
-        start = end;
+private:
+    // visit(start, end, marks) for each character's bytes, then for the ∅
+    // of a last line without a newline, whose bytes are none past the end.
+    template <typename Visit>
+    void each_character(Visit visit) const {
+        std::string marks;
+        for (std::size_t at = 0; at < line_.size();) {
+            marks.clear();
+            std::size_t length = append_shown(marks, line_, at, ShownAs::marks);
+            visit(at, at + length, std::string_view(marks));
+            at += length;
+        }
+        if (last_ && (line_.empty() || line_.back() != '\n'))
+            visit(line_.size(), line_.size(), visible::no_final_newline);
     }
-    if (lines.empty()) lines.emplace_back();
-    return lines;
-}
 
-// Cuts a rendered line to a window around `column`, whole characters only;
-// says what was left out.
-std::string cut(const VisibleLine& line, std::size_t column, std::size_t& caret) {
-    using Piece = VisibleLine::Piece;
-    std::size_t total = line.pieces.back().column;
-    caret = column;
-    if (total <= line_columns) return line.text;
-    // A line of the window that ends before the difference's column shows
-    // its end.
-    std::size_t from = std::min(column > line_columns / 3 ? column - line_columns / 3 : 0, total);
-    std::size_t to = std::min(total, from + line_columns);
-    auto first = std::lower_bound(line.pieces.begin(), line.pieces.end(), from,
-                                  [](const Piece& piece, std::size_t c) { return piece.column < c; });
-    auto end = std::upper_bound(first, line.pieces.end(), to,
-                                [](std::size_t c, const Piece& piece) { return c < piece.column; });
-    if (end != first) --end;  // the last boundary at or before `to`
-    std::string result;
-    if (first->column > 0) {
-        std::string before = "[" + std::to_string(first->column) + " more] ";
-        result += before;
-        caret = caret - first->column + before.size();
-    }
-    result.append(line.text, first->offset, end->offset - first->offset);
-    if (end->column < total) result += " [" + std::to_string(total - end->column) + " more]";
-    return result;
+    std::string_view line_;
+    bool last_;
+    std::size_t width_ = 0;  // ∅ included
+};
+
+// The line of `text` that starts at `start`, its newline included.
+std::string_view line_at(std::string_view text, std::size_t start) {
+    std::size_t end = text.find('\n', start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
 }
 
 void side(std::ostringstream& out, const char* label, const std::string& text, std::size_t offset) {
-    std::vector<std::string_view> lines = split_lines(text);
     LineWindow window = line_window(text, offset);
     out << "  " << label << ":\n";
     if (window.first > 0) out << "        " << lines_before_text(window.first) << "\n";
     // Every line of the window is cut around the difference's column, so
     // that a picture's lines stay under one another.
-    std::size_t spot = std::min(offset - window.line_start, lines[window.line].size());
-    std::size_t column = render(lines[window.line], window.line + 1 == lines.size()).column[spot];
+    std::string_view differing = line_at(text, window.line_start);
+    std::size_t spot = std::min(offset - window.line_start, differing.size());
+    std::size_t column = VisibleLine(differing, window.line_start + differing.size() == text.size()).column_of(spot);
+    std::size_t start = window.from;
     for (std::size_t i = window.first; i <= window.last; ++i) {
-        VisibleLine rendered = render(lines[i], i + 1 == lines.size());
+        std::string_view line = line_at(text, start);
+        start += line.size();
         std::string number = std::to_string(i + 1);
         std::string prefix = "    " + std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + " | ";
         std::size_t caret = 0;
-        out << prefix << cut(rendered, column, caret) << "\n";
+        out << prefix << VisibleLine(line, start == text.size()).cut(column, caret) << "\n";
         if (i == window.line) out << std::string(prefix.size() + caret, ' ') << "^\n";
     }
     if (window.after > 0) out << "        " << lines_after_text(window.after) << "\n";
@@ -116,18 +121,24 @@ void side(std::ostringstream& out, const char* label, const std::string& text, s
 }  // namespace
 
 LineWindow line_window(std::string_view text, std::size_t offset) {
-    std::vector<std::string_view> lines = split_lines(text);
+    // Found by looking for newlines, not by a list of lines: an output of
+    // empty lines at the limit would make a list of millions.
+    std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                        (text.empty() || text.back() != '\n' ? 1 : 0);
     // The line holding the offset: the difference may be just past the end.
+    std::size_t holding = text.empty() ? 0 : std::min(offset, text.size() - 1);
     LineWindow window;
-    while (window.line + 1 < lines.size() && window.line_start + lines[window.line].size() <= offset)
-        window.line_start += lines[window.line++].size();
+    window.line_start = holding == 0 ? 0 : text.rfind('\n', holding - 1) + 1;  // npos + 1: the first line
+    window.line =
+        static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(window.line_start), '\n'));
     window.first = window.line > context_lines ? window.line - context_lines : 0;
-    window.last = std::min(lines.size() - 1, window.line + context_lines);
-    window.after = lines.size() - window.last - 1;
+    window.last = std::min(lines - 1, window.line + context_lines);
+    window.after = lines - window.last - 1;
     window.from = window.line_start;
-    for (std::size_t i = window.first; i < window.line; ++i) window.from -= lines[i].size();
+    for (std::size_t i = window.first; i < window.line; ++i)
+        window.from = window.from < 2 ? 0 : text.rfind('\n', window.from - 2) + 1;
     window.to = window.line_start;
-    for (std::size_t i = window.line; i <= window.last; ++i) window.to += lines[i].size();
+    for (std::size_t i = window.line; i <= window.last; ++i) window.to += line_at(text, window.to).size();
     return window;
 }
 
