@@ -371,7 +371,7 @@ FollowUp follow_up(process::TerminalSession& session, const std::string& echo, G
     std::string raw = session.raw();
     std::size_t shown = echo.empty() ? std::string::npos : raw.find(echo, typed_at);
     if (shown != std::string::npos) raw.erase(shown, echo.size());
-    follow_up.screen = process::undo_terminal_line_ends(raw);
+    follow_up.screen = process::undo_terminal_line_ends(std::move(raw));
     return follow_up;
 }
 
@@ -380,15 +380,20 @@ FollowUp follow_up(process::TerminalSession& session, const std::string& echo, G
 Typing type_at_terminal(const Command& command, const std::string& directory, const Limits& limits,
                         const std::vector<std::string>& lines, bool follow_up_wait) try {
     Typing typing;
-    process::TerminalSession session(command, terminal_setup(command, directory, limits));
-    Settled settled = type_lines(session, lines, typing.lines_typed);
-    typing.ended = settled == Settled::ended;
-    typing.waited_after_last_line = settled == Settled::waiting;
-    typing.screen = session.screen();
-    typing.stop = stop_of(session);
-    if (!typing.waited_after_last_line || !follow_up_wait) return typing;
-    typing.after_one_more_line = follow_up(session, further_line + "\r\n", [&] { session.type_line(further_line); });
-    if (typing.after_one_more_line.ended) return typing;
+    {
+        // Gone before the run that follows it up starts: each holds up to
+        // the output limit.
+        process::TerminalSession session(command, terminal_setup(command, directory, limits));
+        Settled settled = type_lines(session, lines, typing.lines_typed);
+        typing.ended = settled == Settled::ended;
+        typing.waited_after_last_line = settled == Settled::waiting;
+        typing.screen = session.screen();
+        typing.stop = stop_of(session);
+        if (!typing.waited_after_last_line || !follow_up_wait) return typing;
+        typing.after_one_more_line =
+            follow_up(session, further_line + "\r\n", [&] { session.type_line(further_line); });
+        if (typing.after_one_more_line.ended) return typing;
+    }
     // The further line is in its input now: the end of the input is given
     // to a run that has had the lines only.
     try {

@@ -32,6 +32,11 @@ void close_fd(int& fd) {
 
 }  // namespace
 
+void make_room(std::string& kept, std::size_t size, std::size_t most, bool all_at_once) {
+    if (size <= kept.capacity() || most == std::string::npos) return;
+    kept.reserve(all_at_once ? most : std::min(std::max(size, 2 * kept.capacity()), most));
+}
+
 Outcome pump(Started& started, std::string_view input, int to_child, int from_child, int errors_from_child,
              const PipeLimits& limits) {
     Outcome pumped;
@@ -96,16 +101,12 @@ Outcome pump(Started& started, std::string_view input, int to_child, int from_ch
                             started.at += pause;
                         }
                     }
-                    // Grown by doubling while small, but never past what the
-                    // limit keeps: a run at the limit would otherwise hold
-                    // twice that. Once large, room for all the limit keeps
-                    // at once: only the pages written are memory, and each
-                    // doubling would map the output anew, copy it and unmap
-                    // the old, which interrupts every CPU the judge runs on.
-                    if (size > pumped.output.capacity() && limits.output_bytes != std::string::npos)
-                        pumped.output.reserve(large ? limits.output_bytes + sizeof buffer
-                                                    : std::min(std::max(size, 2 * pumped.output.capacity()),
-                                                               limits.output_bytes + sizeof buffer));
+                    // Once large, room for all the limit keeps at once: only
+                    // the pages written are memory, and each doubling would
+                    // map the output anew, copy it and unmap the old, which
+                    // interrupts every CPU the judge runs on.
+                    if (limits.output_bytes != std::string::npos)
+                        make_room(pumped.output, size, limits.output_bytes + sizeof buffer, large);
                     pumped.output.append(buffer, static_cast<std::size_t>(n));
                 }
                 if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) close_fd(from_child);

@@ -33,6 +33,11 @@ struct PipeLimits {
     std::function<void()> before_large_output = {};
 };
 
+// Room in `kept`, an output kept up to `most` bytes, for `size`: grown by
+// doubling while small, but never past `most`, as a run at the limit would
+// otherwise hold twice that; with `all_at_once`, room for `most` at once.
+void make_room(std::string& kept, std::size_t size, std::size_t most, bool all_at_once = false);
+
 // `to_child` (non-blocking from here on; -1 when there is no input pipe)
 // gets `input` and is then closed; `from_child` and `errors_from_child` are
 // read until they end. Returns when the program has ended and its outputs

@@ -14,17 +14,20 @@
 #include <stdexcept>
 
 #include "descriptors.hpp"
+#include "pipe_loop.hpp"
 #include "probe.hpp"
 
 namespace check::process {
 
-std::string undo_terminal_line_ends(const std::string& screen) {
-    std::string text;
+std::string undo_terminal_line_ends(std::string screen) {
+    // In place: the screen may be as large as the output limit.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < screen.size(); ++i) {
         if (screen[i] == '\r' && i + 1 < screen.size() && screen[i + 1] == '\n') continue;
-        text += screen[i];
+        screen[kept++] = screen[i];
     }
-    return text;
+    screen.resize(kept);
+    return screen;
 }
 
 TerminalSession::TerminalSession(const Command& command, Setup setup) {
@@ -82,6 +85,7 @@ bool TerminalSession::read_piece(int wait_ms) {
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
     std::size_t room = kept_bytes_ - std::min(kept_bytes_, raw_.size());
+    make_room(raw_, raw_.size() + std::min(room, static_cast<std::size_t>(n)), kept_bytes_);
     raw_.append(buffer, std::min(room, static_cast<std::size_t>(n)));
     if (static_cast<std::size_t>(n) > room) {
         stop_at(Limit::output);

@@ -74,14 +74,14 @@ private:
     int terminal_ = -1;  // held, to see what is typed but not yet read
     Started started_;
     bool ended_ = false;
-    std::string raw_;
+    std::string raw_;  // never past kept_bytes_, nor its room: the run stops there
     std::size_t kept_bytes_ = std::string::npos;
     std::optional<TimeLimits> time_limits_;
     Limit limit_ = Limit::none;
     double cpu_seconds_at_limit_ = 0;
 };
 
-std::string undo_terminal_line_ends(const std::string& screen);
+std::string undo_terminal_line_ends(std::string screen);
 
 // The first `length` characters of a screen, CR LF undone, as the
 // terminal's bytes arrive: each byte is undone once, and only until the
