@@ -407,6 +407,14 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
 
 }  // namespace
 
+std::size_t judge_bytes_per_job(const Limits& limits) {
+    // A case at a terminal takes no slot: up to six screens at the output
+    // limit at once, the prompt's run's and its outcome's, the typed run's,
+    // its follow-up's and the second follow-up's run and screen.
+    constexpr std::size_t screens_at_terminal = 6;
+    return screens_at_terminal * limits.output_bytes + cases_per_batch(1) * 2 * (kept_output_bytes + kept_error_bytes);
+}
+
 void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
                 const std::function<void(ProgramResult&&)>& finished,
                 const std::function<void(std::size_t)>& case_done) {

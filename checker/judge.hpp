@@ -36,6 +36,10 @@ struct Settings {
     bool strict = false;
 };
 
+// The most the judge itself holds of one job's cases at once, beside what
+// all jobs share (the large outputs' slots and the references' cache).
+std::size_t judge_bytes_per_job(const Limits& limits);
+
 struct CaseResult {
     std::string program;
     Case input;

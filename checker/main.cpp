@@ -94,13 +94,15 @@ std::vector<std::string> rerun_options(const CLI::App& app, const check::RunOpti
     return repeated;
 }
 
-// Every job may hold a run's whole memory budget at once.
+// Every job may hold a run's whole memory budget at once, and the judge
+// what it keeps of that job's cases.
 void fit_jobs_to_memory(check::Settings& settings) {
-    int fit = check::jobs_that_fit(settings.jobs, settings.limits.memory_bytes);
+    std::size_t per_job = settings.limits.memory_bytes + check::judge_bytes_per_job(settings.limits);
+    int fit = check::jobs_that_fit(settings.jobs, per_job);
     if (fit < settings.jobs)
-        std::cerr << "suite-check: --jobs " << fit << " (not " << settings.jobs << "): only " << fit << " runs of "
-                  << mebibytes(settings.limits.memory_bytes) << " each fit the " << mebibytes(check::memory_available())
-                  << " of memory available\n";
+        std::cerr << "suite-check: --jobs " << fit << " (not " << settings.jobs << "): only " << fit << " jobs of "
+                  << mebibytes(per_job) << " each (a run's memory limit and what the judge keeps of its cases) fit the "
+                  << mebibytes(check::memory_available()) << " of memory available\n";
     settings.jobs = fit;
 }
 

@@ -34,9 +34,6 @@ using process::Clock;
 
 std::atomic<bool> sandbox_on{true};
 
-// Standard error kept of each run.
-constexpr std::size_t kept_error_bytes = 64 << 10;
-
 // The slots of large outputs, across all threads.
 std::mutex slots_mutex;
 std::condition_variable slot_given_back;

@@ -20,6 +20,8 @@ namespace check {
 // jobs: up to twice the output limit per case without them.
 constexpr std::size_t kept_output_bytes = 64 << 10;
 constexpr int large_output_slots = 4;
+// Standard error kept of each run.
+constexpr std::size_t kept_error_bytes = 64 << 10;
 
 // The runs of one case (the reference's and the candidate's) share a slot:
 // one taken by any of them is given back only when the outermost scope
