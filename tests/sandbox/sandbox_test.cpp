@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include "judge.hpp"
 #include "process/start.hpp"
 #include "run.hpp"
 
@@ -443,6 +445,50 @@ TEST_F(Sandbox, AtATerminalThePromptIsLookedForInAFewBytesOfALongScreen) {
     EXPECT_TRUE(screen.waited);
     EXPECT_EQ(screen.text.size(), std::size_t{16} << 20);
     EXPECT_FALSE(screen.text.starts_with("Unesi broj\n"));
+}
+
+// The judge's own peak resident memory (wait4's), judging `candidate` (a
+// python3 script) as even-digits-a on the input 1; its report in `report`.
+std::size_t judge_peak(const std::string& candidate, const std::string& report, std::string& text) {
+    const char* argv[] = {SUITE_CHECK, "even-digits-a",   "--input", "1", "--", "/usr/bin/python3",
+                          "-c",        candidate.c_str(), nullptr};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(126);
+        ::execv(SUITE_CHECK, const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return 0;
+    std::ifstream in(report);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return static_cast<std::size_t>(usage.ru_maxrss) << 10;
+}
+
+TEST_F(Sandbox, AtATerminalOrPipedTheJudgeKeepsNoMoreOfAFloodThanTheOutputLimit) {
+    if (::access(SUITE_CHECK, X_OK) != 0) GTEST_SKIP() << "the checker is out of reach";
+    // 64 MiB in one line, 64 KiB to a write, where `flooded` says; else
+    // the answer to 1, as a correct candidate gives it.
+    auto candidate = [](const std::string& flooded) {
+        return "import os, sys\nif " + flooded + ":\n for i in range(1024): sys.stdout.write('x' * 65536)\n" +
+               "else: print(-1)";
+    };
+    std::string text;
+    std::size_t quiet = judge_peak(candidate("False"), outside + "/report", text);
+    ASSERT_GT(quiet, 0u) << text;
+    // A job's own bound, and a slot's two outputs for the piped run.
+    Limits limits;
+    std::size_t bound = judge_bytes_per_job(limits) + 2 * (limits.output_bytes + kept_output_bytes);
+    const std::pair<const char*, const char*> floods[] = {{"at a terminal", "os.isatty(1)"},
+                                                          {"piped", "not os.isatty(1)"}};
+    for (auto [name, flooded] : floods) {
+        std::size_t peak = judge_peak(candidate(flooded), outside + "/report", text);
+        EXPECT_NE(text.find("output limit: the candidate went past the limit"), std::string::npos) << name << text;
+        EXPECT_LE(peak, quiet + bound) << name << ": " << (peak >> 20) << " MiB, " << (quiet >> 20)
+                                       << " MiB for a correct candidate";
+    }
 }
 
 // One memory budget for all processes of a run; IPC of the run's own;
