@@ -127,6 +127,21 @@ Judge::Judge(Reference& reference, Command candidate, const Settings& settings)
 
 CaseResult Judge::run(const Case& input) {
     LargeOutputScope scope;  // until both outputs are compared and cut
+    CaseResult result = run_whole(input);
+    // A failing case too: the batch holds many, and the few shown are run
+    // again. Not one stopped at the time limit, which is shown as it is
+    // rather than cost a wall limit again: a candidate has only a few.
+    if (result.judgement.verdict != Verdict::time_limit &&
+        std::max(result.expected.output.size(), result.actual.output.size()) > kept_output_bytes) {
+        cut_to(result.expected.output, kept_output_bytes);
+        cut_to(result.actual.output, kept_output_bytes);
+        result.outputs_cut = true;
+    }
+    return result;
+}
+
+CaseResult Judge::run_whole(const Case& input) {
+    LargeOutputScope scope;
     const catalog::Program& program = reference_.program();
     CaseResult result;
     result.program = std::string(program.name);
@@ -146,11 +161,6 @@ CaseResult Judge::run(const Case& input) {
     if (rules.open) {
         Judgement strict = compare_runs(result.expected, result.actual, result.prompt);
         if (result.passed()) result.open_difference = strict;
-    }
-    if (result.passed() && std::max(result.expected.output.size(), result.actual.output.size()) > kept_output_bytes) {
-        cut_to(result.expected.output, kept_output_bytes);
-        cut_to(result.actual.output, kept_output_bytes);
-        result.outputs_cut = true;
     }
     return result;
 }
@@ -198,11 +208,15 @@ CaseResult Judge::not_run(const Case& input, bool at_terminal) {
 
 CaseResult Judge::shrink(const CaseResult& failing) {
     // A time limit costs a wall limit a try; a case not run has nothing to shrink.
+    CaseResult smallest = failing;
+    if (failing.outputs_cut) {
+        CaseResult whole = run_whole(failing.input);
+        if (kind_of_failure(whole) == kind_of_failure(failing)) smallest = std::move(whole);
+    }
     Verdict verdict = failing.judgement.verdict;
     if (failing.at_terminal || settings_.shrink_budget <= 0 || failing.input.no_data_file ||
         failing.input.bytes.empty() || verdict == Verdict::time_limit || verdict == Verdict::not_run)
-        return failing;
-    CaseResult smallest = failing;
+        return smallest;
     // Each try of a case that runs into the time limit takes that long.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(4 * settings_.limits.wall_seconds);
     bool ran_into_time_limit = false;  // then it stops: no try may cost a wall limit again
@@ -210,7 +224,7 @@ CaseResult Judge::shrink(const CaseResult& failing) {
         if (ran_into_time_limit || std::chrono::steady_clock::now() > deadline) return false;
         Case input = failing.input;
         input.bytes = text;
-        CaseResult result = run(input);
+        CaseResult result = run_whole(input);
         ran_into_time_limit = is_time_limit(result.actual.stop);
         bool same = kind_of_failure(result) == kind_of_failure(failing);
         if (same) smallest = std::move(result);
@@ -370,10 +384,10 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
 
     // One case for each verdict and cause: a generated one if any, as it has
     // the most to lose by shrinking.
-    std::vector<std::pair<std::size_t, const CaseResult*>> chosen;
+    std::vector<std::pair<std::size_t, CaseResult*>> chosen;
     for (std::size_t j = first; j < end; ++j) {
-        std::vector<std::pair<std::string, const CaseResult*>> kinds;
-        for (const CaseResult& result : results[j - first].cases) {
+        std::vector<std::pair<std::string, CaseResult*>> kinds;
+        for (CaseResult& result : results[j - first].cases) {
             if (result.passed()) continue;
             std::string kind = kind_of_failure(result);
             auto found = std::find_if(kinds.begin(), kinds.end(), [&](auto& k) { return k.first == kind; });
@@ -388,8 +402,12 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
     std::vector<CaseResult> shrunk(chosen.size());
     parallel_for(chosen.size(), settings.jobs,
                  [&](std::size_t i) { shrunk[i] = judges[chosen[i].first].shrink(*chosen[i].second); });
-    for (std::size_t i = 0; i < chosen.size(); ++i)
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        // One not shrunk is shown as the case itself: its outputs whole.
+        CaseResult& original = *chosen[i].second;
+        if (original.outputs_cut && shrunk[i].shrunk_from.empty() && !shrunk[i].outputs_cut) original = shrunk[i];
         results[chosen[i].first - first].shown.push_back(std::move(shrunk[i]));
+    }
     // A failing case that is not shown keeps the start of its outputs, as a
     // passing one does: its verdict and cause are what is reported of it.
     for (ProgramResult& result : results)

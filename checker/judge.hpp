@@ -94,6 +94,8 @@ private:
 class Judge {
 public:
     Judge(Reference& reference, Command candidate, const Settings& settings);
+    // Large outputs are cut once compared, as a case not shown keeps them,
+    // but those of a time limit (see shrink()).
     CaseResult run(const Case& input);
     // The candidate at a terminal, once: its prompt, and its answer when
     // `input` is typed a line at a time.
@@ -101,12 +103,14 @@ public:
     // A case left out after the candidate's time limits, failed unrun.
     CaseResult not_run(const Case& input, bool at_terminal);
     // The failing case reduced as far as it keeps its verdict and cause;
-    // no try is made after one that ran into the time limit.
+    // no try is made after one that ran into the time limit. One whose
+    // outputs were cut is run again first, for the whole of them.
     CaseResult shrink(const CaseResult& failing);
     const Command& candidate() const { return candidate_; }
     Reference& reference() { return reference_; }
 
 private:
+    CaseResult run_whole(const Case& input);
     Reference& reference_;
     Command candidate_;
     Settings settings_;
