@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "judge.hpp"
 #include "process/start.hpp"
@@ -448,15 +449,18 @@ TEST_F(Sandbox, AtATerminalThePromptIsLookedForInAFewBytesOfALongScreen) {
 }
 
 // The judge's own peak resident memory (wait4's), judging `candidate` (a
-// python3 script) as even-digits-a on the input 1; its report in `report`.
-std::size_t judge_peak(const std::string& candidate, const std::string& report, std::string& text) {
-    const char* argv[] = {SUITE_CHECK, "even-digits-a",   "--input", "1", "--", "/usr/bin/python3",
-                          "-c",        candidate.c_str(), nullptr};
+// python3 script) as even-digits-a on `cases` (options); its report in
+// `report`.
+std::size_t judge_peak(const std::string& candidate, std::vector<const char*> cases, const std::string& report,
+                       std::string& text) {
+    std::vector<const char*> argv{SUITE_CHECK, "even-digits-a"};
+    argv.insert(argv.end(), cases.begin(), cases.end());
+    argv.insert(argv.end(), {"--", "/usr/bin/python3", "-c", candidate.c_str(), nullptr});
     pid_t pid = ::fork();
     if (pid == 0) {
         int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(126);
-        ::execv(SUITE_CHECK, const_cast<char* const*>(argv));
+        ::execv(SUITE_CHECK, const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }
     int status = 0;
@@ -467,27 +471,38 @@ std::size_t judge_peak(const std::string& candidate, const std::string& report, 
     return static_cast<std::size_t>(usage.ru_maxrss) << 10;
 }
 
+struct FloodCase {
+    const char* name;
+    const char* flooded;  // where the candidate floods
+    std::vector<const char*> cases;
+};
+
 TEST_F(Sandbox, AtATerminalOrPipedTheJudgeKeepsNoMoreOfAFloodThanTheOutputLimit) {
     if (::access(SUITE_CHECK, X_OK) != 0) GTEST_SKIP() << "the checker is out of reach";
     // 64 MiB in one line, 64 KiB to a write, where `flooded` says; else
-    // the answer to 1, as a correct candidate gives it.
+    // the answer to 1.
     auto candidate = [](const std::string& flooded) {
         return "import os, sys\nif " + flooded + ":\n for i in range(1024): sys.stdout.write('x' * 65536)\n" +
                "else: print(-1)";
     };
-    std::string text;
-    std::size_t quiet = judge_peak(candidate("False"), outside + "/report", text);
-    ASSERT_GT(quiet, 0u) << text;
-    // A job's own bound, and a slot's two outputs for the piped run.
+    // A job's own bound, and a slot's two outputs for a piped run.
     Limits limits;
     std::size_t bound = judge_bytes_per_job(limits) + 2 * (limits.output_bytes + kept_output_bytes);
-    const std::pair<const char*, const char*> floods[] = {{"at a terminal", "os.isatty(1)"},
-                                                          {"piped", "not os.isatty(1)"}};
-    for (auto [name, flooded] : floods) {
-        std::size_t peak = judge_peak(candidate(flooded), outside + "/report", text);
-        EXPECT_NE(text.find("output limit: the candidate went past the limit"), std::string::npos) << name << text;
-        EXPECT_LE(peak, quiet + bound) << name << ": " << (peak >> 20) << " MiB, " << (quiet >> 20)
-                                       << " MiB for a correct candidate";
+    const FloodCase floods[] = {
+        {"at a terminal", "os.isatty(1)", {"--input", "1"}},
+        {"piped", "not os.isatty(1)", {"--input", "1"}},
+        // Every case failing at the output limit: they are held until the
+        // batch of them is reported.
+        {"piped, in each of 75 cases", "not os.isatty(1)", {"--cases", "0"}},
+    };
+    for (const FloodCase& c : floods) {
+        std::string text;
+        std::size_t quiet = judge_peak(candidate("False"), c.cases, outside + "/report", text);
+        ASSERT_GT(quiet, 0u) << text;
+        std::size_t peak = judge_peak(candidate(c.flooded), c.cases, outside + "/report", text);
+        EXPECT_NE(text.find("output limit: the candidate went past the limit"), std::string::npos) << c.name << text;
+        EXPECT_LE(peak, quiet + bound) << c.name << ": " << (peak >> 20) << " MiB, " << (quiet >> 20)
+                                       << " MiB for a candidate that floods nowhere";
     }
 }
 
