@@ -326,7 +326,7 @@ void read_records(std::istream& in, const std::string& name, MergedRun& run) {
     in.clear();
     BoundedReport bounded(*in.rdbuf(), bounds, left);
     std::istream bounded_in(&bounded);
-    Reading reading{.run = run, .pairs = {}};
+    Reading reading{.run = run, .pairs = {}, .seed = {}};
     std::size_t records = 0;
     auto each = [&](int depth, json::parse_event_t event, json& parsed) {
         using enum json::parse_event_t;

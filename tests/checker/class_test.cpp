@@ -395,7 +395,7 @@ TEST_F(Class, EachLearnerHasItsReportWhateverItsFoldersName) {
                                                       {"...", "..."}};
     ASSERT_EQ(long_name.size(), 255u);
     for (const auto& [learner, _] : shown) fs::create_directories(names / learner);
-    fs::copy_file(fs::path(PROGRAM_DIR) / "even-digits-a", names / ".ana" / "even-digits-a");
+    fs::create_hard_link(fs::path(PROGRAM_DIR) / "even-digits-a", names / ".ana" / "even-digits-a");
     fs::create_directories(names / ".git");
     Finished run = suite_check(
         {"--class", names.string(), "--cases", "1", "--format", "gradescope", "--report", results.string()});
