@@ -702,13 +702,16 @@ pid_t start_program(const Config& config, char** environment) {
 // start on (a run that ends sooner pays nothing) and ends every process
 // past it. A page two processes share (a fork's, until either writes it)
 // is one page: the cheap sum of each process's resident set counts it
-// twice, so a sum past the budget is taken again as the proportional
-// sets' (smaps_rollup's Pss), which count it once, before it stops the
-// run. Between two looks a run can outgrow the budget by what its
-// processes touch in that time, so the looks come more often as the sum
-// grows towards the budget: at most `longest_interval` apart, and as
-// often as every `shortest_interval` when the last growth, kept up, would
-// pass the budget before the next.
+// twice, so a sum past the budget holds the run still (SIGSTOP) until the
+// proportional sets' (smaps_rollup's Pss), which count it once, say
+// whether it is past; that sum costs the init a walk of every page, so it
+// is taken at most once in `proportional_spacing` times its own cost, and
+// the cheap sums between count what it found shared as shared still.
+// Between two looks a run can outgrow the budget by what its processes
+// touch in that time, so the looks come more often as the sum grows
+// towards the budget: at most `longest_interval` apart, and as often as
+// every `shortest_interval` when the last growth, kept up, would pass the
+// budget before the next, or while it grows past half the budget.
 class MemoryBudget {
 public:
     explicit MemoryBudget(rlim_t bytes) : bytes_(bytes), next_look_(now() + longest_interval) {}
@@ -729,20 +732,28 @@ public:
         // busy machine (their CPU time is what the time limit counts, not
         // the clock): the look that stops them is not the one held back.
         bool yield = last_held_ > bytes_ / 2;
-        std::size_t held = sum_of("statm", yield);
-        bool held_still = held > bytes_;
-        if (held_still) {
-            // Held still while the slower sum is taken (every process of the
-            // namespace but the init itself), so it cannot grow meanwhile.
-            kill(-1, SIGSTOP);
+        std::size_t resident = sum_of("statm", yield);
+        std::size_t held = resident - std::min(resident, shared_);
+        if (held > bytes_) {
+            // Every process of the namespace but the init itself.
+            if (!held_still_) kill(-1, SIGSTOP);
+            held_still_ = true;
+            if (at < next_proportional_) {
+                next_look_ = next_proportional_;
+                return;
+            }
             held = sum_of("smaps_rollup", false);
+            long long after = now();
+            next_proportional_ = after + proportional_spacing * (after - at);
+            shared_ = resident - std::min(resident, held);
         }
         peak_ = std::max(peak_, held);
         if (held > bytes_) {
             kill(-1, SIGKILL);
             stopped_ = true;
-        } else if (held_still) {
+        } else if (held_still_) {
             kill(-1, SIGCONT);
+            held_still_ = false;
         }
         next_look_ = at + interval_after(held, at);
         last_held_ = held;
@@ -754,6 +765,7 @@ public:
 private:
     static constexpr long long longest_interval = 10'000'000;  // ns
     static constexpr long long shortest_interval = 1'000'000;
+    static constexpr long long proportional_spacing = 10;
 
     static long long now() {
         timespec at;
@@ -761,10 +773,12 @@ private:
         return static_cast<long long>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
     }
 
-    // Half the time the growth since the last look would take, kept up, to
+    // While the sum grows: past half the budget, the shortest; before,
+    // half the time the growth since the last look would take, kept up, to
     // reach the budget.
     long long interval_after(std::size_t held, long long at) const {
         if (last_look_ == 0 || held <= last_held_ || held >= bytes_) return longest_interval;
+        if (held > bytes_ / 2) return shortest_interval;
         double per_ns = static_cast<double>(held - last_held_) / static_cast<double>(at - last_look_);
         double until_budget = static_cast<double>(bytes_ - held) / per_ns;
         return std::clamp(static_cast<long long>(until_budget / 2), shortest_interval, longest_interval);
@@ -811,6 +825,9 @@ private:
     std::size_t peak_ = 0;
     std::size_t last_held_ = 0;
     long long last_look_ = 0;
+    bool held_still_ = false;
+    long long next_proportional_ = 0;
+    std::size_t shared_ = 0;  // resident twice or more, as the last proportional sum found
 };
 
 // SIGCHLD kept pending, so that waiting for a child can end at a look of
