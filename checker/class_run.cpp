@@ -44,6 +44,45 @@ std::ofstream opened(const fs::path& file) {
     return out;
 }
 
+// A report written whole or not at all: to a name beside `file`, which
+// becomes `file` once the report is whole. A run ended before (an error, a
+// signal, which removes it with the temporary folders) leaves no half report.
+class WholeFile {
+public:
+    explicit WholeFile(const fs::path& file)
+        : file_(file),
+          partial_(
+              fs::path(file).concat(".partial-" + std::to_string(::getpid()) + "-" + std::to_string(next_number()))) {
+        TemporaryFolders::all().add(partial_);
+        out_ = opened(partial_);
+    }
+    ~WholeFile() {
+        std::error_code ignored;
+        if (!done_) fs::remove(partial_, ignored);
+        TemporaryFolders::all().remove(partial_);
+    }
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    std::ofstream& stream() { return out_; }
+    void finish() {
+        out_.close();
+        std::error_code error;
+        if (out_.fail() || (fs::rename(partial_, file_, error), error))
+            throw OutputError("cannot write " + file_.string());
+        done_ = true;
+    }
+
+private:
+    static unsigned next_number() {
+        static std::atomic<unsigned> count{0};
+        return count++;
+    }
+    fs::path file_, partial_;
+    std::ofstream out_;
+    bool done_ = false;
+};
+
 void write_file(const fs::path& file, const std::string& bytes) {
     std::ofstream out = opened(file);
     if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush())
@@ -160,7 +199,7 @@ int write_reports(const RunOptions& options, const ReportContext& context,
         throw UsageError("--format " + options.format +
                          " describes one learner: with several, --report DIR gets a "
                          "file for each");
-    std::deque<std::ofstream> opened_files;
+    std::deque<WholeFile> opened_files;
     std::vector<ReportStream::Output> outputs;
     if (files.empty()) outputs = {{format, &std::cout}};
     // The text report is on the terminal also when other formats go to files.
@@ -173,8 +212,7 @@ int write_reports(const RunOptions& options, const ReportContext& context,
                                  " describes one learner; for several, name a folder, which gets a file for each");
             continue;
         }
-        if (file.format == text) continue;
-        outputs.push_back({file.format, &opened_files.emplace_back(opened(file.path))});
+        outputs.push_back({file.format, &opened_files.emplace_back(file.path).stream()});
     }
     ReportStream stream(context, outputs);
     produce([&](ProgramResult&& result) {
@@ -183,12 +221,14 @@ int write_reports(const RunOptions& options, const ReportContext& context,
         });
     });
     stream.finish();
+    for (WholeFile& file : opened_files) file.finish();
     for (const ReportFile& file : files) {
         if (!file.format->write_learner || !several) continue;
         make_folder(file.path);
         for (const std::string& learner : stream.report().learners) {
-            std::ofstream out = opened(file.path / file_name_for(learner, ".json"));
-            file.format->write_learner(out, stream.report(), learner);
+            WholeFile out(file.path / file_name_for(learner, ".json"));
+            file.format->write_learner(out.stream(), stream.report(), learner);
+            out.finish();
         }
     }
     return stream.failed() ? exit_status::failed : 0;

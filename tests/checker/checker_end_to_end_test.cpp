@@ -717,15 +717,18 @@ bool eventually(Done done, double seconds) {
 }
 
 // Ended by a signal while a candidate runs, the judge ends the candidate,
-// leaves no temporary folder and exits with 128 + the signal.
+// leaves no temporary folder nor half a report, and exits with 128 + the
+// signal.
 TEST(SuiteCheck, EndedByASignalItEndsItsRunsAndRemovesItsFolders) {
-    std::string temporary_root = temporary("signalled");
+    std::string temporary_root = temporary("signalled"), reports = temporary("signalled-reports");
     std::filesystem::create_directories(temporary_root);
+    std::filesystem::create_directories(reports);
     std::filesystem::permissions(temporary_root, std::filesystem::perms::all);
     for (bool sandboxed : {true, false}) {
         for (int signal : {SIGTERM, SIGINT}) {
             std::string marker = "77" + std::to_string(signal) + (sandboxed ? "1" : "0");
-            std::vector<std::string> words = {SUITE_CHECK, "even-digits-a", "--wall-time-limit", "60"};
+            std::vector<std::string> words = {SUITE_CHECK, "even-digits-a", "--wall-time-limit",
+                                              "60",        "--report",      reports + "/report.json"};
             if (!sandboxed) words.push_back("--no-sandbox");
             words.insert(words.end(), {"--", "/bin/sh", "-c", "exec sleep " + marker});
             pid_t judge = ::fork();
@@ -747,9 +750,30 @@ TEST(SuiteCheck, EndedByASignalItEndsItsRunsAndRemovesItsFolders) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << marker << ": " << status;
             EXPECT_TRUE(eventually([&] { return sleeping(marker) == 0; }, 5)) << marker;
             EXPECT_TRUE(std::filesystem::is_empty(temporary_root)) << marker;
+            EXPECT_TRUE(std::filesystem::is_empty(reports)) << marker;
         }
     }
     std::filesystem::remove_all(temporary_root);
+    std::filesystem::remove_all(reports);
+}
+
+// Every way of naming a text report's file writes it there, as the
+// terminal shows it.
+TEST(SuiteCheck, ATextReportGoesWhereItIsNamed) {
+    std::string file = temporary("text-report");
+    for (std::vector<std::string> named : {std::vector<std::string>{"--report", file + ".txt"},
+                                           {"--report", "text:" + file + ".txt"},
+                                           {"--format", "text", "--report", file + ".txt"}}) {
+        std::vector<std::string> arguments = {"even-digits-a", "--cases", "3"};
+        arguments.insert(arguments.end(), named.begin(), named.end());
+        arguments.insert(arguments.end(), {"--", candidate("trailing-space.sh")});
+        Result run = suite_check(arguments);
+        EXPECT_EQ(run.status, 1) << run.output;
+        std::string text = read_file(file + ".txt");
+        EXPECT_NE(text.find("FAIL even-digits-a"), std::string::npos) << named[1] << ": " << text;
+        EXPECT_NE(run.output.find(text.substr(0, text.find('\n'))), std::string::npos) << run.output;
+        std::filesystem::remove(file + ".txt");
+    }
 }
 
 // Every job may hold a run's whole memory limit: by default no more jobs
