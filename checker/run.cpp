@@ -120,8 +120,11 @@ process::Setup setup_for(const Command& command, const Limits& limits) {
     setup.limits = &limits;
     setup.sandboxed = sandbox_on && !command.beside_checker;
     setup.suites_own = command.suites_own;
-    if (setup.sandboxed) setup.shown = own_files(command);
-    if (setup.sandboxed && !command.folder_shown.empty()) setup.shown.push_back(command.folder_shown);
+    if (setup.sandboxed) {
+        setup.shown = own_files(command);
+        if (!command.folder_shown.empty()) setup.shown.push_back(command.folder_shown);
+        setup.shown.insert(setup.shown.end(), command.toolchains_shown.begin(), command.toolchains_shown.end());
+    }
     setup.sanitized = runs_address_sanitizer(command);
     return setup;
 }

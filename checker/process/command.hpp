@@ -22,6 +22,9 @@ struct Command {
     // A folder a sandboxed run sees too, read-only, where it is: the one
     // that holds a candidate's files.
     std::string folder_shown = {};
+    // The toolchains of the run's language found off the sandbox's PATH (a
+    // toolchain manager's sysroot, /opt/x), shown read-only where they are.
+    std::vector<std::string> toolchains_shown = {};
     // The suite's own program, which reads its input and nothing else: a
     // sandboxed run of it may see what the run before it on its worker was
     // shown, so that a candidate's folder is not unbound and bound again
@@ -31,7 +34,8 @@ struct Command {
     // code of the suite, handed in by no one, so it runs as a plain child
     // with the same limits even where the candidates are sandboxed. Found
     // anywhere else (--reference DIR, build/bin), it is sandboxed like a
-    // candidate: another folder may be anyone's.
+    // candidate: another folder may be anyone's. Also the teacher's own
+    // tool, asked where its toolchain lies.
     bool beside_checker = false;
 };
 
