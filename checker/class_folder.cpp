@@ -91,8 +91,7 @@ std::variant<Found, std::string> judge_entry(int folder, const std::string& name
     if (language && !std::count(language->extensions.begin(), language->extensions.end(), extension))
         language = nullptr;
     if (language)
-        if (std::string tool = language->missing_tool(); !tool.empty())
-            return language->name + " is not installed here (" + tool + " is not on PATH)";
+        if (std::string why = language->unavailable(); !why.empty()) return why;
     std::variant<HandedIn, std::string> read = intake.read(folder, name);
     if (auto* why = std::get_if<std::string>(&read)) return *why;
     HandedIn& file = std::get<HandedIn>(read);

@@ -1,9 +1,13 @@
 #include "languages.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <unistd.h>
 
@@ -11,6 +15,8 @@
 #include "file_text.hpp"
 #include "fnv.hpp"
 #include "process/command.hpp"
+#include "process/sandbox_protocol.hpp"
+#include "temporary_folder.hpp"
 
 namespace check {
 
@@ -158,26 +164,169 @@ std::string failure_of(const Outcome& outcome, const std::string& executable) {
 // The sandbox's own PATH: what a run there finds by name.
 constexpr const char* sandbox_path = "/usr/local/bin:/usr/bin:/bin";
 
-// `words` with its tool found as a run finds it: inside the sandbox on the
-// sandbox's PATH (the user's PATH may name folders the sandbox hides, such
-// as a version manager's under the home folder), else on the user's.
-Command in_runs_path(const std::vector<std::string>& words) {
-    if (!sandboxed() || words.empty() || words[0].find('/') != std::string::npos) return resolve(words);
-    std::stringstream folders(sandbox_path);
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        std::string path = folder + "/" + words[0];
-        if (::access(path.c_str(), X_OK) == 0) return {.path = path, .argv = words};
+// A tool of the table (a compiler, an interpreter) as its language's
+// sandboxed runs find it.
+struct Tool {
+    std::string path = {};       // what runs; empty where nothing can
+    std::string toolchain = {};  // a folder its language's runs are shown read-only, or ""
+    std::string trouble = {};    // why nothing can run, where path is empty
+};
+
+// The proxy of the toolchain manager (`rustc` in ~/.cargo/bin): a link to
+// or a copy of the manager itself, which picks a toolchain by the user's
+// settings and runs its tool, none of which a sandboxed run sees.
+bool is_manager_proxy(const fs::path& file) {
+    std::error_code error;
+    if (fs::canonical(file, error).filename() == "rustup") return true;
+    fs::path manager = file.parent_path() / "rustup";
+    if (!fs::exists(manager, error)) return false;
+    if (fs::equivalent(file, manager, error)) return true;
+    return fs::file_size(file, error) == fs::file_size(manager, error) && !error &&
+           file_contents(file) == file_contents(manager);
+}
+
+// What the teacher's own `tool` answers to `--print sysroot`, run once
+// outside the sandbox: it is the teacher's program, as their PATH finds
+// it, not a learner's. Given no input, in an empty folder, for a few
+// seconds, and its output capped.
+Outcome sysroot_answer(const std::string& tool, const fs::path& path) {
+    Limits limits = compiler_limits(Limits{});
+    limits.cpu_seconds = limits.wall_seconds = 10;
+    limits.output_bytes = 64 << 10;
+    TemporaryFolder empty;
+    return run_piped({.path = path.string(), .argv = {tool, "--print", "sysroot"}, .beside_checker = true}, "",
+                     empty.path().string(), limits);
+}
+
+// The toolchain folder `answer` names, holding bin/`tool`, or "".
+fs::path sysroot_in(const std::string& tool, const Outcome& answer) {
+    if (answer.stop != Stop::exited || answer.exit_code != 0 || answer.signal != 0) return "";
+    std::string line = answer.output.substr(0, answer.output.find('\n'));
+    std::error_code error;
+    if (line.empty() || line[0] != '/' || !fs::is_regular_file(fs::path(line) / "bin" / tool, error) ||
+        is_manager_proxy(fs::path(line) / "bin" / tool))
+        return "";
+    return fs::canonical(line, error);
+}
+
+// What a proxy said when it ran no tool: its own words, on one line, escaped and cut short.
+std::string proxys_words(const Outcome& answer) {
+    if (is_time_limit(answer.stop)) return "it did not answer in 10 seconds";
+    std::string said = answer.error_output.empty() ? answer.output : answer.error_output;
+    while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back()))) said.pop_back();
+    constexpr std::size_t shown_bytes = 200;
+    if (said.empty()) return "it said nothing";
+    if (said.size() <= shown_bytes) return "\"" + shown_name(said) + "\"";
+    return "\"" + shown_name(said.substr(0, character_start(said, shown_bytes))) + "...\"";
+}
+
+// Started by root, a sandboxed run runs as nobody: the sandbox makes the
+// folders above a shown path open to all, but nobody must still be let into
+// the toolchain itself and run its tool.
+std::string unreadable_by_nobody(const std::string& tool, const Tool& found) {
+    if (::geteuid() != 0) return "";
+    auto lets_others = [](const fs::path& path, fs::perms needed) {
+        std::error_code error;
+        return (fs::status(path, error).permissions() & needed) == needed && !error;
+    };
+    if (!found.toolchain.empty() && !lets_others(found.toolchain, fs::perms::others_read | fs::perms::others_exec))
+        return tool + "'s toolchain " + shown_name(found.toolchain) +
+               " is closed to nobody, whom the sandbox runs it as (started by root)";
+    if (!lets_others(found.path, fs::perms::others_exec))
+        return tool + " at " + shown_name(found.path) +
+               " may not be run by nobody, whom the sandbox runs it as (started by root)";
+    return "";
+}
+
+// `tool`, found off the sandbox's PATH at `path`, as the sandbox can run it:
+// a toolchain that tells its sysroot (a proxy's real toolchain, or a
+// compiler installed in a prefix of its own) is shown whole and its
+// bin/`tool` runs; any other tool runs by its path, with the prefix of its
+// bin/ folder (/opt/x of /opt/x/bin/tool) shown where that holds lib/.
+Tool off_the_sandboxs_path(const std::string& tool, const fs::path& path) {
+    Tool found;
+    std::error_code error;
+    const std::string name = fs::path(tool).filename();
+    Outcome answer = sysroot_answer(tool, path);
+    if (fs::path sysroot = sysroot_in(name, answer); !sysroot.empty()) {
+        found = {.path = (sysroot / "bin" / name).string(), .toolchain = sysroot.string()};
+    } else if (is_manager_proxy(path)) {
+        return {.trouble = tool + " at " + shown_name(path.string()) +
+                           " is a toolchain manager's proxy that names no toolchain: " + proxys_words(answer)};
+    } else {
+        fs::path real = fs::canonical(path, error);
+        found.path = real.string();
+        fs::path prefix = real.parent_path().parent_path();
+        const char* home = std::getenv("HOME");
+        // Never the home folder itself, as for ~/bin/tool.
+        if (real.parent_path().filename() == "bin" && prefix != "/" && !(home && fs::equivalent(prefix, home, error)) &&
+            fs::is_directory(prefix / "lib", error))
+            found.toolchain = prefix.string();
     }
-    return {.path = "", .argv = words};
+    if (std::string closed = unreadable_by_nobody(tool, found); !closed.empty()) return {.trouble = closed};
+    return found;
+}
+
+// `tool` where the sandbox's PATH finds it, else the teacher's, and as the
+// sandbox can run it from there.
+Tool look_for(const std::string& tool) {
+    if (sandboxed() && tool.find('/') == std::string::npos) {
+        std::stringstream folders(sandbox_path);
+        for (std::string folder; std::getline(folders, folder, ':');) {
+            std::string path = folder + "/" + tool;
+            std::error_code error;
+            // A link out of the system's folders leads nowhere in the sandbox.
+            if (::access(path.c_str(), X_OK) == 0 && process::under_system_path(fs::canonical(path, error)))
+                return {.path = path};
+        }
+    }
+    Command teachers = resolve({tool});
+    if (teachers.path.empty()) return {.trouble = tool + " is not installed: not on PATH"};
+    std::error_code error;
+    if (!sandboxed() || process::under_system_path(fs::canonical(teachers.path, error))) return {.path = teachers.path};
+    return off_the_sandboxs_path(tool, teachers.path);
+}
+
+// `tool` as look_for() finds it, looked for once per PATH it is looked for on.
+Tool tool_found(const std::string& tool) {
+    static std::mutex mutex;
+    static std::map<std::string, Tool> found;
+    const char* path = std::getenv("PATH");
+    std::string key = tool + '\0' + (path ? path : "") + '\0' + (sandboxed() ? "sandboxed" : "");
+    std::lock_guard lock(mutex);
+    auto known = found.find(key);
+    if (known == found.end()) known = found.emplace(key, look_for(tool)).first;
+    return known->second;
+}
+
+// The toolchains every run of `language` is shown.
+std::vector<std::string> toolchains_of(const Language& language) {
+    std::vector<std::string> toolchains;
+    for (const std::vector<std::string>* command : {&language.compile, &language.run})
+        if (std::string tool = tool_of(*command); !tool.empty())
+            if (std::string folder = tool_found(tool).toolchain;
+                !folder.empty() && std::find(toolchains.begin(), toolchains.end(), folder) == toolchains.end())
+                toolchains.push_back(folder);
+    return toolchains;
+}
+
+// The run of `words`, the table's `command` filled: its tool as its runs
+// find it, or the compiled file by its path, shown its language's
+// toolchains.
+Command command_of(const std::vector<std::string>& words, const std::vector<std::string>& command,
+                   const Language& language) {
+    std::string tool = tool_of(command);
+    Command result = tool.empty() ? resolve(words) : Command{.path = tool_found(tool).path, .argv = words};
+    result.toolchains_shown = toolchains_of(language);
+    return result;
 }
 
 }  // namespace
 
-std::string Language::missing_tool() const {
-    for (const std::vector<std::string>* command : {&compile, &run}) {
-        std::string tool = tool_of(*command);
-        if (!tool.empty() && in_runs_path({tool}).path.empty()) return tool;
-    }
+std::string Language::unavailable() const {
+    for (const std::vector<std::string>* command : {&compile, &run})
+        if (std::string tool = tool_of(*command); !tool.empty())
+            if (Tool found = tool_found(tool); found.path.empty()) return name + " cannot run here: " + found.trouble;
     return "";
 }
 
@@ -259,8 +408,8 @@ Compiled compile(const fs::path& source, const Language& language, const fs::pat
     fs::path absolute_source = fs::absolute(source);
     Compiled result{
         .command = {}, .diagnostics = "", .time_factor = language.time_factor, .source = absolute_source.string()};
-    if (std::string tool = language.missing_tool(); !tool.empty()) {
-        result.diagnostics = language.name + " is not installed here: " + tool + " is not on PATH\n";
+    if (std::string why = language.unavailable(); !why.empty()) {
+        result.diagnostics = why + "\n";
         return result;
     }
     fs::create_directories(build_directory);
@@ -272,11 +421,12 @@ Compiled compile(const fs::path& source, const Language& language, const fs::pat
         // the executable there; the executable comes back as standard output.
         Places inside{.source = absolute_source.string(), .executable = "./" + name, .directory = "."};
         std::vector<std::string> words = filled(language.compile, inside);
+        Command tool = command_of(words, language.compile, language);
         // Nothing on standard output: it wrote no executable.
         std::vector<std::string> bring_back = {
-            "sh", "-c", "\"$@\" >&2 || exit; [ -f ./" + name + " ] || exit 0; exec cat ./" + name, "sh"};
-        bring_back.insert(bring_back.end(), words.begin(), words.end());
-        Command compiler = in_runs_path(bring_back);
+            "sh", "-c", "\"$@\" >&2 || exit; [ -f ./" + name + " ] || exit 0; exec cat ./" + name, "sh", tool.path};
+        bring_back.insert(bring_back.end(), words.begin() + 1, words.end());
+        Command compiler{.path = tool_found("sh").path, .argv = bring_back, .toolchains_shown = tool.toolchains_shown};
         compiler.folder_shown = folder_to_show(source);  // the headers beside the source
         Outcome outcome = run_piped(compiler, "", build_directory.string(), limits);
         std::string failure = failure_of(outcome, name);
@@ -292,7 +442,7 @@ Compiled compile(const fs::path& source, const Language& language, const fs::pat
     Places outside{.source = absolute_source.string(),
                    .executable = executable.string(),
                    .directory = fs::absolute(build_directory).string()};
-    result.command = in_runs_path(filled(language.run, outside));
+    result.command = command_of(filled(language.run, outside), language.run, language);
     if (language.compile.empty()) result.command.folder_shown = folder_to_show(source);
     if (result.command.path.empty())
         result.diagnostics = "cannot find " + filled(language.run, outside).front() + " to run\n";

@@ -29,9 +29,11 @@ struct Language {
     std::vector<std::string> run;
     double time_factor = 1;  // the time limit is multiplied by it
 
-    // The first tool of the compile or run command that is not on PATH, or
-    // "" when both are there.
-    std::string missing_tool() const;
+    // Why the language cannot run here, or "" where it can: its first tool
+    // that is installed nowhere ("Rust cannot run here: rustc is not
+    // installed: not on PATH"), or that is found but cannot run in the
+    // sandbox, and why.
+    std::string unavailable() const;
 };
 
 // A table that cannot be read or says something it must not.

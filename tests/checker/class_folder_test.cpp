@@ -164,7 +164,7 @@ TEST(ClassFolder, ASourceInALanguageNotInstalledIsSkippedWithTheTool) {
     EXPECT_TRUE(found.learners[0].candidates.empty());
     EXPECT_EQ(names_of(found.learners[0].skipped),
               std::vector<std::string>{
-                  "greeting.gone: Gone is not installed here (no-such-interpreter-here is not on PATH)"});
+                  "greeting.gone: Gone cannot run here: no-such-interpreter-here is not installed: not on PATH"});
 }
 
 TEST(ClassFolder, TakesOnlyRegularFilesReachedWithoutLeavingTheLearnersFolder) {

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "fnv.hpp"
@@ -22,9 +24,10 @@ namespace {
 using namespace check;
 namespace fs = std::filesystem;
 
-// Room for a compiler on a machine that builds other things at once.
+// A compiler's limits (a Rust executable holds megabytes of debugging
+// information), with room on a machine that builds other things at once.
 Limits compile_limits() {
-    Limits limits;
+    Limits limits = compiler_limits(Limits{});
     limits.cpu_seconds = 120;
     limits.wall_seconds = 120;
     return limits;
@@ -108,15 +111,101 @@ TEST(LanguageTable, NamesTheToolThatIsNotInstalled) {
          "run": ["{executable}"]},
         {"name": "Shell", "extensions": [".sh"], "run": ["sh", "{source}"]}]})",
                                                "table");
-    EXPECT_EQ(table.by_extension("a.gone")->missing_tool(), "no-such-compiler-here");
-    EXPECT_EQ(table.by_extension("a.sh")->missing_tool(), "");
+    const std::string not_installed = "Gone cannot run here: no-such-compiler-here is not installed: not on PATH";
+    EXPECT_EQ(table.by_extension("a.gone")->unavailable(), not_installed);
+    EXPECT_EQ(table.by_extension("a.sh")->unavailable(), "");
     TemporaryFolder folder;
     write_file(folder.path() / "a.gone", "");
     Compiled compiled =
         compile(folder.path() / "a.gone", *table.by_extension("a.gone"), folder.path() / "build", compile_limits());
     EXPECT_FALSE(compiled.ok());
-    EXPECT_NE(compiled.diagnostics.find("Gone is not installed here: no-such-compiler-here"), std::string::npos)
-        << compiled.diagnostics;
+    EXPECT_EQ(compiled.diagnostics, not_installed + "\n");
+}
+
+// PATH with `folder` first while it lives, as a teacher's toolchain manager
+// puts its proxies there.
+class FirstOnPath {
+public:
+    explicit FirstOnPath(const fs::path& folder) : saved_(std::getenv("PATH")) {
+        ::setenv("PATH", (folder.string() + ":" + saved_).c_str(), 1);
+    }
+    ~FirstOnPath() { ::setenv("PATH", saved_.c_str(), 1); }
+
+private:
+    std::string saved_;
+};
+
+void write_script(const fs::path& path, const std::string& text) {
+    write_file(path, text);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
+// A toolchain manager in `root`: manager/bin/rustup, and suite-rustc a link
+// to it, which answers --print sysroot with the toolchain it is set to
+// (manager/default, where `configured`) and can run nothing in the
+// sandbox; and the toolchain, whose compiler needs its library
+// (lib/greeting) to run, and compiles a program that reads it. Returns the
+// proxy's folder.
+fs::path write_toolchain_manager(const fs::path& root, bool configured) {
+    const fs::path manager = root / "manager", toolchain = root / "toolchain";
+    write_script(manager / "bin" / "rustup", R"(#!/bin/sh
+settings="$(dirname "$0")/../default"
+[ -f "$settings" ] || { printf 'error: no default toolchain is configured\033[31m\n' >&2; exit 1; }
+[ "$1 $2" = "--print sysroot" ] && exec cat "$settings"
+echo "error: the proxy ran" >&2; exit 1
+)");
+    fs::create_symlink("rustup", manager / "bin" / "suite-rustc");
+    write_script(toolchain / "bin" / "suite-rustc", R"(#!/bin/sh
+library="$(dirname "$0")/../lib/greeting"
+[ -r "$library" ] || { echo "cannot load $library" >&2; exit 1; }
+while [ "$1" != -o ]; do shift; done
+printf '#!/bin/sh\nexec cat %s\n' "$library" > "$2"
+)");
+    write_file(toolchain / "lib" / "greeting", "cao cao\n");
+    fs::permissions(toolchain / "lib" / "greeting", fs::perms::others_read, fs::perm_options::add);
+    if (configured) write_file(manager / "default", toolchain.string() + "\n");
+    return manager / "bin";
+}
+
+const LanguageTable& rusty_table() {
+    static const LanguageTable table = LanguageTable::parse(R"({"languages": [{"name": "Rusty",
+        "extensions": [".rs"], "compile": ["suite-rustc", "-o", "{executable}", "{source}"],
+        "run": ["{executable}"]}]})",
+                                                            "table");
+    return table;
+}
+
+TEST(LanguageTable, AToolchainManagersProxyRunsItsRealToolchainShown) {
+    const Language& rusty = rusty_table().languages()[0];
+    TemporaryFolder folder;
+    FirstOnPath on_path(write_toolchain_manager(folder.path(), true));
+    EXPECT_EQ(rusty.unavailable(), "");
+    write_file(folder.path() / "greeting.rs", "fn main() {}\n");
+    Compiled compiled = compile(folder.path() / "greeting.rs", rusty, folder.path() / "build", compile_limits());
+    ASSERT_TRUE(compiled.ok()) << compiled.diagnostics;
+    EXPECT_EQ(compiled.command.toolchains_shown,
+              std::vector<std::string>{fs::canonical(folder.path() / "toolchain").string()});
+    EXPECT_EQ(run_piped(compiled.command, "", folder.path().string(), Limits{}).output, "cao cao\n");
+}
+
+TEST(LanguageTable, AToolchainFoundThatCannotRunInTheSandboxSaysWhy) {
+    const Language& rusty = rusty_table().languages()[0];
+    {
+        TemporaryFolder folder;
+        fs::path proxies = write_toolchain_manager(folder.path(), false);
+        FirstOnPath on_path(proxies);
+        EXPECT_EQ(rusty.unavailable(), "Rusty cannot run here: suite-rustc at " + (proxies / "suite-rustc").string() +
+                                           " is a toolchain manager's proxy that names no toolchain: \"error: no "
+                                           "default toolchain is configured\\x1b[31m\"");
+    }
+    if (::geteuid() != 0) return;  // the runs are the user's own, who can read it
+    TemporaryFolder folder;
+    FirstOnPath on_path(write_toolchain_manager(folder.path(), true));
+    const fs::path toolchain = fs::canonical(folder.path() / "toolchain");
+    fs::permissions(toolchain, fs::perms::owner_all);
+    EXPECT_EQ(rusty.unavailable(), "Rusty cannot run here: suite-rustc's toolchain " + toolchain.string() +
+                                       " is closed to nobody, whom the sandbox runs it as (started by root)");
 }
 
 struct SourceCase {
@@ -172,7 +261,8 @@ TEST(Compile, EveryLanguageOfTheTableThatIsInstalledPrintsAGreeting) {
         const Language* language = default_table().by_extension(c.file);
         ASSERT_NE(language, nullptr) << c.file;
         tried.insert(language->name);
-        if (!language->missing_tool().empty()) continue;  // only used where installed
+        // Only where installed; one found that cannot run fails, and says why.
+        if (language->unavailable().ends_with("is not installed: not on PATH")) continue;
         write_file(folder.path() / c.file, c.source);
         Compiled compiled =
             compile(folder.path() / c.file, *language, folder.path() / "build" / c.file, compile_limits());
