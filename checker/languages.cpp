@@ -209,10 +209,13 @@ fs::path sysroot_in(const std::string& tool, const Outcome& answer) {
     return fs::canonical(line, error);
 }
 
-// What a proxy said when it ran no tool: its own words, on one line, escaped and cut short.
+// What a proxy said when it ran no tool: the first line of its own words,
+// escaped and cut short.
 std::string proxys_words(const Outcome& answer) {
     if (is_time_limit(answer.stop)) return "it did not answer in 10 seconds";
     std::string said = answer.error_output.empty() ? answer.output : answer.error_output;
+    said.erase(0, said.find_first_not_of(" \t\r\n"));
+    said.erase(std::min(said.find('\n'), said.size()));
     while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back()))) said.pop_back();
     constexpr std::size_t shown_bytes = 200;
     if (said.empty()) return "it said nothing";
