@@ -44,15 +44,16 @@ std::ofstream opened(const fs::path& file) {
     return out;
 }
 
-// A report written whole or not at all: to a name beside `file`, which
+// A report written whole or not at all: to a short name of its own beside
+// `file` (a learner's may already be as long as a name can be), which
 // becomes `file` once the report is whole. A run ended before (an error, a
 // signal, which removes it with the temporary folders) leaves no half report.
 class WholeFile {
 public:
     explicit WholeFile(const fs::path& file)
         : file_(file),
-          partial_(
-              fs::path(file).concat(".partial-" + std::to_string(::getpid()) + "-" + std::to_string(next_number()))) {
+          partial_(fs::path(file).replace_filename(".suite-check-partial-" + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(next_number()))) {
         TemporaryFolders::all().add(partial_);
         out_ = opened(partial_);
     }
