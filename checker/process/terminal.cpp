@@ -49,6 +49,7 @@ TerminalSession::TerminalSession(const Command& command, Setup setup) {
     ::fcntl(master_, F_SETFL, O_NONBLOCK);
     if (setup.limits) {
         kept_bytes_ = setup.limits->output_bytes;
+        cpu_limit_ = setup.limits->cpu_seconds;
         time_limits_.emplace(started_, setup.limits->wall_seconds, setup.limits->cpu_seconds);
     }
 }
@@ -127,8 +128,19 @@ bool TerminalSession::ended() {
     if (ended_) return true;
     if (limit_ != Limit::none) return false;  // stopped here, not ended by itself
     pollfd end{started_.exit_watch, POLLIN, 0};
-    ended_ = ::poll(&end, 1, 0) == 1;
-    return ended_;
+    if (::poll(&end, 1, 0) != 1) return false;
+    // Counted once more at its end, all its processes together: a run that
+    // used more than its CPU limit met it, however it ended.
+    if (cpu_limit_ > 0) {
+        double used = cpu_seconds_of_run(started_);
+        if (used >= cpu_limit_) {
+            limit_ = Limit::cpu_time;
+            cpu_seconds_at_limit_ = used;
+            return false;
+        }
+    }
+    ended_ = true;
+    return true;
 }
 
 bool TerminalSession::waiting() {

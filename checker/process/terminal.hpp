@@ -53,7 +53,8 @@ public:
     // of it, so it waits (a second at most) until the program has left
     // that read or ended. Returns whether the character was typed.
     bool end_input();
-    // Whether it has ended by itself.
+    // Whether it has ended by itself, within its CPU limit: one that used
+    // more has met that limit instead.
     bool ended();
     // Blocked reading the terminal, everything typed so far taken.
     bool waiting();
@@ -78,6 +79,7 @@ private:
     std::size_t kept_bytes_ = std::string::npos;
     std::optional<TimeLimits> time_limits_;
     Limit limit_ = Limit::none;
+    double cpu_limit_ = 0;  // none
     double cpu_seconds_at_limit_ = 0;
 };
 
