@@ -406,12 +406,14 @@ TEST_F(Sandbox, AtATerminalTheLimitsStopTheRunAsTheyStopAPipedOne) {
          {.cpu_seconds = 5, .wall_seconds = 20, .output_bytes = 1 << 20},
          {.stop = Stop::output_limit},
          "7712"},
-        // Eight burners of 8 s each: together they pass 2 s of CPU time long
-        // before any one of them meets the limit each process has of its own.
+        // Eight burners of 1.5 s of CPU time each (30 s of the clock at
+        // most): together they pass 2 s long before any one of them meets
+        // the limit each process has of its own, however busy the machine.
         {"eight processes, at the CPU time of the whole tree",
-         "import os, time\nfor i in range(8):\n if os.fork() == 0:\n  end = time.time() + 8\n"
-         "  while time.time() < end: pass\n  os._exit(0)\nfor i in range(8): os.wait()  # 7713",
-         {.cpu_seconds = 2, .wall_seconds = 20},
+         "import os, time\nfor i in range(8):\n if os.fork() == 0:\n  end = time.time() + 30\n"
+         "  while time.process_time() < 1.5 and time.time() < end: pass\n  os._exit(0)\n"
+         "for i in range(8): os.wait()  # 7713",
+         {.cpu_seconds = 2, .wall_seconds = 60},
          {.stop = Stop::cpu_limit},
          "7713"},
     };
@@ -419,7 +421,7 @@ TEST_F(Sandbox, AtATerminalTheLimitsStopTheRunAsTheyStopAPipedOne) {
         for (bool typed : {false, true}) {
             std::string name = std::string(c.name) + (typed ? ", typed into" : ", the prompt's run");
             AtTerminal run = at_terminal(typed, c.script, c.limits);
-            EXPECT_EQ(run.stop.stop, c.stop.stop) << name;
+            EXPECT_EQ(run.stop.stop, c.stop.stop) << name << ": " << run.screen.substr(0, 2000);
             if (c.stop.stop == Stop::output_limit) {
                 EXPECT_EQ(run.screen.size(), c.limits.output_bytes) << name;
             } else {
