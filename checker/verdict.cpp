@@ -79,8 +79,11 @@ constexpr BriefCause output_brief = [](const Judgement& judgement, const Outcome
     if (status_at != std::string::npos) brief += "; status" + status_brief(judgement, expected, actual);
     return brief;
 };
-constexpr BriefCause prompt_brief = [](const Judgement&, const Outcome&, const Outcome&) {
-    return std::string(": not shown in time");
+// A prompt on the screen when the candidate waited, but not the suite's: it
+// came in time, so it is not late.
+constexpr std::string_view other_prompt = "other text on the screen when it waited for input";
+constexpr BriefCause prompt_brief = [](const Judgement& judgement, const Outcome&, const Outcome&) {
+    return std::string(judgement.cause.starts_with(other_prompt) ? ": other text" : ": not shown in time");
 };
 // What a late answer's follow-up showed, in its cause.
 constexpr std::string_view trailing_skip_hint =
@@ -258,6 +261,10 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
 Judgement judge_at_terminal(const Prompt& prompt) {
     if (prompt.checked && !prompt.screen.text.starts_with(prompt.expected)) {
         const Screen& screen = prompt.screen;
+        if (screen.waited && !screen.text.empty()) {
+            std::string named = output_cause(prompt.expected, screen.text);
+            return {Verdict::prompt_late, std::string(other_prompt) + (named.empty() ? "" : ": " + named)};
+        }
         // Where it waited, a limit met while the screen settled came after.
         return {Verdict::prompt_late, screen.waited ? "not on the screen when it waited for input"
                                       : screen.stop.stop == Stop::output_limit ? "no prompt before the output limit"

@@ -183,11 +183,11 @@ struct TerminalVerdictCase {
 };
 
 TEST(Judge, NamesTheLimitThatStoppedARunAtATerminal) {
-    auto prompt_run = [](TerminalStop stop, bool waited = false) {
+    auto prompt_run = [](TerminalStop stop, bool waited = false, const char* screen = "xxx") {
         Prompt prompt;
         prompt.checked = true;
-        prompt.expected = "Unesi\n";
-        prompt.screen = {.text = "xxx", .waited = waited, .stop = stop};
+        prompt.expected = "Unesi \n";
+        prompt.screen = {.text = screen, .waited = waited, .stop = stop};
         return prompt;
     };
     auto typed_run = [](TerminalStop stop, bool ended = false) {
@@ -204,8 +204,12 @@ TEST(Judge, NamesTheLimitThatStoppedARunAtATerminal) {
         {"no prompt, the clock", prompt_run({.stop = Stop::wall_limit}), Verdict::prompt_late,
          "no prompt within the time limit"},
         {"no prompt, ended", prompt_run({}), Verdict::prompt_late, "not on the screen before it ended"},
-        {"waited, then the clock while the screen settled", prompt_run({.stop = Stop::wall_limit}, true),
+        {"waited, then the clock while the screen settled", prompt_run({.stop = Stop::wall_limit}, true, ""),
          Verdict::prompt_late, "not on the screen when it waited for input"},
+        {"waited, its prompt without the final blank", prompt_run({}, true, "Unesi\n"), Verdict::prompt_late,
+         "other text on the screen when it waited for input: trailing space"},
+        {"waited, after other text", prompt_run({}, true, "xxx"), Verdict::prompt_late,
+         "other text on the screen when it waited for input"},
         {"typed, CPU time", typed_run({.stop = Stop::cpu_limit}), Verdict::time_limit, "CPU time, still computing"},
         {"typed, the clock", typed_run({.stop = Stop::wall_limit}), Verdict::time_limit, "wall clock, still computing"},
         {"typed, the output limit", typed_run({.stop = Stop::output_limit}), Verdict::output_limit,
@@ -249,6 +253,8 @@ TEST(VerdictBrief, SaysTheCauseInAFewWords) {
     Prompt late = late_answer("Unesi\n1\n", "Unesi\n1\n0\n", {}, answered_late);
     Prompt late_by_a_line = late_answer("Unesi\n1\n", "Unesi\n1\n0\n", answered_late, {});
     Prompt late_on = late_answer("Unesi\n1\n", "Unesi\n1\n0\n", {}, {});
+    Prompt prompt_missing{.checked = true, .expected = "Unesi \n", .screen = {.text = "", .waited = true}};
+    Prompt prompt_other{.checked = true, .expected = "Unesi \n", .screen = {.text = "Unesi\n", .waited = true}};
     const BriefCase cases[] = {
         {"trailing space", answered, {.output = "0 \n"}, {}, "output: trailing space"},
         {"trailing space and status",
@@ -268,6 +274,8 @@ TEST(VerdictBrief, SaysTheCauseInAFewWords) {
         {"late at a terminal", answered, answered, late, "late: answers only at end of input"},
         {"late by a line", answered, answered, late_by_a_line, "late: waits for one more line"},
         {"late on", answered, answered, late_on, "late: waits for more input"},
+        {"prompt not shown", answered, answered, prompt_missing, "prompt: not shown in time"},
+        {"prompt shown, but other text", answered, answered, prompt_other, "prompt: other text"},
         {"pass", answered, answered, {}, "pass"},
     };
     for (const BriefCase& c : cases)
