@@ -11,7 +11,10 @@ for line in sys.stdin.buffer:
 read = re.match(rb'[ \t\n\x0b\x0c\r]*([-+]?[0-9]+)', data)
 n = 0
 if read:
-    value = max(min(int(read.group(1)), 2**63 - 1), -2**63)
+    # Without its leading zeros: Python's int() refuses thousands of digits.
+    sign, digits = read.group(1)[:1], read.group(1).lstrip(b'+-')
+    value = int(digits.lstrip(b'0') or b'0') * (-1 if sign == b'-' else 1)
+    value = max(min(value, 2**63 - 1), -2**63)
     n = (value + 2**31) % 2**32 - 2**31
 if n <= 999 or n > 9999:
     print(-1)

@@ -2,11 +2,9 @@
 # star-tree-c in the shell: its prompt, then the tree drawn by awk; it ends
 # with status 3 whatever happens, a status nothing relies on.
 echo "Unesi broj redova jelkice"
-n=
-while [ -z "$n" ] && { IFS= read -r line || [ -n "$line" ]; }; do
-    n=$(printf '%s\n' "$line" | sed -n 's/^[[:space:]]*\([+-]\{0,1\}[0-9]\{1,\}\).*/\1/p')
-    [ -z "$n" ] && [ -n "$(printf '%s' "$line" | tr -d ' \t\r\v\f')" ] && exit 3
-done
+# The number on the first line that is not blank, as scanf("%d") reads it;
+# awk keeps the NUL bytes that the shell's read drops.
+n=$(LC_ALL=C awk '{ sub(/^[ \t\r\v\f]+/, "") } /^$/ { next } { if (match($0, /^[+-]?[0-9]+/)) print substr($0, 1, RLENGTH); exit }')
 if [ -z "$n" ] || [ "$n" -le 0 ]; then
     echo "-1"
     exit 3
