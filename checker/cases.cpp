@@ -275,30 +275,140 @@ const std::vector<Named>& boundaries() {
     return numbers;
 }
 
-// The same number written as the reads may meet it, and what surrounds it.
+// The inputs around a number that every one-number program meets; the
+// number's own forms are the reader forms.
 const std::vector<Named> dressed_inputs = {{"", "no input"},
                                            {"\n", "an empty line"},
                                            {"   \t \n", "blanks only"},
-                                           {"0042\n", "leading zeros: a %i read takes the number as octal"},
-                                           {"+42\n", "a plus sign"},
                                            {"-0\n", "minus zero"},
-                                           {"0x10\n", "a hexadecimal prefix: a %i read takes 16, a %d read 0"},
-                                           {"0X1A\n", "a hexadecimal prefix in capitals"},
-                                           {"08\n", "a leading zero before 8, which is no octal digit"},
-                                           {"010\n", "a leading zero: a %i read takes it as octal"},
-                                           {" \t 1234", "blanks before the number and no line end"},
-                                           {"1234\r\n", "a CR LF line end"},
                                            {"12 34\n", "two numbers where one is read"},
                                            {"abc\n", "a word where a number is due"},
-                                           {"12abc\n", "letters right after the number"},
                                            {"+\n", "a lone plus sign"},
                                            {"-\n", "a lone minus sign"},
                                            {"x1234\n", "a letter before the number"},
                                            {"1234 5678\n", "a second number after the first"},
-                                           {"\r\n1234", "a CR LF line before the number"},
-                                           {"\x01\xff", "bytes that are no text"},
-                                           {"0x2710\n", "10000 in hexadecimal"},
-                                           {"00001000\n", "1000 with leading zeros: octal to a %i read"}};
+                                           {"\x01\xff", "bytes that are no text"}};
+
+// --- Reader forms -----------------------------------------------------------
+
+using Text = const std::string&;
+
+// `number` written in `base`.
+std::string in_base(Text number, int base, bool capitals = false) {
+    const char* digits = capitals ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string text;
+    for (long long value = std::stoll(number); text.empty() || value > 0; value /= base)
+        text.insert(text.begin(), digits[value % base]);
+    return text;
+}
+
+// `number` with `separator` after its first digit (and a 0 after it where
+// the number has one digit), so that the digits go on past it.
+std::string split(Text number, const std::string& separator) {
+    return number.substr(0, 1) + separator + (number.size() > 1 ? number.substr(1) : "0");
+}
+
+// `number` in the fullwidth digits U+FF10 to U+FF19, as UTF-8.
+std::string fullwidth(Text number) {
+    std::string text;
+    for (char digit : number) text += std::string("\xef\xbc") + static_cast<char>(0x90 + (digit - '0'));
+    return text;
+}
+
+const std::string nul(1, '\0');
+
+// The forms the generated inputs draw as well, named as here.
+const ReaderForm plus_sign = {.write = [](Text n) { return "+" + n; }, .exercises = "a plus sign, which {read} takes"};
+const ReaderForm leading_zeros = {
+    .write = [](Text n) { return "00" + n; },
+    .exercises = "leading zeros, which {read} skips",
+    .exercises_prefixed = "leading zeros, which make a prefixed read take the number as octal"};
+const ReaderForm cr_lf = {.write = [](Text n) { return n + "\r"; }, .exercises = "a CR LF line end"};
+
+const std::vector<ReaderForm> reader_form_table = {
+    {.write = [](Text n) { return n + "e3"; }, .exercises = "an exponent, which {read} stops before"},
+    {.write = [](Text n) { return n + "E2"; }, .exercises = "an exponent in capitals, which {read} stops before"},
+    {.write = [](Text n) { return n + ".7"; }, .exercises = "a decimal point, which {read} stops before"},
+    {.write = [](Text n) { return "." + n; },
+     .exercises = "a number that starts with a decimal point, where {read} finds no integer"},
+    plus_sign,
+    {.write = [](Text n) { return split(n, "_"); },
+     .exercises = "an underscore among the digits, which {read} stops at"},
+    {.write = [](Text n) { return split(n, ","); }, .exercises = "a comma among the digits, which {read} stops at"},
+    {.write = [](Text n) { return n + "\xd9\xa1"; },
+     .exercises = "an Arabic-Indic digit (U+0661) after the digits, which {read} stops before"},
+    {.write = fullwidth,
+     .exercises = "the number in fullwidth digits (U+FF10 to U+FF19), where {read} finds no integer"},
+    {.write = [](Text n) { return "0x" + in_base(n, 16); },
+     .exercises = "the number in hexadecimal, which {read} takes as 0, stopping at the x",
+     .exercises_prefixed = "the number in hexadecimal, which a prefixed read takes in base 16"},
+    {.write = [](Text n) { return "0X" + in_base(n, 16, true); },
+     .exercises = "the number in hexadecimal after 0X, which {read} takes as 0, stopping at the X",
+     .exercises_prefixed = "the number in hexadecimal after 0X, which a prefixed read takes in base 16"},
+    {.write = [](Text n) { return "0" + in_base(n, 8); },
+     .exercises = "the number in octal after a 0, which {read} takes as decimal digits",
+     .exercises_prefixed = "the number in octal after a 0, which a prefixed read takes in base 8"},
+    leading_zeros,
+    {.write = [](Text n) { return std::string(5000, '0') + n; },
+     .exercises = "5000 leading zeros, which {read} skips",
+     .exercises_prefixed = "5000 leading zeros, which make a prefixed read take the number as octal"},
+    {.write = [](Text) -> std::string { return "08"; },
+     .exercises = "an 8 after a leading 0, which {read} takes as 8",
+     .exercises_prefixed = "an 8 after a leading 0, which is no octal digit: a prefixed read takes 0"},
+    {.write = [](Text n) { return "0b" + in_base(n, 2); },
+     .exercises = "the number in binary after 0b, which {read} takes as 0"},
+    {.write = [](Text n) { return "0o" + in_base(n, 8); },
+     .exercises = "the number in octal after 0o, which {read} takes as 0"},
+    {.write = [](Text) -> std::string { return "Infinity"; }, .exercises = "Infinity, where {read} finds no integer"},
+    {.write = [](Text) -> std::string { return "NaN"; }, .exercises = "NaN, where {read} finds no integer"},
+    {.write = [](Text n) { return "\xef\xbb\xbf" + n; },
+     .exercises = "a byte-order mark (U+FEFF) before the number, where {read} finds no integer"},
+    {.write = [](Text n) { return "\t" + n; }, .exercises = "a tab before the number, which {read} skips"},
+    {.write = [](Text n) { return "\v" + n; }, .exercises = "a vertical tab before the number, which {read} skips"},
+    {.write = [](Text n) { return "\f" + n; }, .exercises = "a form feed before the number, which {read} skips"},
+    {.write = [](Text n) { return "\r" + n; }, .exercises = "a carriage return before the number, which {read} skips"},
+    {.write = [](Text n) { return "\r\n" + n; }, .exercises = "a CR LF line before the number, which {read} skips"},
+    {.write = [](Text n) { return "\xc2\xa0" + n; },
+     .exercises = "a no-break space (U+00A0) before the number, no white space to {read}: it finds no integer"},
+    {.write = [](Text n) { return n + "\xc2\xa0"; },
+     .exercises = "a no-break space (U+00A0) after the number, which {read} stops before"},
+    {.write = [](Text n) { return n + " \t\v\f\r"; },
+     .exercises = "a blank, a tab, a vertical tab, a form feed and a CR after the number"},
+    cr_lf,
+    {.write = [](Text n) { return n; }, .exercises = "the input ending right after the number", .ends_input = true},
+    {.write = [](Text n) { return nul + n; },
+     .exercises = "a NUL byte before the number, where {read} finds no integer"},
+    {.write = [](Text n) { return n + nul; }, .exercises = "a NUL byte after the number, which {read} stops before"},
+    {.write = [](Text n) { return split(n, nul); }, .exercises = "a NUL byte among the digits, which {read} stops at"},
+    {.write = [](Text n) { return split(n, "\n"); },
+     .exercises = "a number split by a line end, which {read} stops at"},
+    {.write = [](Text n) { return n + "abc"; },
+     .exercises = "letters right after the number, which {read} stops before"},
+};
+
+// The read as the exercises name it.
+std::string read_name(catalog::Read read) {
+    switch (read) {
+        case catalog::Read::decimal:
+            return "a decimal read";
+        case catalog::Read::prefixed:
+            return "a prefixed read";
+        case catalog::Read::unsigned_decimal:
+            return "an unsigned read";
+        case catalog::Read::decimal_trailing_skip:
+            return "a decimal read with trailing skip";
+    }
+    return "a read";
+}
+
+// The number a one-number program's forms are written at: one it answers,
+// of as many digits as its smallest accepted number where that has two or
+// more, so that another value read shows in the answer.
+std::string ordinary_number(const catalog::Program& program) {
+    if (program.input == Input::picture_size) return program.open_input == OpenInput::later_passes ? "5" : "10";
+    std::string lowest = std::to_string(program.accepted.lowest);
+    return program.accepted.lowest >= 10 ? std::string("123456789").substr(0, lowest.size()) : "1234";
+}
 
 std::string join(const std::vector<std::string>& numbers, const std::string& separator) {
     std::string text;
@@ -448,7 +558,7 @@ std::string some_number(Random& random, const std::vector<std::string>& boundari
 }
 
 // A number in the clothes a person or a file might give it.
-std::string dress(Random& random, const std::string& number, Exercises& exercises) {
+std::string dress(Random& random, catalog::Read read, const std::string& number, Exercises& exercises) {
     std::string text;
     // One draw a statement: the order of a call's arguments is not fixed.
     if (random.one_in(5)) {
@@ -458,17 +568,17 @@ std::string dress(Random& random, const std::string& number, Exercises& exercise
     }
     bool negative = number[0] == '-';
     text += negative ? "-" : random.one_in(10) ? "+" : "";
-    if (!text.empty() && text.back() == '+') exercises.add("a plus sign");
+    if (!text.empty() && text.back() == '+') exercises.add(plus_sign.exercised(read));
     if (random.one_in(10)) {
         text += "00";
-        exercises.add("leading zeros: a %i read takes the number as octal");
+        exercises.add(leading_zeros.exercised(read));
     }
     text += negative ? number.substr(1) : number;
     long long after = random.between(0, 9);
     if (after == 0)
         text += " junk", exercises.add("text after the number");
     else if (after == 1)
-        text += "\r\n", exercises.add("a CR LF line end");
+        text += "\r\n", exercises.add(cr_lf.exercised(read));
     else if (after < 7)
         text += "\n";
     else
@@ -695,6 +805,50 @@ const std::vector<std::string>& boundary_numbers() {
     return numbers;
 }
 
+std::string ReaderForm::exercised(catalog::Read read) const {
+    std::string text = read == catalog::Read::prefixed && exercises_prefixed ? exercises_prefixed : exercises;
+    const std::string placeholder = "{read}";
+    if (std::size_t at = text.find(placeholder); at != std::string::npos)
+        text.replace(at, placeholder.size(), read_name(read));
+    return text;
+}
+
+const std::vector<ReaderForm>& reader_forms() {
+    return reader_form_table;
+}
+
+std::vector<NumberSlot> number_slots(const catalog::Program& program) {
+    // The last number read, where a form that stops the read leaves nothing
+    // for a later read to miss; its ordinary value one whose change shows.
+    switch (program.input) {
+        case Input::nothing:
+            return {};
+        case Input::one_number:
+        case Input::picture_size:
+            return {{.number = ordinary_number(program), .after = "\n"}};
+        case Input::two_numbers:
+            return {{.before = "40 ", .number = "12", .after = "\n", .name = "the second number"}};
+        case Input::three_numbers:
+            return {{.before = "5 -3 ", .number = "12", .after = "\n", .name = "the third number"}};
+        case Input::table:
+            return {{.before = "2 2\n1 2\n3 ", .number = "12", .after = "\n", .name = "the table's last value"}};
+        case Input::table_then_block:
+            return {{.before = "2 2\n1 2\n3 4\n1 ", .number = "2", .after = "\n", .name = "the block's column count"}};
+        case Input::data_file:
+            // A 1 that ends the entry, where the grades before it sum to 36:
+            // other values read make it excellent or give it no line.
+            return {{.number = "1", .after = "\nana 5 5 5 5 5 5 5 5 5\n", .name = "the count"},
+                    {.before = "1\nana 5 5 5 5 4 4 4 4 ", .number = "1", .after = "\n", .name = "the last grade"}};
+    }
+    return {};
+}
+
+FormedInput formed_input(const catalog::Program& program, const NumberSlot& slot, const ReaderForm& form) {
+    std::string exercises = form.exercised(program.read);
+    return {.bytes = slot.before + form.write(slot.number) + (form.ends_input ? "" : slot.after),
+            .exercises = slot.name.empty() ? exercises : slot.name + ": " + exercises};
+}
+
 namespace {
 
 // Each family's own edge inputs: its range boundaries and their
@@ -744,9 +898,7 @@ std::vector<Named> family_inputs(const catalog::Program& program) {
                 {"31223", "a zigzag that starts down, with a level step"},
                 {"31222", "a zigzag start that ends level"},
                 {"97533", "a falling run whose last step is level"},
-                {"12343", "a rising run that turns at its last step"},
-                {"0x2710", "a hexadecimal prefix: a %i read takes 10000, a %d read 0"},
-                {"010", "a leading zero: a %i read takes it as octal"}};
+                {"12343", "a rising run that turns at its last step"}};
     if (in_family(program, family::smallest_arrangement)) {
         const char* different = "three different digits";
         const char* two_equal = "two equal digits and a third";
@@ -829,8 +981,6 @@ std::vector<Named> family_inputs(const catalog::Program& program) {
                 {"4", "a small even size"},
                 {"5", "a small odd size"},
                 {"-1", "a negative size"},
-                {"010", "a leading zero: a %i read takes it as octal"},
-                {"0x3", "a hexadecimal prefix: a %i read takes 3, a %d read 0"},
                 {"1073741824", "a size of 2^30, compared up to the output limit"}};
     if (in_family(program, family::grid)) {
         if (program.input == Input::table_then_block) {
@@ -939,11 +1089,8 @@ std::vector<Case> fixed_cases(const catalog::Program& program) {
                       {"-2147483648", "the smallest int"},
                       {"10", "a picture of ten rows"},
                       {"40", "a picture of forty rows"},
-                      {"0x5", "a hexadecimal prefix: a %i read takes 5, a %d read 0"},
-                      {"08", "a leading zero before 8, which is no octal digit"},
                       {"", "no input"},
                       {"abc", "a word where a size is due"},
-                      {"7\r\n", "a CR LF line end"},
                       {" \t 3 4", "blanks before the size and a second number after it"},
                       // Large pictures are compared up to the output limit.
                       {"100000", "a picture past the output limit"},
@@ -966,9 +1113,7 @@ std::vector<Case> fixed_cases(const catalog::Program& program) {
                                          {"5\n", "one number where more are due"},
                                          {"5 x 2", "a word between the numbers"},
                                          {"3\r\n2\r\n", "CR LF line ends"},
-                                         {"+3 -2 +1", "signs before the numbers"},
                                          {"3 2 1 0 9", "more numbers than are read"},
-                                         {"0x3 2 1", "a hexadecimal prefix, which a %d read takes as 0"},
                                          {"\t3\n\n2\n1", "a number a line, an empty line between"}});
             break;
         }
@@ -1009,6 +1154,11 @@ std::vector<Case> fixed_cases(const catalog::Program& program) {
                       {"3\nana 0 6 9 5 5 5 5 5 5\n", "grades outside 1 to 5, and a count past the pupils"}};
             break;
     }
+    for (const NumberSlot& slot : number_slots(program))
+        for (const ReaderForm& form : reader_forms()) {
+            FormedInput formed = formed_input(program, slot, form);
+            inputs.push_back({formed.bytes, formed.exercises});
+        }
     std::vector<Case> cases;
     cases.push_back(classified(
         program,
@@ -1042,20 +1192,20 @@ Case generated_case(const catalog::Program& program, std::uint64_t seed, int ind
                 exercises.add("no input");
             } else {
                 exercises.add("input the program does not read");
-                input = dress(random, some_number(random, numbers, exercises), exercises);
+                input = dress(random, program.read, some_number(random, numbers, exercises), exercises);
             }
             break;
         case Input::one_number:
             if (random.one_in(2))
                 input = family_number(program, random, exercises) + "\n";
             else
-                input = dress(random, some_number(random, numbers, exercises), exercises);
+                input = dress(random, program.read, some_number(random, numbers, exercises), exercises);
             break;
         case Input::picture_size:
             // Small enough that whole pictures are compared.
             exercises.add("a picture small enough to compare whole");
-            input = dress(random, std::to_string(random.one_in(2) ? random.between(-3, 8) : random.between(-3, 60)),
-                          exercises);
+            input = dress(random, program.read,
+                          std::to_string(random.one_in(2) ? random.between(-3, 8) : random.between(-3, 60)), exercises);
             break;
         case Input::two_numbers:
         case Input::three_numbers: {

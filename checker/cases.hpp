@@ -66,6 +66,39 @@ private:
 // A 64-bit FNV-1a hash: the same for a name everywhere.
 std::uint64_t name_hash(std::string_view name);
 
+// A way another language's number reader may take a number otherwise than
+// the programs' reads: the number's ordinary text written so. Each form is a
+// boundary case at every number its input kind holds (number_slots).
+struct ReaderForm {
+    std::string (*write)(const std::string& number);
+    // What it exercises; "{read}" stands for the program's read, "a decimal read".
+    const char* exercises;
+    // For a prefixed read, where that read takes it otherwise.
+    const char* exercises_prefixed = nullptr;
+    // Nothing follows it, not even the line end.
+    bool ends_input = false;
+    std::string exercised(catalog::Read read) const;
+};
+const std::vector<ReaderForm>& reader_forms();
+
+// A number of a program's input that the reader forms are written at: its
+// ordinary text, what stands before and after it, and which number it is
+// ("the count"; empty where the input holds one number).
+struct NumberSlot {
+    std::string before = {};
+    std::string number;
+    std::string after;
+    std::string name = {};
+};
+std::vector<NumberSlot> number_slots(const catalog::Program& program);
+
+// The input and what it exercises, with `form` written at `slot`.
+struct FormedInput {
+    std::string bytes;
+    std::string exercises;
+};
+FormedInput formed_input(const catalog::Program& program, const NumberSlot& slot, const ReaderForm& form);
+
 std::vector<Case> fixed_cases(const catalog::Program& program);
 Case generated_case(const catalog::Program& program, std::uint64_t seed, int index);
 std::vector<Case> all_cases(const catalog::Program& program, std::uint64_t seed, int generated);

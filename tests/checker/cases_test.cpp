@@ -143,8 +143,17 @@ TEST(Cases, EachNamesWhatItExercises) {
         const char* exercises;
     };
     const Expected named[] = {
-        {"run-zigzag-e", "0x2710\n", "10000 in hexadecimal"},
-        {"run-zigzag-e", "010\n", "a leading zero: a %i read takes it as octal"},
+        {"run-zigzag-e", "0x3039\n", "the number in hexadecimal, which a prefixed read takes in base 16"},
+        {"run-zigzag-b", "0x3039\n", "the number in hexadecimal, which a decimal read takes as 0, stopping at the x"},
+        {"run-zigzag-e", "0012345\n", "leading zeros, which make a prefixed read take the number as octal"},
+        {"run-zigzag-b", "0012345\n", "leading zeros, which a decimal read skips"},
+        {"even-digits-e", "1234e3\n", "an exponent, which a decimal read stops before"},
+        {"digit-walk-a", "1234\xd9\xa1\n",
+         "an Arabic-Indic digit (U+0661) after the digits, which an unsigned read stops before"},
+        {"digit-walk-c", "1234 \t\v\f\r\n", "a blank, a tab, a vertical tab, a form feed and a CR after the number"},
+        {"sequence-a", "40 1_2\n", "the second number: an underscore among the digits, which a decimal read stops at"},
+        {"grade-report", "1\nana 5 5 5 5 4 4 4 4 1.7\n",
+         "the last grade: a decimal point, which a decimal read stops before"},
         {"even-digits-a", "2147483647\n", "the largest int"},
         {"even-digits-a", "999\n", "the largest 3-digit number"},
         {"sequence-a", "1 -2147483648\n", "the smallest int second"},
@@ -158,6 +167,41 @@ TEST(Cases, EachNamesWhatItExercises) {
     for (const catalog::Program& program : catalog::programs)
         for (const Case& c : all_cases(program, 1, 60))
             EXPECT_FALSE(c.exercises.empty()) << program.name << " " << c.id;
+}
+
+// Each reader form is a fixed case of every program at every number its
+// input holds, at an ordinary value the program answers.
+TEST(Cases, HoldEveryReaderFormAtEveryNumberTheProgramReads) {
+    EXPECT_GE(reader_forms().size(), 30u);
+    for (const catalog::Program& program : catalog::programs) {
+        std::vector<NumberSlot> slots = number_slots(program);
+        EXPECT_EQ(slots.empty(), program.input == catalog::Input::nothing) << program.name;
+        if (program.input == catalog::Input::one_number) {
+            EXPECT_TRUE(program.accepted.holds(std::stoi(slots.at(0).number))) << program.name;
+        }
+        std::vector<Case> cases = fixed_cases(program);
+        for (const NumberSlot& slot : slots)
+            for (const ReaderForm& form : reader_forms()) {
+                FormedInput formed = formed_input(program, slot, form);
+                bool held = std::any_of(cases.begin(), cases.end(), [&](const Case& c) {
+                    return c.bytes == formed.bytes && c.exercises == formed.exercises;
+                });
+                EXPECT_TRUE(held) << program.name << ": " << formed.exercises;
+            }
+    }
+    EXPECT_EQ(number_slots(catalog::find("grade-report")).size(), 2u);  // the count and a grade
+}
+
+// What a case exercises is told for the program's own read: no case of a
+// decimal program speaks of a prefixed read's octal, nor the reverse.
+TEST(Cases, NameWhatTheyExerciseForTheProgramsOwnRead) {
+    for (const catalog::Program& program : catalog::programs)
+        for (const Case& c : all_cases(program, 1, 60)) {
+            EXPECT_EQ(c.exercises.find('%'), std::string::npos) << program.name << " " << c.id << ": " << c.exercises;
+            bool prefixed = program.read == catalog::Read::prefixed;
+            EXPECT_EQ(c.exercises.find(prefixed ? "decimal read" : "prefixed read"), std::string::npos)
+                << program.name << " " << c.id << ": " << c.exercises;
+        }
 }
 
 // A generated data file names what its draws put in it: a grade whose

@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -298,6 +299,15 @@ bool rising_to_a_level_end(const std::string& input) {
     return digits[3] == digits[4];
 }
 
+// A first item, up to C white space, that is more than a sign and digits:
+// where a decimal read stops, float() reads on or fails.
+bool more_than_digits_first(const std::string& input) {
+    std::size_t first = input.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string::npos) return false;
+    std::string item = input.substr(first, input.find_first_of(" \t\n\v\f\r", first) - first);
+    return !std::regex_match(item, std::regex("[-+]?[0-9]+"));
+}
+
 // A grade of 2^24 or more, where single precision rounds and double does not.
 bool grade_single_precision_rounds(const std::string& file) {
     std::size_t digits = 0;
@@ -313,6 +323,12 @@ INSTANTIATE_TEST_SUITE_P(Candidates, Found,
                                                   "run-zigzag-b",
                                                   {solution("run-zigzag-b-level-end")},
                                                   rising_to_a_level_end},
+                                           // The fixed cases alone find it.
+                                           Hidden{"python_reads_with_float",
+                                                  "even-digits-e",
+                                                  {candidate("even-digits-e.py")},
+                                                  more_than_digits_first,
+                                                  {"--cases", "0"}},
                                            Hidden{"python_average_in_double",
                                                   "grade-report",
                                                   {candidate("grade-report.py"), "--average-in-double"},
