@@ -455,14 +455,21 @@ std::string digits_related(Random& random, const std::string& relations) {
     return "";
 }
 
+// The patterns of five digits, by the relations of their four steps.
+struct DigitPattern {
+    const char* steps;
+    const char* name;
+};
+constexpr DigitPattern digit_patterns[] = {{"<<<<", "a rising run"},
+                                           {">>>>", "a falling run"},
+                                           {"<><>", "a zigzag that starts up"},
+                                           {"><><", "a zigzag that starts down"}};
+
 // A five-digit number near a pattern: a run or a zigzag, with one of its
 // steps often made level, or any steps at all.
 std::string run_or_zigzag(Random& random, Exercises& exercises) {
-    const char* patterns[] = {"<<<<", ">>>>", "<><>", "><><"};
-    const char* pattern_names[] = {"a rising run", "a falling run", "a zigzag that starts up",
-                                   "a zigzag that starts down"};
     long long pattern = random.between(0, 3);
-    std::string relations = patterns[pattern];
+    std::string relations = digit_patterns[pattern].steps;
     long long kind = random.between(0, 3);
     if (kind == 0) {
         for (char& relation : relations) relation = "<>="[random.between(0, 2)];
@@ -474,11 +481,39 @@ std::string run_or_zigzag(Random& random, Exercises& exercises) {
         exercises.add("a rising run whose last step is level");
         return "12344";
     }
-    std::string name = pattern_names[pattern];
+    std::string name = digit_patterns[pattern].name;
     exercises.add(kind == 0  ? "five digits whose steps go up, down or level"
                   : kind < 3 ? name + " with one step made level"
                              : name);
     return digits;
+}
+
+// Each pattern with exactly one of its steps gone the wrong way, and with
+// that step level instead, for each of the four steps: a test of the
+// pattern that leaves out or turns one comparison takes it for the pattern.
+std::vector<Named> patterns_one_step_off() {
+    std::vector<Named> inputs;
+    for (const DigitPattern& pattern : digit_patterns)
+        for (std::size_t step = 0; step < 4; ++step)
+            for (bool level : {false, true}) {
+                std::string steps = pattern.steps;
+                steps[step] = level ? '=' : steps[step] == '<' ? '>' : '<';
+                // From 5 by ones, four steps stay within 1 to 9.
+                std::string digits = "5";
+                for (char relation : steps)
+                    digits += static_cast<char>(digits.back() + (relation == '<') - (relation == '>'));
+                std::string exercises = std::string(pattern.name) + " but for its step from digit " +
+                                        std::to_string(step + 1) + " to digit " + std::to_string(step + 2) +
+                                        (level ? ", which is level" : ", which goes the wrong way");
+                // A run with a step turned is a zigzag with one turned too.
+                auto same =
+                    std::find_if(inputs.begin(), inputs.end(), [&](const Named& n) { return n.input == digits; });
+                if (same == inputs.end())
+                    inputs.push_back({digits, exercises});
+                else
+                    same->exercises += "; " + exercises;
+            }
+    return inputs;
 }
 
 // Digits from a few values, 0 and 1 and 9 among them, so repeats are common.
@@ -875,30 +910,34 @@ std::vector<Named> family_inputs(const catalog::Program& program) {
                 {"2000", "even digits and zeros"},
                 {"1111", "every digit 1, each lowered to 0"},
                 {"8642", "every digit even, falling"}};
-    if (in_family(program, family::run_zigzag))
-        return {{"9999", below},
-                {"10000", "the smallest accepted number"},
-                {"10001", "the accepted range's second number"},
-                {"99998", "the accepted range's last number but one"},
-                {"99999", "the largest accepted number"},
-                {"100000", "one past the range, which one member accepts"},
-                {"100001", "a number past every member's range"},
-                {"13579", "a rising run: the digit sum"},
-                {"97531", "a falling run: the digit sum"},
-                {"54321", "a falling run by ones"},
-                {"12345", "a rising run by ones"},
-                {"13243", "a zigzag that starts up: the digit product"},
-                {"31425", "a zigzag that starts down: the digit product"},
-                {"21212", "a zigzag of two digits that starts down"},
-                {"12121", "a zigzag of two digits that starts up"},
-                {"10101", "a zigzag through zeros: a product of 0"},
-                {"12234", "a rising run with a level step: no pattern"},
-                {"12344", "a rising run whose last step is level"},
-                {"13221", "a zigzag with a level step"},
-                {"31223", "a zigzag that starts down, with a level step"},
-                {"31222", "a zigzag start that ends level"},
-                {"97533", "a falling run whose last step is level"},
-                {"12343", "a rising run that turns at its last step"}};
+    if (in_family(program, family::run_zigzag)) {
+        std::vector<Named> inputs = {{"9999", below},
+                                     {"10000", "the smallest accepted number"},
+                                     {"10001", "the accepted range's second number"},
+                                     {"99998", "the accepted range's last number but one"},
+                                     {"99999", "the largest accepted number"},
+                                     {"100000", "one past the range, which one member accepts"},
+                                     {"100001", "a number past every member's range"},
+                                     {"13579", "a rising run: the digit sum"},
+                                     {"97531", "a falling run: the digit sum"},
+                                     {"54321", "a falling run by ones"},
+                                     {"12345", "a rising run by ones"},
+                                     {"13243", "a zigzag that starts up: the digit product"},
+                                     {"31425", "a zigzag that starts down: the digit product"},
+                                     {"21212", "a zigzag of two digits that starts down"},
+                                     {"12121", "a zigzag of two digits that starts up"},
+                                     {"10101", "a zigzag through zeros: a product of 0"},
+                                     {"12234", "a rising run with a level step: no pattern"},
+                                     {"12344", "a rising run whose last step is level"},
+                                     {"13221", "a zigzag with a level step"},
+                                     {"31223", "a zigzag that starts down, with a level step"},
+                                     {"31222", "a zigzag start that ends level"},
+                                     {"97533", "a falling run whose last step is level"},
+                                     {"12343", "a rising run that turns at its last step"}};
+        std::vector<Named> off = patterns_one_step_off();
+        inputs.insert(inputs.end(), off.begin(), off.end());
+        return inputs;
+    }
     if (in_family(program, family::smallest_arrangement)) {
         const char* different = "three different digits";
         const char* two_equal = "two equal digits and a third";

@@ -154,6 +154,11 @@ TEST(Cases, EachNamesWhatItExercises) {
         {"sequence-a", "40 1_2\n", "the second number: an underscore among the digits, which a decimal read stops at"},
         {"grade-report", "1\nana 5 5 5 5 4 4 4 4 1.7\n",
          "the last grade: a decimal point, which a decimal read stops before"},
+        {"run-zigzag-c", "56787\n",
+         "a rising run but for its step from digit 4 to digit 5, which goes the wrong way; a zigzag that starts up but "
+         "for its step from digit 2 to digit 3, which goes the wrong way"},
+        {"run-zigzag-c", "54556\n",
+         "a zigzag that starts down but for its step from digit 3 to digit 4, which is level"},
         {"even-digits-a", "2147483647\n", "the largest int"},
         {"even-digits-a", "999\n", "the largest 3-digit number"},
         {"sequence-a", "1 -2147483648\n", "the smallest int second"},

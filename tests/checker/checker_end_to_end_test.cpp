@@ -299,6 +299,14 @@ bool rising_to_a_level_end(const std::string& input) {
     return digits[3] == digits[4];
 }
 
+// Five digits that fall, then rise three times: a down-up zigzag whose third
+// step goes the wrong way.
+bool zigzag_with_its_third_step_turned(const std::string& input) {
+    std::string digits = input.substr(0, input.find_last_not_of("\n") + 1);
+    return digits.size() == 5 && digits[0] > digits[1] && digits[1] < digits[2] && digits[2] < digits[3] &&
+           digits[3] < digits[4];
+}
+
 // A first item, up to C white space, that is more than a sign and digits:
 // where a decimal read stops, float() reads on or fails.
 bool more_than_digits_first(const std::string& input) {
@@ -323,7 +331,12 @@ INSTANTIATE_TEST_SUITE_P(Candidates, Found,
                                                   "run-zigzag-b",
                                                   {solution("run-zigzag-b-level-end")},
                                                   rising_to_a_level_end},
-                                           // The fixed cases alone find it.
+                                           // The fixed cases alone find both.
+                                           Hidden{"c_zigzag_with_a_wrong_middle_step",
+                                                  "run-zigzag-c",
+                                                  {solution("run-zigzag-b-wrong-middle-step")},
+                                                  zigzag_with_its_third_step_turned,
+                                                  {"--cases", "0"}},
                                            Hidden{"python_reads_with_float",
                                                   "even-digits-e",
                                                   {candidate("even-digits-e.py")},

@@ -1,6 +1,7 @@
 /* run-zigzag-b: the digit sum for a run, the product for a zigzag. With
    FAULT_LEVEL_RISING_END its rising-run test lets the last two digits be
-   equal. */
+   equal; with FAULT_WRONG_MIDDLE_STEP its down-up zigzag test lets the third
+   step go up as well as down. */
 #include <stdio.h>
 
 int main(void) {
@@ -17,7 +18,11 @@ int main(void) {
     int rising = d1 < d2 && d2 < d3 && d3 < d4 && d4 < d5;
 #endif
     int falling = d1 > d2 && d2 > d3 && d3 > d4 && d4 > d5;
+#ifdef FAULT_WRONG_MIDDLE_STEP
+    int zigzag = (d1 < d2 && d2 > d3 && d3 < d4 && d4 > d5) || (d1 > d2 && d2 < d3 && d3 != d4 && d4 < d5);
+#else
     int zigzag = (d1 < d2 && d2 > d3 && d3 < d4 && d4 > d5) || (d1 > d2 && d2 < d3 && d3 > d4 && d4 < d5);
+#endif
     if (rising || falling)
         printf("%d\n", d1 + d2 + d3 + d4 + d5);
     else if (zigzag)
