@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "parallel.hpp"
@@ -56,6 +57,11 @@ std::vector<std::string> typed_lines(const std::string& input) {
         start = end + 1;
     }
     return lines;
+}
+
+// Why a run typed at a terminal did not end by itself.
+std::string not_ended(const Typing& typing) {
+    return typing.started ? "still waited for input" : "could not be started";
 }
 
 // The bytes of output all references together cache at most: each input's
@@ -111,15 +117,26 @@ Outcome Reference::run(const Case& input) {
     return outcome;
 }
 
-Typing Reference::typed(const std::vector<std::string>& lines) {
+Typed Reference::typed(const std::vector<std::string>& lines) {
     {
         std::lock_guard lock(mutex_);
         auto found = typed_.find(lines);
         if (found != typed_.end()) return found->second;
     }
-    Typing typing = type_at_terminal(command_, "", limits_, lines);
+    Typed typed{.lines = lines, .typing = type_at_terminal(command_, "", limits_, lines)};
+    if (typed.typing.waited_after_last_line) {
+        typed.lines.push_back(further_line);
+        typed.typing = type_at_terminal(command_, "", limits_, typed.lines);
+    }
+    // Stopped at a limit, it is judged as a piped run that meets one; one
+    // that still waits, or never started, leaves no screen to judge by.
+    if (!typed.typing.started || typed.typing.waited_after_last_line)
+        throw std::runtime_error("the terminal case of " + std::string(program_.name) +
+                                 " cannot be judged: the suite's own program, typed its input a line at a time" +
+                                 (typed.lines.size() > lines.size() ? " and a further line, " : ", ") +
+                                 not_ended(typed.typing));
     std::lock_guard lock(mutex_);
-    return typed_.emplace(lines, std::move(typing)).first->second;
+    return typed_.emplace(lines, std::move(typed)).first->second;
 }
 
 Judge::Judge(Reference& reference, Command candidate, const Settings& settings)
@@ -168,7 +185,7 @@ CaseResult Judge::run_whole(const Case& input) {
 CaseResult Judge::at_terminal(const Case& input) {
     CaseResult result;
     result.program = std::string(reference_.program().name);
-    result.input = input;
+    result.input = classified(reference_.program(), input);
     result.input.id = "terminal";
     result.at_terminal = true;
     if (!reference_.prompt().empty()) {
@@ -179,19 +196,20 @@ CaseResult Judge::at_terminal(const Case& input) {
         result.expected.output = reference_.prompt();
         result.actual = outcome_at_terminal(screen.text, screen.stop);
     }
-    // The answer is due only where the suite's own program gives it without
-    // more input than the lines: one that waits for more sets no such due.
-    std::vector<std::string> lines = typed_lines(input.bytes);
-    Typing expected = reference_.typed(lines);
-    if (expected.ended) {
-        result.prompt.answer_checked = true;
-        result.prompt.answer = expected.screen;
-        const Typing& typing = result.prompt.typing =
-            type_at_terminal(candidate_, "", settings_.limits, lines, /*follow_up_wait=*/true);
-        result.expected = outcome_at_terminal(expected.screen, expected.stop);
-        result.actual = outcome_at_terminal(typing.screen, typing.stop);
-    }
-    result.judgement = judge_at_terminal(result.prompt);
+    // Typed what the suite's own program takes to answer and end, the
+    // candidate's screen is due to be the same.
+    Typed expected = reference_.typed(typed_lines(input.bytes));
+    result.prompt.answer_checked = true;
+    result.prompt.answer = expected.typing.screen;
+    result.prompt.answer_lines = expected.typing.lines_typed;
+    const Typing& typing = result.prompt.typing =
+        type_at_terminal(candidate_, "", settings_.limits, expected.lines, /*follow_up_wait=*/true);
+    result.expected = outcome_at_terminal(expected.typing.screen, expected.typing.stop);
+    result.actual = outcome_at_terminal(typing.screen, typing.stop);
+    Rules rules{.open = result.input.kind == CaseClass::suite_choice && !settings_.strict};
+    result.judgement = compare_at_terminal(result.expected, result.actual, result.prompt, rules);
+    if (rules.open && result.passed())
+        result.open_difference = compare_at_terminal(result.expected, result.actual, result.prompt);
     return result;
 }
 
@@ -383,12 +401,22 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
     result_of(end - 1);
 
     // One case for each verdict and cause: a generated one if any, as it has
-    // the most to lose by shrinking.
+    // the most to lose by shrinking. A screen that differs as the piped
+    // output of the same input does shows that case's fault again: it fails,
+    // but is no kind of its own.
     std::vector<std::pair<std::size_t, CaseResult*>> chosen;
     for (std::size_t j = first; j < end; ++j) {
         std::vector<std::pair<std::string, CaseResult*>> kinds;
+        const std::vector<CaseResult>& all = results[j - first].cases;
+        auto shown_piped = [&](const CaseResult& result) {
+            return result.at_terminal && result.judgement.verdict == Verdict::output_differs &&
+                   std::any_of(all.begin(), all.end(), [&](const CaseResult& piped) {
+                       return !piped.at_terminal && piped.judgement.verdict == Verdict::output_differs &&
+                              piped.input.bytes == result.input.bytes;
+                   });
+        };
         for (CaseResult& result : results[j - first].cases) {
-            if (result.passed()) continue;
+            if (result.passed() || shown_piped(result)) continue;
             std::string kind = kind_of_failure(result);
             auto found = std::find_if(kinds.begin(), kinds.end(), [&](auto& k) { return k.first == kind; });
             if (found == kinds.end()) {

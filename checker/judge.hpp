@@ -69,6 +69,13 @@ struct ProgramResult {
     std::size_t failed() const;
 };
 
+// What is typed at a terminal, a line at a time, and the reference's run
+// of it.
+struct Typed {
+    std::vector<std::string> lines;
+    Typing typing;
+};
+
 // The reference program's results, each input run once.
 class Reference {
 public:
@@ -77,8 +84,12 @@ public:
     // What the reference shows at a terminal before it first waits for
     // input; empty for the programs that do not prompt.
     const std::string& prompt() const { return prompt_; }
-    // The reference with `lines` typed at a terminal, each input typed once.
-    Typing typed(const std::vector<std::string>& lines);
+    // The reference with `lines` typed at a terminal, and a further line
+    // where it waits for one after them (a read that skips trailing white
+    // space): all it takes to answer and end, each input typed once.
+    // Throws where even so it does not end by itself: a terminal case is
+    // then an error of the judge, not a pass.
+    Typed typed(const std::vector<std::string>& lines);
     const catalog::Program& program() const { return program_; }
 
 private:
@@ -88,7 +99,7 @@ private:
     std::string prompt_;
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<Outcome>> results_;
-    std::map<std::vector<std::string>, Typing> typed_;
+    std::map<std::vector<std::string>, Typed> typed_;
 };
 
 class Judge {
@@ -97,8 +108,8 @@ public:
     // Large outputs are cut once compared, as a case not shown keeps them,
     // but those of a time limit (see shrink()).
     CaseResult run(const Case& input);
-    // The candidate at a terminal, once: its prompt, and its answer when
-    // `input` is typed a line at a time.
+    // The candidate at a terminal, once: its prompt, and its screen when
+    // `input` is typed a line at a time as the reference is typed it.
     CaseResult at_terminal(const Case& input);
     // A case left out after the candidate's time limits, failed unrun.
     CaseResult not_run(const Case& input, bool at_terminal);

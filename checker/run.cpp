@@ -356,10 +356,6 @@ Settled type_lines(process::TerminalSession& session, const std::vector<std::str
     return settled;
 }
 
-// A line that a read skipping white space stops at, and that a program
-// which has what it asked for never reads.
-const std::string further_line = "0";
-
 // What `give_more` (typing into `session`, whose program waits) makes of
 // it; `echo` is what the terminal shows of what was typed, left out of the
 // screen.
@@ -407,6 +403,7 @@ Typing type_at_terminal(const Command& command, const std::string& directory, co
     return typing;
 } catch (const process::CannotStart&) {
     Typing typing;
+    typing.started = false;
     typing.ended = true;
     return typing;
 }

@@ -86,6 +86,7 @@ struct FollowUp {
 struct Typing {
     std::string screen;  // all the terminal showed, echo included, CR LF undone
     int lines_typed = 0;
+    bool started = true;                  // false: it could not be started, and shows nothing
     bool ended = false;                   // ended by itself
     bool waited_after_last_line = false;  // every line typed, then it waited for input again
     TerminalStop stop = {};
@@ -93,6 +94,10 @@ struct Typing {
     FollowUp after_one_more_line = {};  // given a further line, "0"
     FollowUp after_end_of_input = {};   // where that did not end it: in a run of its own, its input closed (Ctrl-D)
 };
+
+// A line that a read skipping white space stops at, and that a program
+// which has what it asked for never reads.
+inline const std::string further_line = "0";
 
 // Types `lines` (each with its newline) as a person would: one at a time,
 // each when the program waits for input. After the last line it returns

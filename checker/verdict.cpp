@@ -43,6 +43,8 @@ namespace {
 
 // An output difference no name fits, where a status difference follows it.
 constexpr std::string_view unnamed_output_difference = "other text";
+// A screen at a terminal that differs where no name fits.
+constexpr std::string_view other_screen = "another screen";
 
 // An exit status or a signal in one word: "255", "SIGABRT".
 std::string status_word(const Outcome& outcome) {
@@ -280,6 +282,23 @@ Judgement judge_at_terminal(const Prompt& prompt) {
     if (typing.stop.stop == Stop::output_limit) return {Verdict::output_limit, "the candidate went past the limit"};
     if (!typing.ended && typing.waited_after_last_line) return {Verdict::answer_late, late_answer_cause(prompt)};
     return {};
+}
+
+Judgement compare_at_terminal(const Outcome& expected, const Outcome& actual, const Prompt& prompt,
+                              const Rules& rules) {
+    Judgement in_time = judge_at_terminal(prompt);
+    if (in_time.verdict == Verdict::prompt_late || in_time.verdict == Verdict::answer_late) return in_time;
+    // The limits too, as the piped runs meet them: the suite's own program
+    // may run into one with a large input.
+    Judgement judgement = compare_runs(expected, actual, {}, rules);
+    if (judgement.verdict != Verdict::output_differs) return judgement;
+    const Typing& typing = prompt.typing;
+    if (typing.ended && typing.lines_typed < prompt.answer_lines)
+        return {Verdict::output_differs, "it ended at a terminal after " + std::to_string(typing.lines_typed) +
+                                             " of the " + std::to_string(prompt.answer_lines) +
+                                             " lines the suite's program took to answer"};
+    return {Verdict::output_differs,
+            (judgement.cause.empty() ? std::string(other_screen) : judgement.cause) + " at a terminal"};
 }
 
 }  // namespace check

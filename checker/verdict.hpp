@@ -47,11 +47,12 @@ struct Prompt {
     bool checked = false;  // only for the programs that prompt
     std::string expected;
     Screen screen = {};
-    // The input typed a line at a time, where the reference answers and
-    // ends without more: the candidate's terminal.
+    // The input typed a line at a time, and a further line where the
+    // reference waits for one: the candidate's terminal.
     bool answer_checked = false;
     Typing typing = {};
     std::string answer = {};  // the suite's program's screen, typed the same lines
+    int answer_lines = 0;     // the lines it took before it ended
 };
 
 // What a case holds the candidate to.
@@ -67,6 +68,11 @@ struct Rules {
 Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Prompt& prompt, const Rules& rules = {});
 // What a run at a terminal shows: the prompt and the answer in time.
 Judgement judge_at_terminal(const Prompt& prompt);
+// A run typed at a terminal against the reference's, `expected` and
+// `actual` their screens: the prompt and the answer in time, then the
+// screens by `rules`, as compare_runs() compares a pipe's outputs.
+Judgement compare_at_terminal(const Outcome& expected, const Outcome& actual, const Prompt& prompt,
+                              const Rules& rules = {});
 
 // The name of an output difference where one fits, else "".
 std::string output_cause(const std::string& expected, const std::string& actual);

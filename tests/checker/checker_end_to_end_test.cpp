@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -379,6 +380,71 @@ TEST(SuiteCheck, AnAnswerThatWaitsForMoreInputAtATerminalIsLateOnce) {
     EXPECT_EQ(correct.status, 0) << correct.output;
 }
 
+// Every program that reads standard input, run by a wrapper that is the
+// suite's own program piped and differs from it at a terminal only, in the
+// way that program's terminal shows: its prompt or the lines it writes while
+// it reads held back, its input ended at the number's Enter where the suite's
+// waits for more, or read to its end. Only the case at a terminal fails.
+TEST(SuiteCheck, ACandidateThatDiffersOnlyAtATerminalFailsThere) {
+    struct AtATerminal {
+        std::string program;
+        const char* fault;  // terminal-only.sh's
+        const char* title;  // the start of the verdict and cause
+    };
+    std::vector<AtATerminal> rows;
+    for (const catalog::Program& p : catalog::programs) {
+        if (p.input == catalog::Input::nothing || p.input == catalog::Input::data_file) continue;
+        rows.push_back(!p.prompt.empty()                  ? AtATerminal{std::string(p.name), "hold", "prompt late: "}
+                       : p.input == catalog::Input::table ? AtATerminal{std::string(p.name), "hold", "output differs: "}
+                       : p.read == catalog::Read::decimal_trailing_skip
+                           ? AtATerminal{std::string(p.name), "early", "output differs: it ended "}
+                           : AtATerminal{std::string(p.name), "late", "answer late: "});
+    }
+    std::vector<Result> runs(rows.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (std::size_t i; (i = next++) < rows.size();) {
+                const catalog::Program& p = *catalog::lookup(rows[i].program);
+                runs[i] = suite_check({rows[i].program, "--input", std::string(p.example_input), "--jobs", "1", "--",
+                                       candidate("terminal-only.sh"), rows[i].fault, program(rows[i].program)});
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string& output = runs[i].output;
+        EXPECT_EQ(runs[i].status, 1) << rows[i].program << "\n" << output;
+        std::size_t at = output.find("\nFAIL ");
+        std::string line = at == std::string::npos ? "" : output.substr(at + 1, output.find('\n', at + 1) - at - 1);
+        EXPECT_TRUE(line.starts_with("FAIL " + rows[i].program + " terminal: " + rows[i].title))
+            << rows[i].program << "\n"
+            << output;
+        if (std::string(rows[i].title).starts_with("output differs"))
+            EXPECT_NE(line.find(" at a terminal"), std::string::npos) << line;
+        EXPECT_EQ(output.find("\nFAIL ", at + 1), std::string::npos) << rows[i].program << "\n" << output;
+    }
+    EXPECT_FALSE(rows.empty());
+}
+
+// A reference that waits at a terminal even after a further line leaves its
+// terminal case nothing to judge by: an error of the judge, not a pass.
+TEST(SuiteCheck, ATerminalCaseThatCannotBeJudgedStopsTheJudgeWithItsReason) {
+    std::filesystem::path reference = temporary("waiting-reference");
+    std::filesystem::create_directories(reference);
+    std::ofstream(reference / "even-digits-a") << "#!/bin/sh\nread a; read b; read c\necho 224\n";
+    std::filesystem::permissions(reference / "even-digits-a",
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    Result run = suite_check(
+        {"even-digits-a", "--reference", reference.string(), "--input", "1234", "--", program("even-digits-a")});
+    std::filesystem::remove_all(reference);
+    EXPECT_EQ(run.status, 70) << run.output;
+    EXPECT_EQ(run.output,
+              "suite-check: the terminal case of even-digits-a cannot be judged: the suite's own program, typed its "
+              "input a line at a time and a further line, still waited for input\n");
+}
+
 // Given more once it is late, what each way of reading shows: one more line
 // ends a read that skips white space, the end of the input (Ctrl-D) a read
 // of the whole input. Each source is even-digits-a's, the C one compiled by
@@ -467,7 +533,8 @@ TEST(SuiteCheck, MachineReportsReadBack) {
             EXPECT_TRUE(record["expected"].contains(key) && record["actual"].contains(key)) << key;
         if (record["verdict"] != "pass") {
             ++failing;
-            EXPECT_EQ(record["cause"], "trailing space");
+            EXPECT_EQ(record["cause"],
+                      record["case"] == "terminal" ? "trailing space at a terminal" : "trailing space");
             EXPECT_EQ(record["actual"]["output"].get<std::string>(),
                       record["expected"]["output"].get<std::string>().insert(
                           record["expected"]["output"].get<std::string>().size() - 1, " "));

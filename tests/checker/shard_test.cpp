@@ -53,7 +53,8 @@ std::string tap_without_measures(const std::string& tap) {
         end = end == std::string::npos ? tap.size() : end + 1;
         std::string line = tap.substr(start, end - start);
         if (!line.starts_with("  seconds:") && !line.starts_with("  cpu_seconds:") &&
-            !line.starts_with("  peak_memory_bytes:") && line.find("time and memory:") == std::string::npos)
+            !line.starts_with("  peak_memory_bytes:") && line.find("time and memory:") == std::string::npos &&
+            line.find("time at the terminal") == std::string::npos)
             kept += line;
         start = end;
     }

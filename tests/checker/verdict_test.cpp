@@ -223,6 +223,74 @@ TEST(Judge, NamesTheLimitThatStoppedARunAtATerminal) {
     }
 }
 
+// Typed at a terminal, the screens are compared as a pipe's outputs are: a
+// difference is named, a limit met on both sides is no failure, and where
+// the choice is open any screen passes.
+TEST(Judge, ComparesTheScreensAtATerminal) {
+    struct ScreenCase {
+        const char* name;
+        Outcome expected;
+        Outcome actual;
+        int lines_typed;  // of the 2 the suite's program took
+        Rules rules;
+        Verdict verdict;
+        const char* cause;
+    };
+    const Outcome table{.output = "3 2\n1 2 3\n\n4 5 6\n\n"};
+    const ScreenCase cases[] = {
+        {"the same", table, table, 2, {}, Verdict::pass, ""},
+        {"written once all is read",
+         table,
+         {.output = "3 2\n1 2 3\n4 5 6\n\n\n"},
+         2,
+         {},
+         Verdict::output_differs,
+         "same words with other spacing at a terminal"},
+        {"no name fits",
+         table,
+         {.output = "3 2\n1 2 3\n\n4 5 7\n\n"},
+         2,
+         {},
+         Verdict::output_differs,
+         "another screen at a terminal"},
+        {"ended before a line the suite's program took",
+         {.output = "-1\n0\n4\n"},
+         {.output = "-1\n4\n"},
+         1,
+         {},
+         Verdict::output_differs,
+         "it ended at a terminal after 1 of the 2 lines the suite's program took to answer"},
+        {"both past the output limit",
+         {.output = "**", .stop = Stop::output_limit},
+         {.output = "**", .stop = Stop::output_limit},
+         2,
+         {},
+         Verdict::pass,
+         ""},
+        {"only the suite's past the output limit",
+         {.output = "**", .stop = Stop::output_limit},
+         {.output = "*"},
+         2,
+         {},
+         Verdict::output_limit,
+         "the reference went past the limit, the candidate did not"},
+        {"open", table, {.output = "9\n"}, 2, {.open = true}, Verdict::pass, ""},
+    };
+    for (const ScreenCase& c : cases) {
+        Prompt prompt;
+        prompt.answer_checked = true;
+        prompt.answer = c.expected.output;
+        prompt.answer_lines = 2;
+        prompt.typing = {.screen = c.actual.output,
+                         .lines_typed = c.lines_typed,
+                         .ended = c.actual.stop == Stop::exited,
+                         .stop = {.stop = c.actual.stop}};
+        Judgement judgement = compare_at_terminal(c.expected, c.actual, prompt, c.rules);
+        EXPECT_EQ(verdict_name(judgement.verdict), verdict_name(c.verdict)) << c.name;
+        EXPECT_EQ(judgement.cause, c.cause) << c.name;
+    }
+}
+
 // A run at a terminal that waited after its one line, where the suite
 // answered `answer`, and what it did once given more.
 Prompt late_answer(const std::string& screen, const std::string& answer, const FollowUp& after_one_more_line,
