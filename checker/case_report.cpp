@@ -205,7 +205,11 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
     if (std::string status = status_line(result); !status.empty()) out << "  status: " << status << "\n";
     switch (verdict) {
         case Verdict::output_differs:
-            out << difference(expected.output, actual.output);
+            // Equal, where it wrote to standard error, shown below.
+            if (expected.output == actual.output)
+                out << "  output (the same on both sides):\n" << indent << shown_bytes(actual.output, indent) << "\n";
+            else
+                out << difference(expected.output, actual.output);
             if (expected.stop == Stop::output_limit)
                 out << "  (both outputs went past the limit and are compared up to it)\n";
             break;

@@ -45,6 +45,8 @@ namespace {
 constexpr std::string_view unnamed_output_difference = "other text";
 // A screen at a terminal that differs where no name fits.
 constexpr std::string_view other_screen = "another screen";
+// Standard output the same, and text on standard error where the suite writes none.
+constexpr std::string_view wrote_to_standard_error = "wrote to standard error";
 
 // An exit status or a signal in one word: "255", "SIGABRT".
 std::string status_word(const Outcome& outcome) {
@@ -257,6 +259,10 @@ Judgement compare_runs(const Outcome& expected, const Outcome& actual, const Pro
         return {Verdict::output_differs, cause};
     }
     if (status_differs) return {Verdict::status_differs, status_difference(expected, actual)};
+    // The suite writes to standard error only where that is its own choice,
+    // and there the candidate may write anything.
+    if (expected.error_output.empty() && !actual.error_output.empty())
+        return {Verdict::output_differs, std::string(wrote_to_standard_error)};
     return judge_at_terminal(prompt);
 }
 
