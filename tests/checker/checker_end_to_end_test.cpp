@@ -105,7 +105,10 @@ class Faulty : public ::testing::TestWithParam<Fault> {};
 TEST_P(Faulty, IsNamedByItsVerdictAndCauseAndShrunk) {
     const Fault& fault = GetParam();
     std::string json = temporary(std::string("faulty-") + fault.name) + ".json";
-    Result run = judged_into_json(fault.program, fault.options, fault.command, json);
+    // One seed: which failing case is shown shrunk depends on the cases drawn.
+    std::vector<std::string> options = fault.options;
+    options.insert(options.end(), {"--seed", "1"});
+    Result run = judged_into_json(fault.program, options, fault.command, json);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(std::string(": ") + fault.title + "\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(fault.detail), std::string::npos) << run.output;
