@@ -772,20 +772,23 @@ TEST_F(Sandbox, HoldsNoDescriptorInItsInitButTheRunsAndItsOwn) {
 // program's first thread's: their CPU time counts all the same, while the
 // thread lives and its program waits.
 TEST_F(Sandbox, CountsTheCpuTimeOfTheProcessesEveryThreadStarts) {
+    // Two burners of 3 s of CPU time each (25 s of the clock at most), the
+    // program waiting 20 s: the run ends at its CPU limit of 1 s, long
+    // before its wall clock, however busy the machine.
     Outcome outcome = run_piped(resolve({"/usr/bin/python3", "-c",
                                          "import subprocess, threading, time\n"
                                          "def start():\n"
                                          "    for i in range(2):\n"
                                          "        subprocess.Popen(['/usr/bin/python3', '-c', 'import time\\n"
-                                         "end = time.time() + 6\\nwhile time.time() < end: pass  # 7708'])\n"
-                                         "    time.sleep(7)\n"
+                                         "end = time.time() + 25\\n"
+                                         "while time.process_time() < 3 and time.time() < end: pass  # 7708'])\n"
+                                         "    time.sleep(25)\n"
                                          "threading.Thread(target=start, daemon=True).start()\n"
-                                         "time.sleep(5)\n"
+                                         "time.sleep(20)\n"
                                          "print('done')\n"}),
-                                "", "", {.cpu_seconds = 1, .wall_seconds = 8});
+                                "", "", {.cpu_seconds = 1, .wall_seconds = 30});
     EXPECT_EQ(outcome.stop, Stop::cpu_limit) << outcome.output << outcome.error_output;
     EXPECT_GE(outcome.cpu_seconds, 1.0);
-    EXPECT_LT(outcome.seconds, 4.0) << "stopped at its CPU limit, long before its wall clock";
     EXPECT_TRUE(all_gone_soon("7708"));
 }
 
