@@ -503,17 +503,6 @@ void build_run_root(const Config& config) {
     }
 }
 
-// Done by the init, which is the PID namespace's first process: its /proc,
-// then the root, read-only since the server made it. A chroot, not
-// pivot_root: taking the old root away would wait for the kernel to
-// retire its mounts on every run, and no program can leave the root, as
-// none keeps a capability past exec nor a descriptor from outside it.
-void enter_root() {
-    std::string proc = std::string(staging) + proc_holder + "/proc";
-    require(mount("proc", proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0, "proc");
-    require(chdir(staging) == 0 && chroot(".") == 0 && chdir("/") == 0, "enter the root");
-}
-
 // A system call refused with EPERM; any other goes on to the next test.
 #define REFUSE(nr) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM)
 // Anything but x86-64's own system calls: the process is killed, or, for
@@ -568,8 +557,12 @@ void filter_system_calls() {
     install_filter(filter, sizeof filter / sizeof filter[0]);
 }
 
-// The program's own, on top of the server's, set between its start and its
-// exec (the server and the inits need sockets; no console program does).
+// The programs' own, on top of the server's, set by each init as it enters
+// the root, so that every program it starts has it from its start (the
+// server makes sockets; no init or console program does). Once an init
+// rather than once a run: a filter set is compiled to machine code, and
+// making that code executable costs each run more than the rest of its
+// start.
 // Refuses with EPERM what pins memory outside every process's resident
 // set, which the memory budget sums: sockets of every family (a Unix
 // socket's queue holds megabytes, one sent in flight counts against the
@@ -610,6 +603,19 @@ void filter_program_calls() {
 }
 #undef ONLY_X86_64_CALLS
 #undef REFUSE
+
+// Done by the init, which is the PID namespace's first process: its /proc,
+// then the root, read-only since the server made it, and the programs'
+// system call filter. A chroot, not pivot_root: taking the old root away
+// would wait for the kernel to retire its mounts on every run, and no
+// program can leave the root, as none keeps a capability past exec nor a
+// descriptor from outside it.
+void enter_root() {
+    std::string proc = std::string(staging) + proc_holder + "/proc";
+    require(mount("proc", proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0, "proc");
+    require(chdir(staging) == 0 && chroot(".") == 0 && chdir("/") == 0, "enter the root");
+    filter_program_calls();
+}
 
 void set_limit(int resource, rlim_t soft, rlim_t hard) {
     rlimit limit{soft, hard};
@@ -656,10 +662,9 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
         require(setresgid(gid, gid, gid) == 0, "setresgid");
         require(setresuid(uid, uid, uid) == 0, "setresuid");
     }
-    // The system call filter it has from the server, which set it once, and
-    // its own on top.
+    // The system call filters it has from the server and its init, which
+    // set them once.
     require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "no new privileges");
-    filter_program_calls();
     if (config.program_fd >= 0)
         execveat(config.program_fd, "", config.exec_argv.data(), environment, AT_EMPTY_PATH);
     else
