@@ -36,11 +36,11 @@ using check::Case;
 using check::Outcome;
 
 // Under the sanitizers every run is several times slower: there a fixed
-// sample of the mutants (every fourth) on fewer fuzzed inputs, one seed's
+// sample of the mutants (every second) on fewer fuzzed inputs, one seed's
 // default cases, and the unmutated schema checked on the fixed cases only
 // keep the test within a few minutes.
 #ifdef MUTANTS_SANITIZED
-constexpr int mutant_stride = 4;
+constexpr int mutant_stride = 2;
 constexpr int fuzzed_inputs = 500;
 constexpr long cpu_milliseconds = 1000;
 constexpr std::uint64_t default_seeds[] = {1};
