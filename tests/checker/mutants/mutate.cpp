@@ -80,14 +80,13 @@ std::vector<std::string> changed_literals(const std::string& literal) {
 
 class Schema {
 public:
-    Schema(std::string file, int& next_id) : file_(std::move(file)), next_id_(next_id) {}
+    explicit Schema(int& next_id) : next_id_(next_id) {}
 
     // One line of code, with the comments and string literals already marked
     // off by `code` (true where a character is code).
     std::string line(const std::string& text, const std::vector<bool>& code, int number) {
-        if (compile_time_line(text) || (!text.empty() && text.find_first_not_of(' ') != std::string::npos &&
-                                        text[text.find_first_not_of(' ')] == '#'))
-            return text;
+        const std::size_t first = text.find_first_not_of(' ');
+        if (compile_time_line(text) || (first != std::string::npos && text[first] == '#')) return text;
         std::string out;
         for (std::size_t i = 0; i < text.size();) {
             if (!code[i]) {
@@ -164,7 +163,6 @@ private:
         return next_id_++;
     }
 
-    std::string file_;
     int& next_id_;
     std::vector<Mutant> mutants_;
 };
@@ -219,7 +217,7 @@ int main(int argc, char** argv) {
         const std::size_t group = path.find_last_of('/', path.find_last_of('/') - 1);
         const std::string shown = path.substr(group + 1);
 
-        Schema schema(shown, next_id);
+        Schema schema(next_id);
         std::ostringstream out;
         out << "#include \"schema.hpp\"\n";
         int number = 0;
