@@ -244,6 +244,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
     std::vector<std::string> own_programs;
     for (const catalog::Program& program : catalog::programs) own_programs.push_back(references / program.name);
     process::set_hidden_programs(own_programs);
+    if (sandboxed()) process::look_for_copies_of_the_suite();
     // The private copies of the files handed in and the compiled sources.
     BuildFolder build;
     Intake intake(build.path() / "handed-in", options.candidate_size_mib << 20);

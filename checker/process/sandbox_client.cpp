@@ -555,6 +555,10 @@ void set_hidden_programs(std::vector<std::string> paths) {
     known_programs = nullptr;
 }
 
+void look_for_copies_of_the_suite() {
+    std::thread([programs = suites_programs()] { programs->reachable(); }).detach();
+}
+
 SuitesOwn suites_own_program(std::string_view bytes, const struct stat& info) {
     return suites_programs()->identify(bytes, info);
 }

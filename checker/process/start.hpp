@@ -94,6 +94,10 @@ struct CannotStart : std::runtime_error {
 // one of them: told before the first sandboxed run, as each thread's
 // sandbox hides them when it starts.
 void set_hidden_programs(std::vector<std::string> paths);
+// Starts the walk of the system folders for copies of them, which the
+// first sandbox waits for, on a thread of its own: it goes on while the
+// files handed in are taken and the first cases are made.
+void look_for_copies_of_the_suite();
 
 // Throws CannotStart when the program's exec fails, another exception when
 // nothing can be started at all.
