@@ -234,6 +234,11 @@ TEST_P(Right, PassesByDefaultAndFailsWhenStrict) {
     arguments.push_back("--");
     arguments.insert(arguments.end(), correct.command.begin(), correct.command.end());
     Result run = suite_check(arguments);
+    // A source whose language's tools this machine lacks: suite-check says so
+    // as its compile error. A tool found that cannot run is a failure.
+    if (std::smatch missing; std::regex_search(
+            run.output, missing, std::regex("[^ \n][^\n]* cannot run here: [^\n]* is not installed[^\n]*")))
+        GTEST_SKIP() << missing.str();
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(" cases: all passed\n"), std::string::npos) << run.output;
     // A passing program's open differences: one line names them all.
@@ -266,7 +271,13 @@ INSTANTIATE_TEST_SUITE_P(Candidates, Right,
                              Correct{"python_missing_file", "grade-report", {candidate("grade-report.py")}, true},
                              // Status 3 on every path, nothing relies on it.
                              Correct{
-                                 "shell_status_not_significant", "star-tree-c", {candidate("star-tree-c.sh")}, true}),
+                                 "shell_status_not_significant", "star-tree-c", {candidate("star-tree-c.sh")}, true},
+                             // Sources in the table's other languages, each read as C's scanf("%d")
+                             // reads; one whose tools are not installed here is skipped.
+                             Correct{"rust_reads_as_c", "even-digits-a", {candidate("even-digits-a.rs")}, false},
+                             Correct{"pascal_reads_as_c", "even-digits-a", {candidate("even-digits-a.pas")}, false},
+                             Correct{"fortran_reads_as_c", "even-digits-a", {candidate("even-digits-a.f90")}, false},
+                             Correct{"perl_reads_as_c", "even-digits-a", {candidate("even-digits-a.pl")}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A fault the cases must find with default options, and every failing case
