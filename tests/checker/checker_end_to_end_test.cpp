@@ -442,8 +442,9 @@ TEST(SuiteCheck, ACandidateThatDiffersOnlyAtATerminalFailsThere) {
         EXPECT_TRUE(line.starts_with("FAIL " + rows[i].program + " terminal: " + rows[i].title))
             << rows[i].program << "\n"
             << output;
-        if (std::string(rows[i].title).starts_with("output differs"))
+        if (std::string(rows[i].title).starts_with("output differs")) {
             EXPECT_NE(line.find(" at a terminal"), std::string::npos) << line;
+        }
         EXPECT_EQ(output.find("\nFAIL ", at + 1), std::string::npos) << rows[i].program << "\n" << output;
     }
     EXPECT_FALSE(rows.empty());
