@@ -145,10 +145,16 @@ void require(bool ok, std::string_view what) {
     if (!ok) fail(SandboxRecord::setup_failed, what);
 }
 
+// Whether a run's program has run as the owner of the folders the server
+// makes (suite-check started without root): only then can a run have
+// changed their modes or extended attributes.
+bool programs_own_folders = false;
+
 Config parse(const std::vector<std::string>& words) {
     Config config;
     std::string error;
     if (!check::process::read_request(words, config, error)) fail(SandboxRecord::setup_failed, error);
+    if (static_cast<uid_t>(config.uid) == getuid()) programs_own_folders = true;
     return config;
 }
 
@@ -402,6 +408,7 @@ void make_working_folders(const Config& config, const std::string& root) {
 // A folder of the working tmpfs's that the server made, as it made it:
 // its mode, and no extended attribute. False where that could not be done.
 bool reset_as_made(int folder) {
+    if (!programs_own_folders) return true;
     bool reset = fchmod(folder, 0755) == 0;
     char names[4096];
     ssize_t length = flistxattr(folder, names, sizeof names);
