@@ -16,6 +16,7 @@
 #include "class_run.hpp"
 #include "command_line.hpp"
 #include "exit_status.hpp"
+#include "options.hpp"
 #include "process/start.hpp"
 #include "shard.hpp"
 #include "stopping.hpp"
@@ -82,9 +83,7 @@ void add_run_options(CLI::App& app, check::RunOptions& options, std::string& sha
 std::vector<std::string> rerun_options(const CLI::App& app, const check::RunOptions& options) {
     // The seed always: a rerun must not draw a seed, and so cases, of its own.
     std::vector<std::string> repeated = {"--seed", std::to_string(options.settings.seed)};
-    for (const char* name : {"--time-limit", "--wall-time-limit", "--memory-limit", "--stack-limit",
-                             "--file-size-limit", "--process-limit", "--open-file-limit", "--output-limit",
-                             "--candidate-size-limit", "--reference", "--languages"}) {
+    for (const char* name : check::options::repeated_with_values) {
         if (app.count(name) == 0) continue;
         repeated.push_back(name);
         repeated.push_back(app.get_option(name)->as<std::string>());

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <streambuf>
@@ -12,6 +13,7 @@
 #include "escape.hpp"
 #include "json_forms.hpp"
 #include "number_text.hpp"
+#include "options.hpp"
 
 namespace check {
 
@@ -102,6 +104,40 @@ bool one_name(std::string_view name) {
     constexpr std::size_t name_max = 255;  // NAME_MAX
     return !name.empty() && name.size() <= name_max && name != "." && name != ".." &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// The words a rerun repeats of the run, as suite-check writes them (the
+// --keep folders' rerun scripts run them): its options, each given once,
+// with their values as text, the seed's a whole number, and its flags.
+std::vector<std::string> rerun_words(const json& record) {
+    auto words = get<std::vector<std::string>>(record, "rerun_options");
+    std::set<std::string> given;
+    auto is_one_of = [](const std::string& word, const auto& names) {
+        return std::any_of(std::begin(names), std::end(names), [&](const char* name) { return word == name; });
+    };
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        const std::string& word = words[at];
+        if (!given.insert(word).second) throw MergeError("\"rerun_options\" names " + in_quotes(word) + " twice");
+        if (is_one_of(word, options::repeated_flags)) continue;
+        bool seed = word == "--seed";
+        if (!seed && !is_one_of(word, options::repeated_with_values))
+            throw MergeError("\"rerun_options\" holds " + in_quotes(word) + ", which no rerun repeats");
+        if (++at == words.size()) throw MergeError("\"rerun_options\" gives " + in_quotes(word) + " no value");
+        const std::string& value = words[at];
+        if (value.empty() || shown_name(value) != value || value.find('\n') != std::string::npos ||
+            (seed && value.find_first_not_of("0123456789") != std::string::npos))
+            throw MergeError("\"rerun_options\" gives " + in_quotes(word) + " the value " + in_quotes(value));
+    }
+    return words;
+}
+
+// The suite-check a rerun starts: one named so, as its run was started.
+std::string suite_check_named(const json& record) {
+    std::string path = get<std::string>(record, "suite_check");
+    if (path.empty() || shown_name(path) != path || path.find('\n') != std::string::npos ||
+        (path != "suite-check" && !path.ends_with("/suite-check")))
+        throw MergeError("\"suite_check\" is " + in_quotes(path) + ", no suite-check");
+    return path;
 }
 
 // A class's folder name, or "" for a candidate judged on its own.
@@ -212,8 +248,8 @@ void add_record(const json& record, Reading& reading) {
     }
     std::size_t output_limit = run.output_limit_bytes;
     if (record.contains("rerun_options")) {
-        run.rerun_options = get<std::vector<std::string>>(record, "rerun_options");
-        run.suite_check = get<std::string>(record, "suite_check");
+        run.rerun_options = rerun_words(record);
+        run.suite_check = suite_check_named(record);
         if (record.contains("output_limit_bytes")) {
             output_limit = whole(record, "output_limit_bytes");
             if (output_limit == 0) throw MergeError("\"output_limit_bytes\" is 0");

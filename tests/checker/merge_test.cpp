@@ -96,6 +96,18 @@ const Hostile hostile[] = {
      "record 1: \"seconds\" is 1e+308, not from 0 to "},
     {"stop-of-no-name", [](json& r) { r[0]["actual"]["stop"] = "exploded"; }, "",
      "record 1: \"actual\" is not as suite-check writes it"},
+    {"rerun-runs-another-program",
+     [](json& r) {
+         r[0]["rerun_options"] = json::array();
+         r[0]["suite_check"] = "/bin/sh";
+     },
+     "", "record 1: \"suite_check\" is \"/bin/sh\", no suite-check"},
+    {"rerun-repeats-an-option-no-rerun-repeats",
+     [](json& r) {
+         r[0]["rerun_options"] = {"--seed", "1", "--keep", "/home"};
+         r[0]["suite_check"] = "suite-check";
+     },
+     "", "record 1: \"rerun_options\" holds \"--keep\", which no rerun repeats"},
     {"output-past-its-limit",
      [](json& r) {
          r[0]["verdict"] = "output differs";
