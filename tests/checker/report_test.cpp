@@ -281,7 +281,7 @@ TEST(LearnerBytes, EveryReportShowsThemAndMergesBackTheSame) {
     for (const std::string& bytes : hostile_bytes) {
         std::vector<ProgramResult> results = holding(bytes);
         ReportContext context{
-            .rerun_options = {"--cases", "3"}, .settings = &settings, .learners = {"ana" + bytes, "ben"}};
+            .rerun_options = {"--seed", "3"}, .settings = &settings, .learners = {"ana" + bytes, "ben"}};
         std::map<std::string, std::string> written = every_format(results, context);
         for (const auto& [format, text] : written)
             EXPECT_EQ(testing_support::obeyed(text), "") << format << " of " << shown_name(bytes) << ":\n" << text;
