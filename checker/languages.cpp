@@ -161,8 +161,7 @@ std::string failure_of(const Outcome& outcome, const std::string& executable) {
     return "";
 }
 
-// The sandbox's own PATH: what a run there finds by name.
-constexpr const char* sandbox_path = "/usr/local/bin:/usr/bin:/bin";
+using process::sandbox_path;
 
 // A tool of the table (a compiler, an interpreter) as its language's
 // sandboxed runs find it.

@@ -1014,7 +1014,8 @@ void place_run_descriptors(Config& config, const std::vector<int>& received) {
 }
 
 char** program_environment(const Config& config) {
-    static char path_variable[] = "PATH=/usr/local/bin:/usr/bin:/bin";
+    // execve reads the variables, and never writes them.
+    static char* path_variable = const_cast<char*>(check::process::sandbox_path_variable);
     static char home_variable[] = "HOME=/sandbox/work";
     static char lang_variable[] = "LANG=C.UTF-8";
     // The leak check stops the threads with ptrace, which the filter refuses.

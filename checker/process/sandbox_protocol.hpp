@@ -35,6 +35,11 @@ inline constexpr const char* starter_variable = "SUITE_CHECK_STARTER";
 
 // What the root the runs see shows of the system's, read-only: what C,
 // C++, Python and shell programs need to run.
+// The PATH of every sandboxed run, in its environment's form: what a run
+// there finds by name.
+inline constexpr char sandbox_path_variable[] = "PATH=/usr/local/bin:/usr/bin:/bin";
+inline constexpr const char* sandbox_path = sandbox_path_variable + 5;
+
 inline constexpr const char* system_paths[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc"};
 
 inline bool under_system_path(const std::string& path) {

@@ -525,11 +525,16 @@ TEST_F(Sandbox, AtATerminalOrPipedTheJudgeKeepsNoMoreOfAFloodThanTheOutputLimit)
 // the suite's own programs out of reach wherever they are installed.
 
 // MemAvailable of /proc/meminfo.
-std::size_t memory_available() {
+// A figure of /proc/meminfo, such as "MemAvailable:", in bytes.
+std::size_t meminfo(const std::string& key) {
     std::ifstream file("/proc/meminfo");
     for (std::string line; std::getline(file, line);)
-        if (line.starts_with("MemAvailable:")) return std::stoull(line.substr(13)) * 1024;
+        if (line.starts_with(key)) return std::stoull(line.substr(key.size())) * 1024;
     return 0;
+}
+
+std::size_t memory_available() {
+    return meminfo("MemAvailable:");
 }
 
 // The whole of a /proc file, or "" once its process has gone (a stream
@@ -665,10 +670,7 @@ TEST_F(Sandbox, RefusesMemoryThatNoProcessMaps) {
 
 // Shmem of /proc/meminfo: the machine's shared memory, tmpfs included.
 std::size_t shared_memory() {
-    std::ifstream file("/proc/meminfo");
-    for (std::string line; std::getline(file, line);)
-        if (line.starts_with("Shmem:")) return std::stoull(line.substr(6)) * 1024;
-    return 0;
+    return meminfo("Shmem:");
 }
 
 // The tricks that held gigabytes a run's budget did not see, tried for
