@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <deque>
 #include <fstream>
@@ -102,6 +103,19 @@ void write_cases(const std::string& directory, const catalog::Program& program, 
 bool executable_file(const fs::path& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+RunFacts run_facts(const RunOptions& options, const std::vector<std::string>& rerun_options) {
+    char date[32];
+    std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    return {.version = std::string(catalog::suite_version),
+            .date = date,
+            .sandbox = options.no_sandbox ? "none (--no-sandbox): learners' code runs as the judge's user"
+                                          : "namespaces: user, network and UTS namespaces a worker, mount, PID and IPC namespaces a run",
+            .options = rerun_options,
+            .shard = options.shard ? std::to_string(options.shard->index) + "/" + std::to_string(options.shard->count)
+                                   : ""};
 }
 
 // A build folder for the compiled candidates, removed at the end.
@@ -377,7 +391,8 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
                           .learners = gathered.learners,
                           .points = points ? &*points : nullptr,
                           .partial = options.partial,
-                          .skipped = gathered.skipped};
+                          .skipped = gathered.skipped,
+                          .facts = run_facts(options, rerun_options)};
     // Each result in the submissions' order, as soon as it is judged.
     auto named = [&](ProgramResult&& result, std::size_t i) {
         result.learner = submissions[i].learner;

@@ -21,6 +21,16 @@
 
 namespace check {
 
+// What a run was, shown at the head of every report, so that a grade can be
+// given again and defended: who judged, when, how and which part.
+struct RunFacts {
+    std::string version;               // suite-check's
+    std::string date;                  // UTC, as 2027-01-04T21:09:34Z
+    std::string sandbox;               // the sandbox a learner's code ran in, and what it gives up
+    std::vector<std::string> options;  // the options that change verdicts, as a rerun gives them
+    std::string shard;                 // "K/N"; empty for a whole run
+};
+
 struct ReportContext {
     // Options a rerun needs besides the case itself ("--time-limit 1").
     std::vector<std::string> rerun_options;
@@ -34,6 +44,7 @@ struct ReportContext {
     bool partial = false;            // points in proportion to the cases passed
     // What was handed in and not judged: each report lists it.
     std::vector<SkippedFile> skipped;
+    RunFacts facts;
 };
 
 // A word as a POSIX shell reads it back unchanged: bare, '...' or $'...'.
