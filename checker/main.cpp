@@ -18,6 +18,7 @@
 #include "exit_status.hpp"
 #include "options.hpp"
 #include "process/start.hpp"
+#include "report.hpp"
 #include "shard.hpp"
 #include "stopping.hpp"
 #include "subcommands.hpp"
@@ -83,7 +84,7 @@ void add_run_options(CLI::App& app, check::RunOptions& options, std::string& sha
 std::vector<std::string> rerun_options(const CLI::App& app, const check::RunOptions& options) {
     // The seed always: a rerun must not draw a seed, and so cases, of its own.
     std::vector<std::string> repeated = {"--seed", std::to_string(options.settings.seed)};
-    for (const char* name : check::options::repeated_with_values) {
+    for (const char* name : check::rerun::repeated_with_values) {
         if (app.count(name) == 0) continue;
         repeated.push_back(name);
         repeated.push_back(app.get_option(name)->as<std::string>());

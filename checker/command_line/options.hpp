@@ -102,12 +102,4 @@ consteval const Option& named(std::string_view name) {
 // as --help and the man page show it.
 std::string help_text(const Option& option);
 
-// What a rerun of one case repeats of its run: the seed always, these
-// options where they were given, each with its value, and these flags.
-inline constexpr const char* repeated_with_values[] = {
-    "--time-limit",           "--wall-time-limit", "--memory-limit",    "--stack-limit",
-    "--file-size-limit",      "--process-limit",   "--open-file-limit", "--output-limit",
-    "--candidate-size-limit", "--reference",       "--languages"};
-inline constexpr const char* repeated_flags[] = {"--strict", "--no-sandbox"};
-
 }  // namespace check::options

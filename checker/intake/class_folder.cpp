@@ -16,7 +16,6 @@
 
 #include "escape.hpp"
 #include "fnv.hpp"
-#include "report.hpp"
 #include "verdict.hpp"
 
 namespace check {

@@ -103,32 +103,6 @@ std::string status_line(const CaseResult& result) {
     return expected == actual ? actual + " on both sides" : "expected " + expected + ", actual " + actual;
 }
 
-std::string shell_quote(const std::string& word) {
-    if (!word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) ||
-                   std::string_view("/._-+=:,@%").find(c) != std::string_view::npos;
-        }))
-        return word;
-    // Readable as it is (escape.hpp): quoted; else with the other bytes as
-    // $'...' escapes, which the shell reads back as those bytes.
-    if (shown_name(word) == word) {
-        std::string quoted = "'";
-        for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    }
-    std::string quoted = "$'";
-    for (std::size_t at = 0; at < word.size();) {
-        char c = word[at];
-        if (c == '\n' || c == '\t' || c == '\r' || c == '\\' || c == '\'') {
-            quoted += c == '\n' ? "\\n" : c == '\t' ? "\\t" : c == '\r' ? "\\r" : std::string("\\") + c;
-            ++at;
-        } else {
-            at += append_shown(quoted, word, at, ShownAs::name);
-        }
-    }
-    return quoted + "'";
-}
-
 std::string rerun_command(const CaseResult& result, const Command& candidate, const ReportContext& context) {
     std::string command = shell_quote(context.suite_check) + " " + result.program;
     for (const std::string& option : context.rerun_options) command += " " + shell_quote(option);

@@ -13,7 +13,6 @@
 #include "escape.hpp"
 #include "json_forms.hpp"
 #include "number_text.hpp"
-#include "options.hpp"
 
 namespace check {
 
@@ -118,9 +117,9 @@ std::vector<std::string> rerun_words(const json& record) {
     for (std::size_t at = 0; at < words.size(); ++at) {
         const std::string& word = words[at];
         if (!given.insert(word).second) throw MergeError("\"rerun_options\" names " + in_quotes(word) + " twice");
-        if (is_one_of(word, options::repeated_flags)) continue;
+        if (is_one_of(word, rerun::repeated_flags)) continue;
         bool seed = word == "--seed";
-        if (!seed && !is_one_of(word, options::repeated_with_values))
+        if (!seed && !is_one_of(word, rerun::repeated_with_values))
             throw MergeError("\"rerun_options\" holds " + in_quotes(word) + ", which no rerun repeats");
         if (++at == words.size()) throw MergeError("\"rerun_options\" gives " + in_quotes(word) + " no value");
         const std::string& value = words[at];

@@ -47,8 +47,16 @@ struct ReportContext {
     RunFacts facts;
 };
 
-// A word as a POSIX shell reads it back unchanged: bare, '...' or $'...'.
-std::string shell_quote(const std::string& word);
+// What a rerun of one case repeats of its run: the seed always, these
+// options where they were given, each with its value, and these flags.
+namespace rerun {
+inline constexpr const char* repeated_with_values[] = {
+    "--time-limit",           "--wall-time-limit", "--memory-limit",    "--stack-limit",
+    "--file-size-limit",      "--process-limit",   "--open-file-limit", "--output-limit",
+    "--candidate-size-limit", "--reference",       "--languages"};
+inline constexpr const char* repeated_flags[] = {"--strict", "--no-sandbox"};
+}  // namespace rerun
+
 // The command that runs exactly this case again.
 std::string rerun_command(const CaseResult& result, const Command& candidate, const ReportContext& context);
 

@@ -56,6 +56,9 @@ inline std::string shown_name(std::string_view name) {
     return shown(name, ShownAs::name);
 }
 
+// A word as a POSIX shell reads it back unchanged: bare, '...' or $'...'.
+std::string shell_quote(const std::string& word);
+
 // The first byte of the character that holds byte `at`; `at` itself where a
 // character starts there, or at the end. A cut there splits no character.
 std::size_t character_start(std::string_view bytes, std::size_t at);
