@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "candidates.hpp"
 #include "judge.hpp"
 #include "process/limits.hpp"
 #include "shard.hpp"
 
 namespace check {
 
-struct RunOptions {
-    std::string program;
-    std::vector<std::string> command;
-    std::vector<std::string> dirs;
-    std::string class_dir;
+struct RunOptions : NamedCandidates {
     std::string languages;
     std::string points;
     bool partial = false;
@@ -27,7 +24,6 @@ struct RunOptions {
     std::vector<std::string> reports;  // --report, each [FORMAT:]FILE
     std::string keep;
     std::string input;
-    bool given_input = false;
     bool no_data_file = false;
     std::string reference;
     std::string write_cases;

@@ -8,7 +8,6 @@
 #include <variant>
 
 #include "escape.hpp"
-#include "report.hpp"
 #include "exit_status.hpp"
 
 namespace check {
@@ -82,7 +81,7 @@ std::string folder_name(const std::string& folder) {
 
 }  // namespace
 
-Gathered gather(const RunOptions& options, const LanguageTable& languages, Intake& intake) {
+Gathered gather(const NamedCandidates& options, const LanguageTable& languages, Intake& intake) {
     Gathered gathered;
     bool folders = !options.dirs.empty() || !options.class_dir.empty();
     if (folders && (!options.program.empty() || !options.command.empty() || options.given_input))

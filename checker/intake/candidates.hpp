@@ -11,9 +11,18 @@
 #include "class_folder.hpp"
 #include "handed_in.hpp"
 #include "languages.hpp"
-#include "run_options.hpp"
 
 namespace check {
+
+// What the command line names to judge: one PROGRAM with its FILE or
+// COMMAND, or folders of learners.
+struct NamedCandidates {
+    std::string program;
+    std::vector<std::string> command;
+    std::vector<std::string> dirs;
+    std::string class_dir;
+    bool given_input = false;  // --input, which only a single candidate takes
+};
 
 // One candidate to judge: whose, for which program, and how it runs.
 struct Submission {
@@ -38,6 +47,6 @@ struct Gathered {
 // The candidates, each handed-in file taken into `intake`; a command line
 // that names none throws a UsageError, a folder that cannot be read an
 // InputError.
-Gathered gather(const RunOptions& options, const LanguageTable& languages, Intake& intake);
+Gathered gather(const NamedCandidates& options, const LanguageTable& languages, Intake& intake);
 
 }  // namespace check
