@@ -53,6 +53,8 @@ struct OutputError : std::runtime_error {
 };
 
 // The status of the failure `error`; of a kind not named here, software.
+// Defined by the command line (failure_status.cpp), the one stage that knows
+// every stage's kinds of failure.
 int of(const std::exception& error);
 
 }  // namespace check::exit_status
