@@ -92,7 +92,8 @@ int merge_command(int argc, char** argv) {
                               .learners = run.learners,
                               .points = points ? &*points : nullptr,
                               .partial = options.partial,
-                              .skipped = run.skipped};
+                              .skipped = run.skipped,
+                              .facts = {}};
         for (const ProgramResult& result : run.results)
             if (std::find(context.learners.begin(), context.learners.end(), result.learner) == context.learners.end())
                 context.learners.push_back(result.learner);
