@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <variant>
 
@@ -69,38 +70,84 @@ std::size_t catalog_index(const catalog::Program* program) {
     return static_cast<std::size_t>(program - std::begin(catalog::programs));
 }
 
-// An entry that is a candidate, its bytes read.
-struct Found {
+// One look at an entry of a learner's folder: the candidate it is, or why it
+// is none, with its bytes where they were read, so that the entry, if it is
+// to lie beside the candidates, is not read again.
+struct Look {
     const catalog::Program* program = nullptr;
     const Language* language = nullptr;
-    HandedIn file;
+    std::optional<std::variant<HandedIn, std::string>> read;  // none: not read
+    std::string why_not;                                      // "": a candidate
 };
 
-// The candidate `name` in `folder` is, or why it is none; a file is read
-// only once its name makes it a candidate.
-std::variant<Found, std::string> judge_entry(int folder, const std::string& name, const LanguageTable& languages,
-                                             const Intake& intake) {
-    if (std::string why = intake.refusal(folder, name); !why.empty()) return why;
+// The entry `name` of `folder`, which the intake does not refuse, as a
+// candidate; a file is read only once its name makes it a candidate.
+Look look_at(int folder, const std::string& name, const LanguageTable& languages, const Intake& intake) {
+    Look look;
+    auto none = [&](std::string why) {
+        look.why_not = std::move(why);
+        return std::move(look);
+    };
     // The program's name is up to the first dot: no program's name holds one.
     std::size_t dot = name.find('.');
-    const catalog::Program* program = catalog::lookup(name.substr(0, dot));
-    if (!program) return std::string("not named like a program of the suite");
+    look.program = catalog::lookup(name.substr(0, dot));
+    if (!look.program) return none("not named like a program of the suite");
     std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-    const Language* language = extension.empty() ? nullptr : languages.by_extension(name);
-    if (language && !std::count(language->extensions.begin(), language->extensions.end(), extension))
-        language = nullptr;
-    if (language)
-        if (std::string why = language->unavailable(); !why.empty()) return why;
-    std::variant<HandedIn, std::string> read = intake.read(folder, name);
-    if (auto* why = std::get_if<std::string>(&read)) return *why;
-    HandedIn& file = std::get<HandedIn>(read);
+    look.language = extension.empty() ? nullptr : languages.by_extension(name);
+    if (look.language && !std::count(look.language->extensions.begin(), look.language->extensions.end(), extension))
+        look.language = nullptr;
+    if (look.language)
+        if (std::string why = look.language->unavailable(); !why.empty()) return none(why);
+    look.read = intake.read(folder, name);
+    if (auto* why = std::get_if<std::string>(&*look.read)) return none(*why);
+    const HandedIn& file = std::get<HandedIn>(*look.read);
     // Whatever its name says: it is not run, nor compiled.
-    if (file.suites_own) return Found{.program = program, .language = nullptr, .file = std::move(file)};
-    if (extension.empty() && !file.runs_as_it_is())
-        return std::string("neither executable nor a script with a #! line");
-    if (!extension.empty() && !language && !file.has_interpreter_line())
-        return "no language of the table has the extension " + shell_quote(extension) + ", and no #! line";
-    return Found{.program = program, .language = language, .file = std::move(file)};
+    if (file.suites_own) {
+        look.language = nullptr;
+        return look;
+    }
+    if (extension.empty() && !file.runs_as_it_is()) return none("neither executable nor a script with a #! line");
+    if (!extension.empty() && !look.language && !file.has_interpreter_line())
+        return none("no language of the table has the extension " + shell_quote(extension) + ", and no #! line");
+    return look;
+}
+
+// An entry that may lie beside the candidates, with its bytes where the
+// look at it as a candidate read them already.
+struct BesideEntry {
+    std::string name;
+    std::optional<std::variant<HandedIn, std::string>> read;
+};
+
+// keep_files_beside() over entries the intake does not refuse, in name order.
+FilesBeside keep_entries_beside(int folder, std::vector<BesideEntry>& entries, Intake& intake, const fs::path& copies) {
+    FilesBeside beside;
+    auto pass_over = [&](const std::string& name, const std::string& why) {
+        beside.passed_over.push_back({.learner = "", .file = name, .reason = why});
+    };
+    std::size_t files = 0, bytes = 0;
+    for (BesideEntry& entry : entries) {
+        std::variant<HandedIn, std::string> read =
+            entry.read ? std::move(*entry.read) : intake.read(folder, entry.name);
+        if (auto* why = std::get_if<std::string>(&read)) {
+            pass_over(entry.name, *why);
+            continue;
+        }
+        const HandedIn& file = std::get<HandedIn>(read);
+        if (file.suites_own) {
+            pass_over(entry.name, verdict_name(Verdict::suites_own));
+        } else if (files == files_beside_limit) {
+            pass_over(entry.name, "more than " + std::to_string(files_beside_limit) + " files");
+        } else if (bytes + file.contents.size() > bytes_beside_limit) {
+            pass_over(entry.name, "more than " + std::to_string(bytes_beside_limit >> 20) + " MiB together");
+        } else {
+            intake.keep(file, entry.name, copies);
+            beside.kept.push_back(entry.name);
+            ++files;
+            bytes += file.contents.size();
+        }
+    }
+    return beside;
 }
 
 // What keep_files_beside() passed over, told with the entry's reason where
@@ -119,47 +166,55 @@ void note_passed_over(const std::vector<SkippedFile>& passed_over, Learner& lear
                      [](const SkippedFile& a, const SkippedFile& b) { return a.file < b.file; });
 }
 
+// The learner's folder in one pass: listed once, each entry looked at once
+// and read at most once, whether it turns out a candidate, a file beside
+// them, or skipped.
 Learner read_learner_in(int folder, const fs::path& path, const std::string& name, const LanguageTable& languages,
                         Intake& intake) {
-    Learner learner{.name = name, .folder = path, .candidates = {}, .skipped = {}};
+    Learner learner{.name = name, .folder = path, .candidates = {}, .skipped = {}, .beside = {}};
     // One folder for all the learner's copies: a candidate sees its own
     // learner's files beside it, and no one else's.
     fs::path copies;
+    std::vector<BesideEntry> others;  // what is no candidate, and the intake does not refuse outright
     for (const std::string& entry : visible_names(folder, path)) {
-        auto judged = judge_entry(folder, entry, languages, intake);
-        if (auto* reason = std::get_if<std::string>(&judged)) {
-            learner.skipped.push_back({.learner = name, .file = entry, .reason = *reason});
+        if (std::string why = intake.refusal(folder, entry); !why.empty()) {
+            learner.skipped.push_back({.learner = name, .file = entry, .reason = why});
             continue;
         }
-        Found& found = std::get<Found>(judged);
+        Look look = look_at(folder, entry, languages, intake);
+        if (!look.why_not.empty()) {
+            learner.skipped.push_back({.learner = name, .file = entry, .reason = look.why_not});
+            others.push_back({.name = entry, .read = std::move(look.read)});
+            continue;
+        }
         auto same = std::find_if(learner.candidates.begin(), learner.candidates.end(),
-                                 [&](const ClassCandidate& c) { return c.program == found.program; });
+                                 [&](const ClassCandidate& c) { return c.program == look.program; });
         if (same != learner.candidates.end()) {
             learner.skipped.push_back({.learner = name,
                                        .file = entry,
-                                       .reason = "a second candidate for " + std::string(found.program->name) + "; " +
+                                       .reason = "a second candidate for " + std::string(look.program->name) + "; " +
                                                  shell_quote(same->file.filename().string()) + " is judged"});
+            others.push_back({.name = entry, .read = std::move(look.read)});
             continue;
         }
+        const HandedIn& file = std::get<HandedIn>(*look.read);
         // The suite's own program is not copied: beside the learner's other
         // candidates, one of them could run it.
-        if (copies.empty() && !found.file.suites_own) copies = intake.new_folder();
-        learner.candidates.push_back(
-            {.program = found.program,
-             .file = path / entry,
-             .copy = found.file.suites_own ? PrivateCopy{} : intake.keep(found.file, entry, copies),
-             .language = found.language,
-             .suites_own = found.file.suites_own});
+        if (copies.empty() && !file.suites_own) copies = intake.new_folder();
+        learner.candidates.push_back({.program = look.program,
+                                      .file = path / entry,
+                                      .copy = file.suites_own ? PrivateCopy{} : intake.keep(file, entry, copies),
+                                      .language = look.language,
+                                      .suites_own = file.suites_own});
     }
     if (!copies.empty()) {
-        std::vector<std::string> taken;
-        for (const ClassCandidate& c : learner.candidates) taken.push_back(c.file.filename().string());
-        FilesBeside beside = keep_files_beside(folder, path, taken, intake, copies);
+        FilesBeside beside = keep_entries_beside(folder, others, intake, copies);
         // Not judged is not unused: a candidate may import or read it.
         for (SkippedFile& skipped : learner.skipped)
             if (std::find(beside.kept.begin(), beside.kept.end(), skipped.file) != beside.kept.end())
                 skipped.reason += "; beside the candidates for them to use";
         note_passed_over(beside.passed_over, learner);
+        learner.beside = std::move(beside.kept);
     }
     std::sort(learner.candidates.begin(), learner.candidates.end(),
               [](const auto& a, const auto& b) { return catalog_index(a.program) < catalog_index(b.program); });
@@ -170,34 +225,11 @@ Learner read_learner_in(int folder, const fs::path& path, const std::string& nam
 
 FilesBeside keep_files_beside(int folder, const fs::path& path, const std::vector<std::string>& taken, Intake& intake,
                               const fs::path& copies) {
-    FilesBeside beside;
-    auto pass_over = [&](const std::string& name, const std::string& why) {
-        beside.passed_over.push_back({.learner = "", .file = name, .reason = why});
-    };
-    std::size_t files = 0, bytes = 0;
-    for (const std::string& name : visible_names(folder, path)) {
-        if (std::find(taken.begin(), taken.end(), name) != taken.end()) continue;
-        if (!intake.refusal(folder, name).empty()) continue;
-        std::variant<HandedIn, std::string> read = intake.read(folder, name);
-        if (auto* why = std::get_if<std::string>(&read)) {
-            pass_over(name, *why);
-            continue;
-        }
-        const HandedIn& file = std::get<HandedIn>(read);
-        if (file.suites_own) {
-            pass_over(name, verdict_name(Verdict::suites_own));
-        } else if (files == files_beside_limit) {
-            pass_over(name, "more than " + std::to_string(files_beside_limit) + " files");
-        } else if (bytes + file.contents.size() > bytes_beside_limit) {
-            pass_over(name, "more than " + std::to_string(bytes_beside_limit >> 20) + " MiB together");
-        } else {
-            intake.keep(file, name, copies);
-            beside.kept.push_back(name);
-            ++files;
-            bytes += file.contents.size();
-        }
-    }
-    return beside;
+    std::vector<BesideEntry> entries;
+    for (const std::string& name : visible_names(folder, path))
+        if (std::find(taken.begin(), taken.end(), name) == taken.end() && intake.refusal(folder, name).empty())
+            entries.push_back({.name = name, .read = std::nullopt});
+    return keep_entries_beside(folder, entries, intake, copies);
 }
 
 Learner read_learner(const fs::path& folder, const std::string& name, const LanguageTable& languages, Intake& intake) {

@@ -33,6 +33,7 @@ struct Learner {
     std::filesystem::path folder;
     std::vector<ClassCandidate> candidates;  // in the order of the suite's programs
     std::vector<SkippedFile> skipped;        // by file name
+    std::vector<std::string> beside;         // the other files copied beside the candidates, by name
 };
 
 struct ClassFolder {
