@@ -128,10 +128,18 @@ Gathered gather(const NamedCandidates& options, const LanguageTable& languages, 
     const fs::path file = options.command.front();
     struct stat info;
     if (options.command.size() == 1 && ::lstat(file.c_str(), &info) == 0) {
-        std::variant<HandedIn, std::string> read = intake.read(file);
+        // Its folder opened once: the file is read from it, and its other
+        // files are taken from it to lie beside the copy.
+        const fs::path named = file.filename().empty() ? file.parent_path() : file;
+        const fs::path parent = named.parent_path().empty() ? fs::path(".") : named.parent_path();
+        const std::string name = named.filename().string();
+        std::variant<Descriptor, std::string> folder = open_folder(parent);
+        if (auto* why = std::get_if<std::string>(&folder))
+            throw InputError(shell_quote(file) + ": its folder cannot be opened: " + *why);
+        const int opened = std::get<Descriptor>(folder).get();
+        std::variant<HandedIn, std::string> read = intake.read(opened, name);
         if (auto* why = std::get_if<std::string>(&read)) throw InputError(shell_quote(file) + ": " + *why);
         const HandedIn& taken = std::get<HandedIn>(read);
-        std::string name = file.filename().string();
         single.suites_own = taken.suites_own;
         if (!taken.executable && !taken.suites_own) single.language = languages.by_extension(name);
         if (!single.language && !taken.runs_as_it_is() && !taken.suites_own)
@@ -143,11 +151,8 @@ Gathered gather(const NamedCandidates& options, const LanguageTable& languages, 
         // need not be a learner's: what is passed over there is not told.
         fs::path copies = intake.new_folder();
         if (!taken.suites_own) single.copy = intake.keep(taken, name, copies);
-        fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-        std::variant<Descriptor, std::string> folder = open_folder(parent);
         try {
-            if (auto* opened = std::get_if<Descriptor>(&folder))
-                keep_files_beside(opened->get(), parent, {name}, intake, copies);
+            keep_files_beside(opened, parent, {name}, intake, copies);
         } catch (const std::runtime_error&) {
             // A folder that cannot be listed: it runs alone.
         }
