@@ -127,14 +127,6 @@ std::variant<HandedIn, std::string> Intake::read(int folder, const std::string& 
     return file;
 }
 
-std::variant<HandedIn, std::string> Intake::read(const fs::path& file) const {
-    fs::path named = file.filename().empty() ? file.parent_path() : file;
-    fs::path parent = named.parent_path();
-    std::variant<Descriptor, std::string> folder = open_folder(parent.empty() ? fs::path(".") : parent);
-    if (auto* why = std::get_if<std::string>(&folder)) return "its folder cannot be opened: " + *why;
-    return read(std::get<Descriptor>(folder).get(), named.filename().string());
-}
-
 namespace {
 
 constexpr fs::perms readable =

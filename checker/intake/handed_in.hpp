@@ -79,8 +79,6 @@ public:
     std::string refusal(int folder, const std::string& name) const;
     // Its bytes, read once, or why they cannot be had.
     std::variant<HandedIn, std::string> read(int folder, const std::string& name) const;
-    // `file` taken relative to its own folder.
-    std::variant<HandedIn, std::string> read(const std::filesystem::path& file) const;
 
     // A private copy of `file`, named `name`, readable by a sandboxed run,
     // and executable when `file` runs as it is: the kernel then reads its #!
