@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "shard_class.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using Result = testing_support::ShellResult;
+using shard_class::read_file;
 
 Result shell(const std::string& command) {
     return testing_support::shell(command + " 2>/dev/null");
@@ -27,11 +28,6 @@ Result shell(const std::string& command) {
 
 bool on_path(const std::string& tool) {
     return shell("command -v " + tool).status == 0;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // A report without what differs from run to run: times and memory.
@@ -45,50 +41,17 @@ nlohmann::json without_measures(nlohmann::json value) {
     return value;
 }
 
-std::string tap_without_measures(const std::string& tap) {
-    std::string kept;
-    std::size_t start = 0;
-    while (start < tap.size()) {
-        std::size_t end = tap.find('\n', start);
-        end = end == std::string::npos ? tap.size() : end + 1;
-        std::string line = tap.substr(start, end - start);
-        if (!line.starts_with("  seconds:") && !line.starts_with("  cpu_seconds:") &&
-            !line.starts_with("  peak_memory_bytes:") && line.find("time and memory:") == std::string::npos &&
-            line.find("time at the terminal") == std::string::npos)
-            kept += line;
-        start = end;
-    }
-    return kept;
-}
-
-// Three learners: one with a program of the wrong answers (its failures are
-// shrunk and shown), a right one and one judged at a terminal; one with the
-// suite's own programs; one who handed in nothing.
+// The class of shard_class.hpp, in a folder of the test's.
 class Shards : public ::testing::Test {
 protected:
     void SetUp() override {
         work_ = fs::temp_directory_path() / ("shards-" + std::to_string(::getpid()));
-        fs::create_directories(work_ / "class" / "ann");
-        fs::create_directories(work_ / "class" / "bob");
-        fs::create_directories(work_ / "class" / "cid");
-        // A byte more: the program runs as the suite's does, but is not byte
-        // for byte the suite's own, which would be judged unrun.
-        auto link = [&](const char* learner, const char* as, const char* program) {
-            fs::copy_file(fs::path(PROGRAM_DIR) / program, work_ / "class" / learner / as);
-            std::ofstream(work_ / "class" / learner / as, std::ios::app) << '\n';
-        };
-        link("ann", "even-digits-a", "even-digits-h");
-        link("ann", "star-tree-b", "star-tree-c");
-        link("ann", "grid-a", "grid-a");
-        link("bob", "sequence-a", "sequence-a");
-        link("bob", "grade-report", "grade-report");
-        link("bob", "even-digits-a", "even-digits-a");
+        shard_class::write(work_ / "class");
     }
     void TearDown() override { fs::remove_all(work_); }
 
-    std::string run_command(const std::string& options, const std::string& seed = "18364758544493064720") const {
-        return std::string("'") + SUITE_CHECK + "' --class '" + (work_ / "class").string() + "' --cases 15" +
-               (seed.empty() ? "" : " --seed " + seed) + " " + options;
+    std::string run_command(const std::string& options, const std::string& seed = shard_class::seed) const {
+        return shard_class::judge_command(work_ / "class", options, seed);
     }
 
     fs::path work_;
@@ -126,7 +89,8 @@ TEST_F(Shards, FourThroughParallelMergeToTheUnshardedRun) {
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(actual[i], expected[i]) << "case " << i << ": " << expected[i]["learner"] << " "
                                           << expected[i]["program"] << " " << expected[i]["case"];
-    EXPECT_EQ(tap_without_measures(read_file(merged + ".tap")), tap_without_measures(read_file(whole + ".tap")));
+    EXPECT_EQ(shard_class::without_measures(read_file(merged + ".tap")),
+              shard_class::without_measures(read_file(whole + ".tap")));
 }
 
 TEST_F(Shards, AShardWithoutAPairWritesAnEmptyReport) {
