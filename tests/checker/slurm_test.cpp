@@ -286,17 +286,18 @@ protected:
 };
 
 TEST_F(Slurm, FourShardsOfAJobArrayMergeToOneRunOnOneMachine) {
-    // A task judges its shard; a failed case (status 1) is the class's result, not the task's failure.
+    // As docs/judging.md shows it: a task judges its shard with the CPUs it
+    // was given, the seed from sbatch's environment; a failed case (status 1)
+    // is the class's result, not the task's failure.
+    std::string shard = "--jobs \"$SLURM_CPUS_PER_TASK\" --shard \"$SLURM_ARRAY_TASK_ID/" + std::to_string(shards) +
+                        "\" --report \"json:part-$SLURM_ARRAY_TASK_ID.json\"";
     std::ofstream(work_ / "shards.sh") << "#!/bin/sh\n"
-                                       << shard_class::judge_command(
-                                              work_ / "class",
-                                              "--shard \"$SLURM_ARRAY_TASK_ID/" + std::to_string(shards) +
-                                                  "\" --report \"json:part-$SLURM_ARRAY_TASK_ID.json\"")
+                                       << shard_class::judge_command(work_ / "class", shard, "\"$SEED\"")
                                        << "\ntest $? -le 1\n";
-    auto job = shell("timeout 120 sbatch --array=1-" + std::to_string(shards) +
-                     " --wait --time=2 --chdir=" + testing_support::quoted(work_.string()) +
-                     " --output=" + testing_support::quoted(at("shard-%a.out")) + " " +
-                     testing_support::quoted(at("shards.sh")) + " 2>&1");
+    auto job =
+        shell(std::string("SEED=") + shard_class::seed + " timeout 120 sbatch --array=1-" + std::to_string(shards) +
+              " --cpus-per-task=1 --wait --time=2 --chdir=" + testing_support::quoted(work_.string()) + " --output=" +
+              testing_support::quoted(at("shard-%a.out")) + " " + testing_support::quoted(at("shards.sh")) + " 2>&1");
     std::string tasks;
     for (int k = 1; k <= shards; ++k) tasks += read_file(at("shard-" + std::to_string(k) + ".out"));
     ASSERT_EQ(job.status, 0) << job.output << tasks << tail_of(at("slurmd.log"), 20);
