@@ -182,9 +182,12 @@ public:
             std::make_unique<Daemon>(std::vector<std::string>{tool_path("slurmctld"), "-D"}, folder_ / "slurmctld.out");
         slurmd_ = std::make_unique<Daemon>(std::vector<std::string>{tool_path("slurmd"), "-D", "-N", "localhost"},
                                            folder_ / "slurmd.out");
-        return wait_for(
+        std::string why = wait_for(
             [] { return shell("sinfo --noheader --format=%T --nodes=localhost 2>/dev/null").output == "idle\n"; },
             {munged_.get(), slurmctld_.get(), slurmd_.get()}, "an idle node");
+        return why.empty() ? why
+                           : why + "; the controller's log ends: " + tail_of(folder_ / "slurmctld.out", 3) +
+                                 "the node's: " + tail_of(folder_ / "slurmd.out", 3);
     }
 
     // The cluster's jobs first, else their steps would outlive their node;
