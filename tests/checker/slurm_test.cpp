@@ -24,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -269,10 +270,26 @@ std::map<std::string, std::map<std::string, int>> verdicts_per_pair(const std::s
     return counts;
 }
 
+// The cgroups named for Slurm, which a node that confined or tracked its
+// jobs through cgroups would make; this cluster must make none.
+std::set<fs::path> slurm_cgroups() {
+    std::set<fs::path> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator at("/sys/fs/cgroup", fs::directory_options::skip_permission_denied, error),
+         end;
+         at != end; at.increment(error)) {
+        if (error) break;
+        if (at.depth() >= 3) at.disable_recursion_pending();
+        if (at->path().filename().string().find("slurm") != std::string::npos) found.insert(at->path());
+    }
+    return found;
+}
+
 class Slurm : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(work_);
+        cgroups_before_ = slurm_cgroups();
         if (std::string why = cluster_->start(); !why.empty())
             GTEST_SKIP() << "no Slurm cluster of the test's own: " << why;
         shard_class::write(work_ / "class");
@@ -286,6 +303,7 @@ protected:
 
     fs::path work_ = fs::temp_directory_path() / ("slurm-" + std::to_string(::getpid()));
     std::unique_ptr<SlurmCluster> cluster_ = std::make_unique<SlurmCluster>(work_);
+    std::set<fs::path> cgroups_before_;
 };
 
 TEST_F(Slurm, FourShardsOfAJobArrayMergeToOneRunOnOneMachine) {
@@ -324,6 +342,7 @@ TEST_F(Slurm, FourShardsOfAJobArrayMergeToOneRunOnOneMachine) {
     auto expected = verdicts_per_pair(read_file(at("whole.tap")));
     EXPECT_EQ(expected.size(), 6u);
     EXPECT_EQ(verdicts_per_pair(read_file(at("merged.tap"))), expected);
+    EXPECT_EQ(slurm_cgroups(), cgroups_before_) << "the cluster made cgroups";
 }
 
 }  // namespace
