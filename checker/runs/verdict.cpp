@@ -74,12 +74,13 @@ constexpr BriefCause crash_brief = [](const Judgement&, const Outcome&, const Ou
 constexpr BriefCause status_brief = [](const Judgement&, const Outcome& expected, const Outcome& actual) {
     return " " + status_word(actual) + ", expected " + status_word(expected);
 };
-// The output's named difference, and the statuses where a status
-// difference follows it in the cause.
+// The output's named difference, "other text" where none fits, so that a
+// cell says what differs; and the statuses where a status difference
+// follows it in the cause.
 constexpr BriefCause output_brief = [](const Judgement& judgement, const Outcome& expected, const Outcome& actual) {
     std::size_t status_at = judgement.cause.find(';');
     std::string named = judgement.cause.substr(0, status_at);
-    std::string brief = named.empty() || named == unnamed_output_difference ? std::string() : ": " + named;
+    std::string brief = ": " + (named.empty() ? std::string(unnamed_output_difference) : named);
     if (status_at != std::string::npos) brief += "; status" + status_brief(judgement, expected, actual);
     return brief;
 };

@@ -158,7 +158,7 @@ TEST_F(Class, TableHasACellPerLearnerAndProgramAndTheTotals) {
     EXPECT_EQ(words_of(line_starting(table, "ana ")), (std::vector<std::string>{"ana", "pass", "pass", "pass", "pass"}))
         << text.output;
     EXPECT_EQ(words_of(line_starting(table, "ben ")),
-              (std::vector<std::string>{"ben", "compile", "crash:", "SIGSEGV", "-", "output"}))
+              (std::vector<std::string>{"ben", "compile", "crash:", "SIGSEGV", "-", "output:", "other", "text"}))
         << text.output;
     EXPECT_EQ(words_of(line_starting(table, "suite ")),
               (std::vector<std::string>{"suite", "pass", "pass", "pass", "pass"}))
@@ -437,7 +437,7 @@ TEST_F(Class, HtmlInABrowserHasTheTableAndOpensAFailingCase) {
     EXPECT_EQ(matches(body, "<td class=\"pass\">pass"), 8u);
     EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-0\">compile</a>"), 1u) << body;
     EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-1\">crash: SIGSEGV</a>"), 1u) << body;
-    EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-3\">output</a>"), 1u) << body;
+    EXPECT_EQ(matches(body, "<td class=\"failed\"><a href=\"#cell-1-3\">output: other text</a>"), 1u) << body;
     EXPECT_EQ(matches(body, "<td class=\"missing\" title=\"no candidate\">-</td>"), 1u) << body;
     // The linked failure is open, its difference marked.
     std::size_t open = dom.find("<details class=\"failure\" id=\"cell-1-3\" open=\"\">");

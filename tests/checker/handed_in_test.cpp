@@ -110,7 +110,8 @@ TEST_F(HandedIn, TheClassIsJudgedAndEveryReportNamesEachEntrySkipped) {
     std::istringstream table(run.output.substr(run.output.rfind("\nlearner ") + 1));
     std::vector<std::string> rows;
     for (std::string line; std::getline(table, line) && !line.empty();) rows.push_back(line);
-    EXPECT_EQ(rows, (std::vector<std::string>{"learner  greeting", "ana      output", "mallory  pass"})) << run.output;
+    EXPECT_EQ(rows, (std::vector<std::string>{"learner  greeting", "ana      output: other text", "mallory  pass"}))
+        << run.output;
 
     json records = json::parse(read(base / "class.json"));
     ASSERT_FALSE(records.empty());
