@@ -8,6 +8,18 @@ namespace check {
 
 namespace {
 
+HtmlRun html_run(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::compile_error:
+        case Verdict::suites_own:
+            return HtmlRun::not_started;
+        case Verdict::not_run:
+            return HtmlRun::not_run;
+        default:
+            return HtmlRun::ran;
+    }
+}
+
 HtmlCase html_case(const CaseRecord& record) {
     const CaseResult& c = *record.result;
     return {.case_id = c.shrunk_from.empty() ? "case " + c.input.id : "shrunk from case " + c.input.id,
@@ -27,7 +39,7 @@ HtmlCase html_case(const CaseRecord& record) {
             .peak_memory_bytes = c.actual.peak_memory_bytes,
             .expected_seconds = c.expected.seconds,
             .expected_peak_memory_bytes = c.expected.peak_memory_bytes,
-            .ran = c.judgement.verdict != Verdict::compile_error && c.judgement.verdict != Verdict::suites_own};
+            .run = html_run(c.judgement.verdict)};
 }
 
 std::size_t passed_cases(const ProgramRecord& record) {
@@ -42,21 +54,50 @@ const std::string& only_learner(const Report& report) {
     return report.learners.front();
 }
 
+// What the run was, as its context says: every record carries the context
+// of its run, so that the facts come with whatever the report holds.
+std::vector<HtmlFact> run_facts(const Report& report) {
+    std::vector<HtmlFact> facts;
+    auto add = [&](const char* name, const std::string& value) {
+        if (!value.empty()) facts.push_back({name, value});
+    };
+    const RunFacts* run =
+        report.programs.empty() || !report.programs.front().context ? nullptr : &report.programs.front().context->facts;
+    if (run) add("date", run->date);
+    // --seed with it judges the same cases again.
+    if (report.settings) add("seed", std::to_string(report.settings->seed));
+    if (!run) return facts;
+    add("suite-check", run->version);
+    if (!run->version.empty()) {
+        std::string options;
+        for (const std::string& option : run->options) options += (options.empty() ? "" : " ") + shell_quote(option);
+        add("options", options.empty() ? "none: the defaults" : options);
+    }
+    add("sandbox", run->sandbox);
+    add("shard", run->shard);
+    return facts;
+}
+
 }  // namespace
 
 HtmlClass html_class(const Report& report) {
-    // The seed in the page's header: --seed with it judges the same cases again.
-    std::string seed = report.settings ? ", seed " + std::to_string(report.settings->seed) : "";
-    HtmlClass page{.title = "suite-check" + seed, .programs = report.program_names, .learners = {}, .skipped = {}};
+    HtmlClass page{.title = "suite-check results",
+                   .programs = report.program_names,
+                   .learners = {},
+                   .skipped = {},
+                   .facts = run_facts(report),
+                   .points_in_cells = report.points != nullptr};
     for (const std::string& learner : report.learners) {
         HtmlLearner& row = page.learners.emplace_back();
         row.name = learner.empty() ? "candidate" : shown_name(learner);  // as a name, on one line
         for (const std::string& program : report.program_names) {
             HtmlCell& cell = row.cells.emplace_back();
+            cell.max_points = report.points ? report.points->of(program) : 1;
             const ProgramRecord* record = report.find(learner, program);
             if (!record) continue;  // missing
             cell.cases_total = record->judged;
             cell.cases_passed = passed_cases(*record);
+            cell.points = score(cell.max_points, cell.cases_passed, cell.cases_total, report.partial);
             bool failed = record->first_failure != Verdict::pass;
             cell.state = failed ? HtmlCellState::failed : HtmlCellState::pass;
             if (failed) cell.verdict = record->first_failure_brief;

@@ -7,6 +7,7 @@
 #include "class_table.hpp"
 #include "difference.hpp"
 #include "escape.hpp"
+#include "number_text.hpp"
 #include "verdict.hpp"
 #include "visible.hpp"
 
@@ -116,29 +117,34 @@ constexpr std::string_view style = R"(
 body { font-family: system-ui, sans-serif; margin: 1.5rem; color: #1b1b1b; background: #fff; }
 h1 { font-size: 1.4rem; margin: 0 0 .5rem; }
 h2 { font-size: 1.15rem; margin-top: 2rem; }
+.run { display: flex; flex-wrap: wrap; gap: .1rem 1.2rem; margin: 0 0 .6rem; color: #333; font-size: .9rem; }
+.run div { display: flex; gap: .4rem; min-width: 0; }
+.run dt { margin: 0; }
+.run dd { overflow-wrap: anywhere; }
+.table-box { overflow: auto; max-width: 100%; max-height: 90vh; }
 table.class { border-collapse: separate; border-spacing: 0; }
-table.class caption { text-align: left; padding: .3rem 0; color: #444; position: sticky; left: 1.5rem; }
+table.class caption { text-align: left; padding: .3rem 0; color: #444; position: sticky; left: 0; }
 .legend { color: #444; margin-bottom: .2rem; }
 table.class th, table.class td { border: solid #bbb; border-width: 0 1px 1px 0; padding: .25rem .5rem; text-align: center; }
-table.class td { white-space: nowrap; }
 table.class tr > :first-child { border-left-width: 1px; }
 table.class thead th { border-top-width: 1px; background: #f0f0f0; font-weight: 600; position: sticky; top: 0; z-index: 2; }
 table.class tbody th { text-align: left; background: #f8f8f8; position: sticky; left: 0; z-index: 1; }
 table.class thead th:first-child { left: 0; z-index: 3; }
-th.learner { overflow-wrap: anywhere; min-width: 7em; }
-tbody th.program { white-space: nowrap; }
+th.learner, th.program { overflow-wrap: anywhere; }
+th.learner { min-width: 6em; }
+tbody th.program { min-width: 8em; }
 th .totals { display: block; font-weight: normal; font-size: .8em; color: #333; }
 td.pass { background: #d3f2d3; color: #0b4a0b; }
 td.failed { background: #f8d3d0; color: #6b0d06; font-weight: 600; }
 td.failed a { color: inherit; }
 td.missing { background: #e8e8e8; color: #555; }
-td .count { display: block; font-weight: normal; font-size: .8em; }
+td .count, td .points { display: block; font-weight: normal; font-size: .8em; }
 details.failure { border: 1px solid #d9a5a0; border-radius: 4px; margin: .6rem 0; padding: .3rem .6rem; }
 details.failure > summary { cursor: pointer; font-weight: 600; }
 details.failure:target, details.failure[open] { background: #fffaf9; }
 .case { border-top: 1px solid #e3c4c0; margin-top: .5rem; padding-top: .3rem; }
 .case h3 { font-size: 1rem; margin: .3rem 0; }
-.sides { display: grid; grid-template-columns: 1fr 1fr; gap: .8rem; }
+.sides { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); gap: .8rem; }
 pre { background: #f6f6f6; border: 1px solid #ddd; padding: .4rem; margin: .2rem 0 .6rem; white-space: pre-wrap; word-break: break-all; font-size: .85rem; }
 mark { background: #ffd84d; color: #000; outline: 2px solid #b38600; }
 .cut { color: #8a5a00; font-style: italic; display: block; }
@@ -148,6 +154,13 @@ mark { background: #ffd84d; color: #000; outline: 2px solid #b38600; }
 .skipped, .unclaimed, summary { overflow-wrap: anywhere; }
 dt { font-weight: 600; margin-top: .3rem; }
 dd { margin-left: 0; }
+/* A phone: the names' column narrow, so that the cells have the room; one output above the other. */
+@media (max-width: 40rem) {
+  body { margin: .75rem; }
+  table.class th, table.class td { padding: .25rem .4rem; }
+  table.class tr > :first-child { width: 6rem; min-width: 6rem; max-width: 6rem; font-size: .85rem; }
+  .sides { grid-template-columns: minmax(0, 1fr); gap: 0; }
+}
 )";
 
 // Opens the failure a link points at; without it a click on the summary does.
@@ -160,10 +173,8 @@ addEventListener('hashchange', openTarget);
 openTarget();
 )";
 
-// What a case that ran shows: its input, both outputs, the first
-// difference, time and memory.
-void write_run(std::string& page, const HtmlCase& shown) {
-    std::size_t difference = difference_of(shown);
+// A case's input, and the one it was shrunk from.
+void write_input(std::string& page, const HtmlCase& shown) {
     page += "<dt>" + html_text(shown.input_label) + "</dt><dd><pre class=\"input\">" + html_visible(shown.input) +
             "</pre></dd>\n";
     // The case it came from, for whoever wants to see the whole of it.
@@ -171,6 +182,12 @@ void write_run(std::string& page, const HtmlCase& shown) {
         page += "<dt>Shrunk from</dt><dd><details class=\"shrunk-from\"><summary>the case it came from, " +
                 std::to_string(shown.shrunk_from.size()) + " bytes</summary><pre class=\"input\">" +
                 html_visible(shown.shrunk_from) + "</pre></details></dd>\n";
+}
+
+// What a case that ran shows past its input: both outputs, the first
+// difference, time and memory.
+void write_run(std::string& page, const HtmlCase& shown) {
+    std::size_t difference = difference_of(shown);
     if (!shown.status.empty()) page += "<dt>Status</dt><dd>" + html_text(shown.status) + "</dd>\n";
     page += "</dl><div class=\"sides\">";
     page += "<div><strong>Expected</strong><pre class=\"expected\">" + html_visible(shown.expected, difference) +
@@ -196,18 +213,23 @@ void write_case(std::string& page, const HtmlCase& shown) {
         page += std::string(shown.shrunk_from.empty() ? "<dt>Exercises</dt><dd>"
                                                       : "<dt>Exercised before shrinking</dt><dd>") +
                 html_text(shown.exercises) + "</dd>\n";
-    if (shown.ran) write_run(page, shown);
-    page += "<dt>Standard error</dt><dd>";
-    if (shown.standard_error.empty()) {
-        page += "<p class=\"facts\">(empty)</p>";
-    } else {
-        Window window = window_of(shown.standard_error, 0);
-        page += "<pre class=\"stderr\">" + html_text(shown.standard_error.substr(0, window.to));
-        if (window.to < shown.standard_error.size())
-            append_cut_note(page, shown.standard_error.size() - window.to, "after");
-        page += "</pre>";
+    if (shown.run != HtmlRun::not_started) write_input(page, shown);
+    if (shown.run == HtmlRun::ran) write_run(page, shown);
+    // A case not run has no outputs, nor any standard error: the heading says why.
+    if (shown.run != HtmlRun::not_run) {
+        page += "<dt>Standard error</dt><dd>";
+        if (shown.standard_error.empty()) {
+            page += "<p class=\"facts\">(empty)</p>";
+        } else {
+            Window window = window_of(shown.standard_error, 0);
+            page += "<pre class=\"stderr\">" + html_text(shown.standard_error.substr(0, window.to));
+            if (window.to < shown.standard_error.size())
+                append_cut_note(page, shown.standard_error.size() - window.to, "after");
+            page += "</pre>";
+        }
+        page += "</dd>\n";
     }
-    page += "</dd>\n<dt>Run it again</dt><dd><pre class=\"rerun\"><code>" + html_text(shown.rerun) +
+    page += "<dt>Run it again</dt><dd><pre class=\"rerun\"><code>" + html_text(shown.rerun) +
             "</code></pre></dd></dl></section>\n";
 }
 
@@ -217,7 +239,13 @@ constexpr std::size_t html_table_characters = 140;
 
 struct LearnerTotals {
     std::size_t programs_passed = 0, handed_in = 0, cases_passed = 0, cases_total = 0;
+    double points = 0, max_points = 0;  // over every program, those not handed in too
 };
+
+// "3 / 5": a cell's points, as a gradebook writes them.
+std::string points_text(double points, double max_points) {
+    return number_text(points) + " / " + number_text(max_points);
+}
 
 // The class's table: the programs it shows, which way it lies, and each
 // learner's totals, which go beside the learner's name so that they stay in
@@ -257,6 +285,8 @@ ClassTable::ClassTable(const HtmlClass& report) : report(report) {
             sum.handed_in += c.state != HtmlCellState::missing;
             sum.cases_passed += c.cases_passed;
             sum.cases_total += c.cases_total;
+            sum.points += c.points;
+            sum.max_points += c.max_points;
         }
     }
     for (std::size_t p : programs) program_names.push_back(report.programs[p]);
@@ -274,7 +304,8 @@ std::string ClassTable::learner_heading(std::size_t learner, const char* scope) 
     return std::string("<th scope=\"") + scope + "\" class=\"learner\">" + html_text(report.learners[learner].name) +
            "<span class=\"totals\">" + std::to_string(sum.programs_passed) + " of " + std::to_string(sum.handed_in) +
            " handed in pass</span><span class=\"totals\">" + std::to_string(sum.cases_passed) + " of " +
-           std::to_string(sum.cases_total) + " cases</span></th>";
+           std::to_string(sum.cases_total) + " cases</span><span class=\"totals points\">" + number_text(sum.points) +
+           " of " + number_text(sum.max_points) + " points</span></th>";
 }
 
 std::string ClassTable::program_heading(std::size_t program, const char* scope) const {
@@ -284,8 +315,10 @@ std::string ClassTable::program_heading(std::size_t program, const char* scope) 
 
 std::string ClassTable::cell_html(std::size_t learner, std::size_t program) const {
     const HtmlCell& c = cell(learner, program);
-    std::string count =
-        "<span class=\"count\">" + std::to_string(c.cases_passed) + "/" + std::to_string(c.cases_total) + "</span>";
+    std::string points =
+        report.points_in_cells ? "<span class=\"points\">" + points_text(c.points, c.max_points) + "</span>" : "";
+    std::string count = "<span class=\"count\">" + std::to_string(c.cases_passed) + "/" +
+                        std::to_string(c.cases_total) + "</span>" + points;
     switch (c.state) {
         case HtmlCellState::pass:
             return "<td class=\"pass\">pass" + count + "</td>";
@@ -297,7 +330,7 @@ std::string ClassTable::cell_html(std::size_t learner, std::size_t program) cons
         case HtmlCellState::missing:
             break;
     }
-    return "<td class=\"missing\" title=\"no candidate\">-</td>";
+    return "<td class=\"missing\" title=\"no candidate\">-" + points + "</td>";
 }
 
 std::string ClassTable::html() const {
@@ -310,9 +343,12 @@ std::string ClassTable::html() const {
         // The legend is a paragraph rather than the caption, which is only as wide as the table.
         "<p class=\"legend\" id=\"legend\">Each learner's result per program: pass, a failed program's "
         "verdict and cause in a few words (a link to its cases), or - where no candidate was handed in; cases passed "
-        "of all under it. "
-        "Beside each learner's name, how many of the programs handed in pass and the cases passed.</p>\n"
-        "<table class=\"class\" aria-describedby=\"legend\">\n<caption>Results by learner and program</caption>\n"
+        "of all under it" +
+        std::string(report.points_in_cells ? ", then the points scored of the program's worth" : "") +
+        ". Beside each learner's name, how many of the programs handed in pass, the cases passed and the points "
+        "scored of all the programs' worth.</p>\n"
+        "<div class=\"table-box\">\n<table class=\"class\" aria-describedby=\"legend\">\n<caption>Results by learner "
+        "and program</caption>\n"
         "<thead><tr><th scope=\"col\">";
     table += rows_are_learners ? "Learner" : "Program";
     table += "</th>";
@@ -324,7 +360,7 @@ std::string ClassTable::html() const {
             table += rows_are_learners ? cell_html(r, programs[c]) : cell_html(c, programs[r]);
         table += "</tr>\n";
     }
-    return table + "</tbody>\n</table>\n";
+    return table + "</tbody>\n</table>\n</div>\n";
 }
 
 }  // namespace
@@ -366,6 +402,12 @@ std::string html_report(const HtmlClass& report) {
     page += "<title>" + html_text(report.title) + "</title>\n<style>";
     page += style;
     page += "</style>\n</head>\n<body>\n<h1>" + html_text(report.title) + "</h1>\n";
+    if (!report.facts.empty()) {
+        page += "<dl class=\"run\">";
+        for (const HtmlFact& fact : report.facts)
+            page += "<div><dt>" + html_text(fact.name) + "</dt><dd>" + html_text(fact.value) + "</dd></div>";
+        page += "</dl>\n";
+    }
 
     ClassTable table(report);
     std::size_t cells_passed = 0, cells_handed_in = 0;

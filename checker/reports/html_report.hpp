@@ -13,6 +13,13 @@
 
 namespace check {
 
+// How far a case went, and so what of it there is to show.
+enum class HtmlRun {
+    ran,          // its input, both outputs, the statuses, time and memory
+    not_started,  // the candidate never ran (its source did not compile): only its standard error, the compiler's
+    not_run,      // left out after the candidate's time limits: only its input, to run it again
+};
+
 struct HtmlCase {
     std::string case_id;                // "case 17", "shrunk from case 17"
     std::string verdict;                // "output differs"
@@ -33,19 +40,19 @@ struct HtmlCase {
     std::size_t peak_memory_bytes = 0;
     double expected_seconds = 0;  // the suite's own program's
     std::size_t expected_peak_memory_bytes = 0;
-    // False for a candidate that never ran (its source did not compile):
-    // only its standard error, the compiler's, is shown.
-    bool ran = true;
+    HtmlRun run = HtmlRun::ran;
 };
 
 enum class HtmlCellState { pass, failed, missing };
 
 struct HtmlCell {
     HtmlCellState state = HtmlCellState::missing;
-    std::string verdict;  // the short name shown for a failed cell
+    std::string verdict;  // a failed cell's verdict and cause in a few words: "output: other text"
     std::size_t cases_passed = 0;
     std::size_t cases_total = 0;
     std::vector<HtmlCase> shown;
+    double points = 0;      // scored
+    double max_points = 1;  // the program's worth; a missing program's too
 };
 
 struct HtmlLearner {
@@ -59,11 +66,21 @@ struct HtmlSkipped {
     std::string reason;
 };
 
+// A fact of the run, at the page's head: "seed" and its value.
+struct HtmlFact {
+    std::string name;
+    std::string value;
+};
+
 struct HtmlClass {
     std::string title;
     std::vector<std::string> programs;
     std::vector<HtmlLearner> learners;
     std::vector<HtmlSkipped> skipped;  // listed below the table
+    std::vector<HtmlFact> facts = {};  // what the run was, so that a grade can be given again and defended
+    // The programs' worths were given: each cell says its points, not only
+    // each learner's total.
+    bool points_in_cells = false;
 };
 
 // Text longer than this is cut after it; around a difference an output is a

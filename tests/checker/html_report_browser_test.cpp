@@ -1,6 +1,7 @@
 // The HTML class report in a real browser: headless Chromium loads the page
 // written for a small class, the test reads the DOM it built and takes a
-// screenshot of it; pages of a whole class are measured at a laptop's width.
+// screenshot of it; pages of a whole class are measured at a laptop's width
+// and a phone's.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,7 +110,7 @@ TEST_F(Browser, BuildsTheTableAndOpensTheLinkedFailure) {
     EXPECT_EQ(matches(body, "<td class=\"missing\" title=\"no candidate\">-</td>"), 1u);
     EXPECT_EQ(matches(body,
                       "ben<span class=\"totals\">0 of 2 handed in pass</span><span class=\"totals\">257 of 378 "
-                      "cases</span></th>"),
+                      "cases</span><span class=\"totals points\">0 of 3 points</span></th>"),
               1u);
 
     EXPECT_EQ(matches(dom, "<details class=\"failure\" id=\"cell-1-0\" open=\"\">"), 1u) << "the linked one opens";
@@ -141,66 +143,95 @@ TEST_F(Browser, TakesAScreenshot) {
 }
 
 // A class as a term ends: `learners` learners, each with a candidate for
-// most of the programs that have the longest names, some failing with a case
-// to show, and `unclaimed` more programs nobody handed in.
+// most of the programs that have the longest names, some failing with a
+// case to show and the longest causes a cell says, points in each cell, and
+// `unclaimed` more programs nobody handed in.
 HtmlClass whole_class(std::size_t learners, std::size_t programs, std::size_t unclaimed) {
     std::vector<std::string> names;
     for (const catalog::Program& program : catalog::programs) names.emplace_back(program.name);
     std::stable_sort(names.begin(), names.end(), [](auto& a, auto& b) { return a.size() > b.size(); });
     names.resize(programs + unclaimed);
     HtmlClass report{"Class 4c: the term", names, {}, {}};
+    report.points_in_cells = true;
+    report.facts = {{"date", "2027-01-04T21:09:34Z"},
+                    {"options", "--time-limit 1.5 --points class/points.txt --partial"},
+                    {"sandbox",
+                     "namespaces: user, network and UTS namespaces a worker, mount, PID and IPC namespaces a "
+                     "run"}};
     HtmlCase wrong = fixture_class().learners[1].cells[0].shown[0];
+    const char* causes[] = {"output: same words with other spacing; status 2, expected 0", "crash: SIGSEGV",
+                            "time: still computing", "output: other text"};
     for (std::size_t l = 0; l < learners; ++l) {
         // One name with two family names, as long as names get.
         std::string name = l == 1 ? "Aleksandra Jovanovi\xc4\x87-Petrovi\xc4\x87" : "learner-" + std::to_string(l + 1);
         auto& row = report.learners.emplace_back(check::HtmlLearner{name, {}});
         for (std::size_t p = 0; p < names.size(); ++p) {
             if (p >= programs || (p + l) % 3 == 0)
-                row.cells.push_back({});
+                row.cells.push_back({HtmlCellState::missing, "", 0, 0, {}, 0, 12.5});
             else if ((7 * p + l) % 4 == 0)
-                row.cells.push_back({HtmlCellState::failed, "output", 257, 258, {wrong}});
+                row.cells.push_back({HtmlCellState::failed, causes[(p + l) % 4], 257, 258, {wrong}, 12.4516, 12.5});
             else
-                row.cells.push_back({HtmlCellState::pass, "", 258, 258, {}});
+                row.cells.push_back({HtmlCellState::pass, "", 258, 258, {}, 12.5, 12.5});
         }
     }
     return report;
 }
 
-// Where the page's parts are in a 1400 x 900 window, scrolled as far as it
-// goes to (300, 400): figures a script added to the page writes into it.
+// Where the page's parts are in its window, the table's box scrolled as far
+// as it goes to (300, 400) and the page to (300, 0): figures a script added
+// to the page sends to the frame around it.
 struct Layout {
-    double window = 0, inside = 0, table_right = 0, page_width = 0, scrolled_x = 0, scrolled_y = 0;
-    double header_top = 0, first_column_left = 0;
+    double window = 0, inside = 0, page_width = 0, page_scrolled_x = 0;
+    double box_width = 0, table_width = 0, box_scrolled_x = 0, box_scrolled_y = 0;
+    double header_top = 0, first_column_left = 0, first_column_width = 0;  // from the box's top and left
     std::size_t columns = 0, rows = 0;
 };
 
 constexpr const char* measure = R"(<script>
-scrollTo(300, 400);
-var table = document.querySelector('table.class');
-var figures = [innerWidth, document.documentElement.clientWidth, table.getBoundingClientRect().right, document.documentElement.scrollWidth, scrollX, scrollY,
-  table.querySelector('thead th:last-child').getBoundingClientRect().top,
-  table.querySelector('tbody tr:last-child th').getBoundingClientRect().left,
+var box = document.querySelector('.table-box');
+var table = box.querySelector('table.class');
+box.scrollTo(300, 400);
+scrollTo(300, 0);
+var at = box.getBoundingClientRect();
+var first = table.querySelector('tbody tr:last-child th').getBoundingClientRect();
+var figures = [innerWidth, document.documentElement.clientWidth, document.documentElement.scrollWidth, scrollX,
+  at.width, table.getBoundingClientRect().width, box.scrollLeft, box.scrollTop,
+  table.querySelector('thead th:last-child').getBoundingClientRect().top - at.top, first.left - at.left, first.width,
   table.querySelectorAll('thead th').length, table.querySelectorAll('tbody tr').length];
-var shown = document.createElement('pre');
-shown.id = 'layout';
-shown.textContent = figures.join(' ');
-document.body.appendChild(shown);
+parent.postMessage(figures.join(' '), '*');
 </script>
 )";
 
-TEST_F(Browser, AWholeClassFitsALaptopScreenEitherWayItLies) {
+// The page in a frame of `width` pixels, since a browser's window is no
+// narrower than 500; the frame writes the figures the page sends it.
+std::string frame_of(const std::string& page, int width) {
+    return "<!DOCTYPE html>\n<html><body style=\"margin: 0\"><iframe src=\"" + page + "\" width=\"" +
+           std::to_string(width) +
+           "\" height=\"900\" style=\"border: 0\"></iframe><pre id=\"layout\"></pre><script>\n"
+           "addEventListener('message', function (e) { document.getElementById('layout').textContent = e.data; "
+           "});\n</script></body></html>\n";
+}
+
+// A laptop's screen shows the whole table of a class of a few learners, or
+// of few programs; a phone's shows the names and scrolls the table in its
+// box. The page itself never scrolls sideways, and the header row and the
+// names stay in sight in the box however it scrolls.
+TEST_F(Browser, AWholeClassFitsALaptopScreenAndReadsOnAPhone) {
     struct Row {
+        int width;
         std::size_t learners, programs, unclaimed;
         std::size_t columns, rows;  // with the heading's
-        bool fits;
+        bool fits;                  // the table, in its box
     };
     const Row rows[] = {
-        {5, 34, 4, 6, 34, true},     // a row per program
-        {30, 6, 2, 7, 30, true},     // a row per learner
-        {30, 34, 0, 31, 34, false},  // too wide either way: it scrolls, the names stay in sight
+        {1400, 5, 34, 4, 6, 34, true},     // a row per program
+        {1400, 30, 6, 2, 7, 30, true},     // a row per learner
+        {1400, 30, 34, 0, 31, 34, false},  // too wide either way: it scrolls in its box
+        {390, 5, 34, 4, 6, 34, false},    {390, 30, 6, 2, 7, 30, false},
     };
     for (const Row& row : rows) {
-        std::string shape = std::to_string(row.learners) + "x" + std::to_string(row.programs);
+        std::string shape =
+            std::to_string(row.learners) + "x" + std::to_string(row.programs) + "-at-" + std::to_string(row.width);
         std::string html = check::html_report(whole_class(row.learners, row.programs, row.unclaimed));
         html.insert(html.rfind("</body>"), measure);
         fs::path page = directory / (shape + ".html");
@@ -208,30 +239,43 @@ TEST_F(Browser, AWholeClassFitsALaptopScreenEitherWayItLies) {
         // To look at them, HTML_REPORT_PAGES names a folder to keep them in.
         if (const char* keep = std::getenv("HTML_REPORT_PAGES"))
             fs::copy_file(page, fs::path(keep) / page.filename(), fs::copy_options::overwrite_existing);
-        std::string dom = run("--window-size=1400,900 --dump-dom", "file://" + page.string());
+        fs::path frame = directory / (shape + "-frame.html");
+        std::ofstream(frame, std::ios::binary) << frame_of(page.filename().string(), row.width);
+        // The time to send the figures before the frame is written out.
+        std::string dom =
+            run("--window-size=1600,1000 --virtual-time-budget=5000 --dump-dom", "file://" + frame.string());
         const std::string figures = "<pre id=\"layout\">";
         std::size_t at = dom.find(figures);
         ASSERT_NE(at, std::string::npos) << shape << "\n" << dom;
         Layout is;
-        ASSERT_EQ(std::sscanf(dom.c_str() + at + figures.size(), "%lf %lf %lf %lf %lf %lf %lf %lf %zu %zu", &is.window,
-                              &is.inside, &is.table_right, &is.page_width, &is.scrolled_x, &is.scrolled_y,
-                              &is.header_top, &is.first_column_left, &is.columns, &is.rows),
-                  10)
+        ASSERT_EQ(std::sscanf(dom.c_str() + at + figures.size(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %zu %zu",
+                              &is.window, &is.inside, &is.page_width, &is.page_scrolled_x, &is.box_width,
+                              &is.table_width, &is.box_scrolled_x, &is.box_scrolled_y, &is.header_top,
+                              &is.first_column_left, &is.first_column_width, &is.columns, &is.rows),
+                  13)
             << dom.substr(at, 200);
-        EXPECT_EQ(is.window, 1400) << shape;
+        std::cout << shape << ": page " << is.page_width << " of " << is.inside << " px, table " << is.table_width
+                  << " px in a box of " << is.box_width << " px, names' column " << is.first_column_width << " px\n";
+        EXPECT_EQ(is.window, row.width) << shape;
         EXPECT_EQ(is.columns, row.columns) << shape;
         EXPECT_EQ(is.rows, row.rows) << shape;
+        EXPECT_LE(is.page_width, is.inside) << shape << ": the page scrolls sideways";
+        EXPECT_EQ(is.page_scrolled_x, 0) << shape;
+        EXPECT_LE(is.box_width, is.inside) << shape;
         if (row.fits) {
-            // Inside the window's scroll bar.
-            EXPECT_LE(is.table_right, is.inside) << shape;
-            EXPECT_LE(is.page_width, is.inside) << shape << ": the page scrolls sideways";
-            EXPECT_EQ(is.scrolled_x, 0) << shape;
+            EXPECT_LE(is.table_width, is.box_width) << shape;
+            EXPECT_EQ(is.box_scrolled_x, 0) << shape;
         } else {
-            EXPECT_EQ(is.scrolled_x, 300) << shape;
-            EXPECT_EQ(is.first_column_left, 0) << shape;
+            EXPECT_GT(is.table_width, is.box_width) << shape;
+            EXPECT_GT(is.box_scrolled_x, 0) << shape;
+        }
+        EXPECT_EQ(is.first_column_left, 0) << shape;
+        // A phone's names' column leaves the cells most of the screen.
+        if (row.width < 600) {
+            EXPECT_LE(is.first_column_width, 120) << shape;
         }
         // Scrolled down past the table's top, its header stays in sight.
-        EXPECT_EQ(is.scrolled_y, 400) << shape;
+        EXPECT_EQ(is.box_scrolled_y, 400) << shape;
         EXPECT_EQ(is.header_top, 0) << shape;
     }
 }

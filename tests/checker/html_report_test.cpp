@@ -1,13 +1,18 @@
 // The HTML class report's writer in-process: escaping, the cells, the
-// visible marks and the marked difference.
+// points, the run's facts, the visible marks and the marked difference; and
+// the page as the judged results fill it.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "class_reports.hpp"
 #include "class_table.hpp"
 #include "html_report.hpp"
+#include "judge.hpp"
+#include "points.hpp"
+#include "report.hpp"
 
 namespace {
 
@@ -18,6 +23,7 @@ using check::HtmlCase;
 using check::HtmlCell;
 using check::HtmlCellState;
 using check::HtmlClass;
+using check::HtmlRun;
 
 std::size_t count_of(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
@@ -108,13 +114,13 @@ TEST(HtmlReport, TheFirstDifferenceIsMarked) {
 TEST(HtmlReport, CellsSayPassTheVerdictOrNoCandidate) {
     HtmlClass report{"class", {"even-digits-a", "diamond-c", "grid-a"}, {}, {}};
     report.learners.push_back({"ana",
-                               {{HtmlCellState::pass, "", 258, 258, {}},
+                               {{HtmlCellState::pass, "", 258, 258, {}, 1, 1},
                                 {HtmlCellState::failed, "output differs", 255, 258, {wrong_answer()}},
                                 {HtmlCellState::missing, "", 0, 0, {}}}});
     report.learners.push_back({"ben",
-                               {{HtmlCellState::pass, "", 258, 258, {}},
-                                {HtmlCellState::pass, "", 258, 258, {}},
-                                {HtmlCellState::pass, "", 40, 40, {}}}});
+                               {{HtmlCellState::pass, "", 258, 258, {}, 1, 1},
+                                {HtmlCellState::pass, "", 258, 258, {}, 1, 1},
+                                {HtmlCellState::pass, "", 40, 40, {}, 1, 1}}});
     std::string page = html_report(report);
     EXPECT_EQ(count_of(page, "<th scope=\"row\" class=\"learner\">"), 2u);
     EXPECT_EQ(count_of(page, "<th scope=\"col\""), 4u);
@@ -124,13 +130,83 @@ TEST(HtmlReport, CellsSayPassTheVerdictOrNoCandidate) {
     EXPECT_NE(page.find("<details class=\"failure\" id=\"cell-0-1\">"), std::string::npos);
     // Passes over what was handed in: ana handed in two of the three.
     EXPECT_NE(page.find("ana<span class=\"totals\">1 of 2 handed in pass</span><span class=\"totals\">513 of 516 "
-                        "cases</span></th>"),
+                        "cases</span><span class=\"totals points\">1 of 3 points</span></th>"),
               std::string::npos);
     EXPECT_NE(page.find("ben<span class=\"totals\">3 of 3 handed in pass</span><span class=\"totals\">556 of 556 "
-                        "cases</span></th>"),
+                        "cases</span><span class=\"totals points\">3 of 3 points</span></th>"),
               std::string::npos);
     EXPECT_NE(page.find("<caption>"), std::string::npos);
     EXPECT_NE(page.find("2 learners, 3 programs: 4 of 5 handed in pass; 1 not handed in."), std::string::npos);
+}
+
+// Each learner's points beside the name, over every program; with the
+// programs' worths given, each cell's too, a missing program's 0 of its worth.
+TEST(HtmlReport, PointsAreInEachTotalAndWithWorthsInEachCell) {
+    HtmlClass report{"class", {"even-digits-a", "diamond-c", "grid-a"}, {}, {}};
+    report.learners.push_back({"ana",
+                               {{HtmlCellState::pass, "", 4, 4, {}, 5, 5},
+                                {HtmlCellState::failed, "crash: SIGSEGV", 2, 4, {wrong_answer()}, 2.5, 5},
+                                {HtmlCellState::missing, "", 0, 0, {}, 0, 2}}});
+    const HtmlCell missing{HtmlCellState::missing, "", 0, 0, {}, 0, 5};
+    report.learners.push_back({"ben", {missing, missing, {HtmlCellState::pass, "", 1, 1, {}, 2, 2}}});
+    for (bool in_cells : {false, true}) {
+        report.points_in_cells = in_cells;
+        std::string page = html_report(report);
+        EXPECT_NE(page.find("<span class=\"totals points\">7.5 of 12 points</span></th>"), std::string::npos) << page;
+        EXPECT_EQ(page.find("<td class=\"pass\">pass<span class=\"count\">4/4</span><span class=\"points\">5 / "
+                            "5</span></td>") != std::string::npos,
+                  in_cells)
+            << page;
+        EXPECT_EQ(page.find("<a href=\"#cell-0-1\">crash: SIGSEGV</a><span class=\"count\">2/4</span><span "
+                            "class=\"points\">2.5 / 5</span></td>") != std::string::npos,
+                  in_cells);
+        EXPECT_EQ(page.find("<td class=\"missing\" title=\"no candidate\">-<span class=\"points\">0 / 2</span></td>") !=
+                      std::string::npos,
+                  in_cells);
+        EXPECT_NE(page.find("<span class=\"totals points\">2 of 12 points</span></th>"), std::string::npos) << page;
+        EXPECT_EQ(count_of(page, "<span class=\"points\">"), in_cells ? 6u : 0u);
+    }
+}
+
+// The run's facts at the page's head, before the table, made safe.
+TEST(HtmlReport, TheRunsFactsAreAtThePagesHead) {
+    HtmlClass report{"class", {"greeting"}, {{"ana", {{HtmlCellState::pass, "", 1, 1, {}, 1, 1}}}}, {}};
+    EXPECT_EQ(html_report(report).find("class=\"run\""), std::string::npos) << "no facts, no list";
+    report.facts = {{"date", "2027-01-04T21:09:34Z"}, {"options", "--points '<p>.txt'"}};
+    std::string page = html_report(report);
+    std::size_t facts = page.find(
+        "<dl class=\"run\"><div><dt>date</dt><dd>2027-01-04T21:09:34Z</dd></div><div><dt>"
+        "options</dt><dd>--points &#39;&lt;p&gt;.txt&#39;</dd></div></dl>");
+    ASSERT_NE(facts, std::string::npos) << page;
+    EXPECT_LT(page.find("</h1>"), facts);
+    EXPECT_LT(facts, page.find("<table"));
+}
+
+// What a shown case has to show, by how far it went: a case not run has
+// its input and no outputs, statuses or standard error of a run it never had.
+TEST(HtmlReport, ACaseShowsWhatItsRunHad) {
+    struct Row {
+        HtmlRun run;
+        bool input, outputs, standard_error;
+    };
+    const Row rows[] = {
+        {HtmlRun::ran, true, true, true},
+        {HtmlRun::not_started, false, false, true},
+        {HtmlRun::not_run, true, false, false},
+    };
+    for (const Row& row : rows) {
+        HtmlCase shown = wrong_answer();
+        shown.run = row.run;
+        shown.status = "exit status 0 on both sides";
+        HtmlClass report{"class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "time", 0, 1, {shown}}}}}, {}};
+        std::string page = html_report(report);
+        int at = static_cast<int>(row.run);
+        EXPECT_EQ(page.find("<pre class=\"input\">1234") != std::string::npos, row.input) << at;
+        for (const char* output : {"<dt>Status</dt>", "<pre class=\"expected\">", "<pre class=\"actual\">", "Time: "})
+            EXPECT_EQ(page.find(output) != std::string::npos, row.outputs) << at << " " << output;
+        EXPECT_EQ(page.find("<dt>Standard error</dt>") != std::string::npos, row.standard_error) << at;
+        EXPECT_NE(page.find("<pre class=\"rerun\"><code>build/bin/suite-check even-digits-a"), std::string::npos) << at;
+    }
 }
 
 // `count` names: `stem` and a letter or two.
@@ -167,7 +243,8 @@ TEST(HtmlReport, ManyProgramsGoDownTheTable) {
     std::vector<std::string> programs = names("smallest-arrangement-", 34);
     HtmlClass report{"class", programs, {}, {}};
     for (const std::string& name : names("learner-", 2))
-        report.learners.push_back({name, std::vector<HtmlCell>(programs.size(), {HtmlCellState::pass, "", 3, 3, {}})});
+        report.learners.push_back(
+            {name, std::vector<HtmlCell>(programs.size(), {HtmlCellState::pass, "", 3, 3, {}, 1, 1})});
     report.learners[1].cells[20] = {HtmlCellState::failed, "output", 2, 3, {wrong_answer()}};
     std::string page = html_report(report);
     EXPECT_EQ(count_of(page, "<th scope=\"row\" class=\"program\">"), 34u);
@@ -178,7 +255,7 @@ TEST(HtmlReport, ManyProgramsGoDownTheTable) {
               std::string::npos)
         << page;
     EXPECT_NE(page.find("learner-b<span class=\"totals\">33 of 34 handed in pass</span><span class=\"totals\">101 of "
-                        "102 cases</span></th>"),
+                        "102 cases</span><span class=\"totals points\">33 of 34 points</span></th>"),
               std::string::npos);
 }
 
@@ -320,6 +397,130 @@ TEST(HtmlReport, AShrunkCaseShowsTheCaseItCameFromFolded) {
             {"class", {"even-digits-a"}, {{"ana", {{HtmlCellState::failed, "output", 0, 1, {wrong_answer()}}}}}, {}})
             .find("Shrunk from"),
         std::string::npos);
+}
+
+// A judged case of `program`: the runs' outputs and statuses, judged as the
+// judge does.
+check::CaseResult judged_case(const std::string& id, check::Outcome expected, check::Outcome actual) {
+    check::CaseResult c;
+    c.input = {.id = id, .bytes = "5\n"};
+    c.expected = std::move(expected);
+    c.actual = std::move(actual);
+    c.judgement = check::compare_runs(c.expected, c.actual, {});
+    return c;
+}
+
+// `learner`'s candidate for `program` with `cases`, the failing ones shown.
+check::ProgramResult judged(const std::string& learner, const std::string& program,
+                            std::vector<check::CaseResult> cases) {
+    check::ProgramResult result;
+    result.program = program;
+    result.learner = learner;
+    result.candidate = check::resolve({"true"});
+    for (check::CaseResult& c : cases) {
+        c.program = program;
+        if (!c.passed()) result.shown.push_back(c);
+    }
+    result.cases = std::move(cases);
+    return result;
+}
+
+const check::Outcome four{.output = "4\n"};
+
+// Each failed cell says the kind of its first failure and what differs,
+// as the text report's table does.
+TEST(HtmlClass, EachFailedCellSaysTheKindAndWhatDiffers) {
+    struct Row {
+        check::Outcome actual;
+        std::string cell;
+    };
+    const Row rows[] = {
+        {{.output = "5\n"}, "output: other text"},
+        {{.output = "4 \n"}, "output: trailing space"},
+        {{.output = "5\n", .exit_code = 1}, "output: other text; status 1, expected 0"},
+        {{.output = "", .signal = 11, .stop = check::Stop::signalled}, "crash: SIGSEGV"},
+        {{.output = "4\n", .exit_code = 3}, "status 3, expected 0"},
+    };
+    for (const Row& row : rows) {
+        std::vector<check::ProgramResult> results = {
+            judged("ana", "even-digits-a", {judged_case("1", four, four), judged_case("2", four, row.actual)})};
+        HtmlClass page = check::html_class(check::make_report(results, {}));
+        ASSERT_EQ(page.learners.size(), 1u);
+        EXPECT_EQ(page.learners[0].cells[0].verdict, row.cell);
+    }
+}
+
+// The cases after a candidate's time limits are not run: the page says so,
+// and shows no statuses or outputs for them.
+TEST(HtmlClass, ACaseNotRunIsShownAsNotRun) {
+    check::CaseResult timed_out = judged_case("1", four, {.stop = check::Stop::cpu_limit});
+    check::CaseResult left_out;
+    left_out.input = {.id = "2", .bytes = "7\n"};
+    left_out.judgement = {.verdict = check::Verdict::not_run, .cause = "after 3 time limits"};
+    std::vector<check::ProgramResult> results = {judged("ana", "even-digits-a", {timed_out, left_out})};
+    HtmlClass page = check::html_class(check::make_report(results, {}));
+    const check::HtmlCell& cell = page.learners[0].cells[0];
+    ASSERT_EQ(cell.shown.size(), 2u);
+    EXPECT_EQ(cell.shown[0].run, HtmlRun::ran);
+    EXPECT_EQ(cell.shown[1].run, HtmlRun::not_run);
+    std::string html = html_report(page);
+    std::size_t heading = html.find("case 2: not run \u2014 after 3 time limits</h3>");
+    ASSERT_NE(heading, std::string::npos) << html;
+    std::string shown = html.substr(heading, html.find("</section>", heading) - heading);
+    EXPECT_NE(shown.find("<pre class=\"input\">7\u23ce\n</pre>"), std::string::npos) << shown;
+    for (const char* said : {"on both sides", "The outputs are the same", "<pre class=\"expected\">"})
+        EXPECT_EQ(shown.find(said), std::string::npos) << said << " in " << shown;
+}
+
+// The page's head has the run's facts; each learner scores its programs'
+// worths, in proportion to its cases with partial credit.
+TEST(HtmlClass, CarriesTheRunsFactsAndEachCellsPoints) {
+    check::Settings settings;
+    settings.seed = 4242;
+    check::Points points = check::Points::parse("even-digits-a 6\ngrid-a 2\n", "points.txt");
+    check::ReportContext context;
+    context.settings = &settings;
+    context.learners = {"ana", "ben"};
+    context.points = &points;
+    context.partial = true;
+    context.facts = {.version = "3.1.0",
+                     .date = "2027-01-04T21:09:34Z",
+                     .sandbox = "namespaces",
+                     .options = {"--time-limit", "1.5", "--points", "my points.txt", "--partial"},
+                     .shard = "2/4"};
+    std::vector<check::ProgramResult> results = {
+        judged("ana", "even-digits-a",
+               {judged_case("1", four, four), judged_case("2", four, four), judged_case("3", four, {.output = "5\n"})}),
+        judged("ben", "grid-a", {judged_case("1", four, four)})};
+    HtmlClass page = check::html_class(check::make_report(results, context));
+    std::vector<std::pair<std::string, std::string>> facts;
+    for (const check::HtmlFact& fact : page.facts) facts.emplace_back(fact.name, fact.value);
+    EXPECT_EQ(facts, (std::vector<std::pair<std::string, std::string>>{
+                         {"date", "2027-01-04T21:09:34Z"},
+                         {"seed", "4242"},
+                         {"suite-check", "3.1.0"},
+                         {"options", "--time-limit 1.5 --points 'my points.txt' --partial"},
+                         {"sandbox", "namespaces"},
+                         {"shard", "2/4"}}));
+    EXPECT_TRUE(page.points_in_cells);
+    ASSERT_EQ(page.programs, (std::vector<std::string>{"even-digits-a", "grid-a"}));
+    struct Expected {
+        std::size_t learner, program;
+        double points, max_points;
+    };
+    for (const Expected& e : {Expected{0, 0, 4, 6}, Expected{0, 1, 0, 2}, Expected{1, 0, 0, 6}, Expected{1, 1, 2, 2}}) {
+        EXPECT_DOUBLE_EQ(page.learners[e.learner].cells[e.program].points, e.points) << e.learner << " " << e.program;
+        EXPECT_DOUBLE_EQ(page.learners[e.learner].cells[e.program].max_points, e.max_points)
+            << e.learner << " " << e.program;
+    }
+    // Without worths, each program is a point, and a cell says none.
+    context.points = nullptr;
+    context.partial = false;
+    page = check::html_class(check::make_report(results, context));
+    EXPECT_FALSE(page.points_in_cells);
+    EXPECT_DOUBLE_EQ(page.learners[0].cells[0].points, 0);
+    EXPECT_DOUBLE_EQ(page.learners[1].cells[1].points, 1);
+    EXPECT_DOUBLE_EQ(page.learners[1].cells[0].max_points, 1);
 }
 
 }  // namespace
