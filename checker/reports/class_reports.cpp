@@ -68,11 +68,10 @@ std::vector<HtmlFact> run_facts(const Report& report) {
     if (report.settings) add("seed", std::to_string(report.settings->seed));
     if (!run) return facts;
     add("suite-check", run->version);
-    if (!run->version.empty()) {
-        std::string options;
-        for (const std::string& option : run->options) options += (options.empty() ? "" : " ") + shell_quote(option);
-        add("options", options.empty() ? "none: the defaults" : options);
-    }
+    // Facts that name a version were filled in: no options there are the defaults.
+    std::string options;
+    for (const std::string& option : run->options) options += (options.empty() ? "" : " ") + shell_quote(option);
+    add("options", options.empty() && !run->version.empty() ? "none: the defaults" : options);
     add("sandbox", run->sandbox);
     add("shard", run->shard);
     return facts;
