@@ -177,9 +177,9 @@ HtmlClass whole_class(std::size_t learners, std::size_t programs, std::size_t un
     return report;
 }
 
-// Where the page's parts are in its window, the table's box scrolled as far
-// as it goes to (300, 400) and the page to (300, 0): figures a script added
-// to the page sends to the frame around it.
+// Where the page's parts are in its window, every failure open, the table's
+// box scrolled as far as it goes to (300, 400) and the page to (300, 0):
+// figures a script added to the page sends to the frame around it.
 struct Layout {
     double window = 0, inside = 0, page_width = 0, page_scrolled_x = 0;
     double box_width = 0, table_width = 0, box_scrolled_x = 0, box_scrolled_y = 0;
@@ -188,6 +188,7 @@ struct Layout {
 };
 
 constexpr const char* measure = R"(<script>
+document.querySelectorAll('details').forEach(function (failure) { failure.open = true; });
 var box = document.querySelector('.table-box');
 var table = box.querySelector('table.class');
 box.scrollTo(300, 400);
