@@ -57,6 +57,7 @@ void add_run_options(CLI::App& app, check::RunOptions& options, std::string& sha
     app.add_option("command", options.command, "the candidate and its arguments, after --");
     add_option(app, named("--dir"), options.dirs)->allow_extra_args(false);
     add_option(app, named("--class"), options.class_dir);
+    add_option(app, named("--programs"), options.programs);
     add_option(app, named("--languages"), options.languages);
     add_option(app, named("--cases"), settings.generated)->check(CLI::NonNegativeNumber);
     add_option(app, named("--seed"), settings.seed);
@@ -106,6 +107,39 @@ void fit_jobs_to_memory(check::Settings& settings) {
     settings.jobs = fit;
 }
 
+// The run `app` has read into `options`: the seed, the limits, the sandbox,
+// then the candidates judged.
+int judge_as_asked(const CLI::App& app, check::RunOptions& options, const std::string& shard, const char* suite_check) {
+    // A judge killed by SIGKILL removed none of its folders: the next one does.
+    check::remove_folders_of_killed_judges(std::cerr);
+    options.given_input = app.count("--input") > 0;
+    if (!shard.empty()) options.shard = check::parse_shard(shard);
+    if (app.count("--seed") == 0) {
+        // A seed drawn by each shard would give each other cases: the
+        // parts would not be one run.
+        if (options.shard)
+            throw check::ShardError("--shard " + shard +
+                                    ": the shards of a class must share one seed; give each the same --seed S, "
+                                    "e.g. --seed $(od -An -N4 -tu4 /dev/urandom)");
+        options.settings.seed = check::drawn_seed();
+    }
+    // A given input is judged as it is: what is shown is what was asked.
+    if (options.given_input || options.no_data_file) options.settings.shrink_budget = 0;
+    apply_limit_options(options);
+    if (app.count("--jobs") == 0) fit_jobs_to_memory(options.settings);
+    check::set_sandboxed(!options.no_sandbox);
+    if (options.no_sandbox && options.write_cases.empty()) {
+        std::cerr << "suite-check: warning: --no-sandbox: each candidate runs as you, with your files, network "
+                     "and processes\n";
+    } else if (options.write_cases.empty()) {
+        std::string reason = check::sandbox_unavailable();
+        if (!reason.empty())
+            throw check::exit_status::UnavailableError("no sandbox can be made here: " + reason +
+                                                       " (--no-sandbox runs without)");
+    }
+    return check::run_candidates(options, rerun_options(app, options), suite_check);
+}
+
 int judge(int argc, char** argv) {
     check::RunOptions options;
     options.settings.jobs = default_jobs();
@@ -122,34 +156,12 @@ int judge(int argc, char** argv) {
         return check::parse_failure(app, error);
     }
     return check::reporting_failures("suite-check", [&] {
-        // A judge killed by SIGKILL removed none of its folders: the next one does.
-        check::remove_folders_of_killed_judges(std::cerr);
-        options.given_input = app.count("--input") > 0;
-        if (!shard.empty()) options.shard = check::parse_shard(shard);
-        if (app.count("--seed") == 0) {
-            // A seed drawn by each shard would give each other cases: the
-            // parts would not be one run.
-            if (options.shard)
-                throw check::ShardError("--shard " + shard +
-                                        ": the shards of a class must share one seed; give each the same --seed S, "
-                                        "e.g. --seed $(od -An -N4 -tu4 /dev/urandom)");
-            options.settings.seed = check::drawn_seed();
+        try {
+            return judge_as_asked(app, options, shard, argv[0]);
+        } catch (const std::exception& error) {
+            check::write_failure_reports(options, error.what());
+            throw;
         }
-        // A given input is judged as it is: what is shown is what was asked.
-        if (options.given_input || options.no_data_file) options.settings.shrink_budget = 0;
-        apply_limit_options(options);
-        if (app.count("--jobs") == 0) fit_jobs_to_memory(options.settings);
-        check::set_sandboxed(!options.no_sandbox);
-        if (options.no_sandbox && options.write_cases.empty()) {
-            std::cerr << "suite-check: warning: --no-sandbox: each candidate runs as you, with your files, network "
-                         "and processes\n";
-        } else if (options.write_cases.empty()) {
-            std::string reason = check::sandbox_unavailable();
-            if (!reason.empty())
-                throw check::exit_status::UnavailableError("no sandbox can be made here: " + reason +
-                                                           " (--no-sandbox runs without)");
-        }
-        return check::run_candidates(options, rerun_options(app, options), argv[0]);
     });
 }
 

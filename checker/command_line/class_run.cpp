@@ -15,8 +15,10 @@
 #include <optional>
 
 #include "candidates.hpp"
+#include "escape.hpp"
 #include "exit_status.hpp"
 #include "judge.hpp"
+#include "platform_reports.hpp"
 #include "points.hpp"
 #include "process/start.hpp"
 #include "progress.hpp"
@@ -150,7 +152,7 @@ fs::path reference_directory(const RunOptions& options, std::string_view some_pr
 void keep_failures(const std::string& directory, const ProgramRecord& program) {
     for (const CaseRecord& record : program.cases) {
         const CaseResult& c = *record.result;
-        if (c.passed()) continue;
+        if (c.passed() || c.judgement.verdict == Verdict::not_handed_in) continue;
         fs::path folder = fs::path(directory) / file_name_for(program.result->learner, "") / c.program / record.name;
         make_folder(folder);
         auto write = [&](const std::string& file, const std::string& bytes) { write_file(folder / file, bytes); };
@@ -251,6 +253,38 @@ int write_reports(const RunOptions& options, const ReportContext& context,
     return stream.failed() ? exit_status::failed : 0;
 }
 
+void write_failure_reports(const RunOptions& options, const std::string& why) {
+    // A platform's file describes one submission; a class has a file per
+    // learner, and no learner is known here.
+    if (!options.class_dir.empty() || options.dirs.size() > 1) return;
+    LearnerSummary assignment;
+    try {
+        std::optional<Points> points;
+        if (!options.points.empty()) points = Points::load(options.points);
+        if (!options.programs.empty())
+            for (const catalog::Program* program : assignment_programs(options.programs)) {
+                ProgramSummary& entry = assignment.programs.emplace_back();
+                entry.program = program->name;
+                entry.max_points = points ? points->of(program->name) : 1;
+            }
+    } catch (const std::exception&) {
+        // The list or the points are what went wrong: `why` says so, over no program.
+        assignment.programs.clear();
+    }
+    for (const std::string& given : options.reports) {
+        ReportFile file = report_file(given, options.format);
+        std::error_code error;
+        if (file.format->name != "gradescope" || fs::is_directory(file.path, error)) continue;
+        try {
+            WholeFile out(file.path);
+            write_gradescope_failure(out.stream(), assignment, why);
+            out.finish();
+        } catch (const std::exception& failure) {
+            std::cerr << "suite-check: " << shown(failure.what(), ShownAs::text) << "\n";
+        }
+    }
+}
+
 int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
     LanguageTable languages =
         LanguageTable::load(options.languages.empty() ? default_languages_file() : fs::path(options.languages));
@@ -305,7 +339,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
     std::vector<std::pair<const catalog::Program*, Command>> references_to_make;
     for (const Submission& submission : submissions) {
         const catalog::Program* program = submission.program;
-        if (reference_runs.contains(program)) continue;
+        if (!submission.handed_in || reference_runs.contains(program)) continue;
         Command reference = resolve({(references / program->name).string()});
         if (reference.path.empty()) {
             throw UnavailableError("the suite's own " + std::string(program->name) + " is not in " +
@@ -342,7 +376,9 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
         Submission& submission = submissions[i];
         Settings settings = options.settings;
         Command candidate;
-        if (submission.suites_own) {
+        if (!submission.handed_in) {
+            results[i] = not_handed_in(std::string(submission.program->name));
+        } else if (submission.suites_own) {
             results[i] = suites_own_program(std::string(submission.program->name));
         } else if (compiled[i] && !compiled[i]->ok()) {
             results[i] = not_compiled(std::string(submission.program->name),

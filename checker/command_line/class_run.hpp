@@ -21,6 +21,13 @@ int jobs_that_fit(int jobs, std::size_t budget);
 // where it does not say.
 std::size_t memory_available();
 
+// Where nothing could be judged (`why`), the platform results --report asks
+// for are written all the same, each saying why, since a platform reads no
+// exit status: a failing test for each program of --programs. Only for one
+// submission (one --dir, or one candidate), as a platform grades one at a
+// time. A file that cannot be written is named on standard error.
+void write_failure_reports(const RunOptions& options, const std::string& why);
+
 // Judges every candidate `options` names; returns the exit status.
 int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_options, const std::string& suite_check);
 

@@ -21,6 +21,10 @@ inline constexpr Option table[] = {
      "judge each file in DIR named like a program of the suite (NAME, a #! script, or NAME.EXT in a language of the "
      "table); again for more folders, each a learner"},
     {"--class", "DIR", "judge a class: each folder in DIR is a learner's, as --dir takes it"},
+    {"--programs", "LIST",
+     "the assignment's programs, for --dir and --class: each counted for every learner, a program not handed in a "
+     "failure of 0 points, a file for another program skipped; LIST is names separated by commas, or a path with a / "
+     "in it (./programs.txt) of a file of names, one a line"},
     {"--languages", "FILE", "the language table to use (default: share/suite-check/languages.json beside bin/)"},
     {"--reference", "DIR",
      "folder of the suite's own programs (default: beside suite-check, then build/bin); those beside suite-check run "

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <variant>
 
 #include "escape.hpp"
 #include "exit_status.hpp"
+#include "file_text.hpp"
+#include "report.hpp"
 
 namespace check {
 
@@ -72,6 +76,36 @@ std::vector<Submission> read_folder(const fs::path& folder, const std::string& l
     return found;
 }
 
+// `found`, a learner's candidates, as the assignment has them: one for each
+// of its programs, in the suite's order, a file for another program skipped.
+std::vector<Submission> as_assigned(std::vector<Submission> found, const std::string& learner,
+                                    const std::vector<const catalog::Program*>& programs,
+                                    std::vector<SkippedFile>& skipped) {
+    if (programs.empty()) return found;
+    std::vector<Submission> assigned;
+    for (const catalog::Program* program : programs) {
+        auto file = std::find_if(found.begin(), found.end(), [&](const Submission& s) { return s.program == program; });
+        if (file != found.end()) {
+            assigned.push_back(std::move(*file));
+            continue;
+        }
+        Submission& missing = assigned.emplace_back();
+        missing.learner = learner;
+        missing.program = program;
+        missing.handed_in = false;
+    }
+    for (const Submission& submission : found)
+        if (submission.program && std::find(programs.begin(), programs.end(), submission.program) == programs.end()) {
+            SkippedFile entry{.learner = learner,
+                              .file = fs::path(submission.candidate_file).filename().string(),
+                              .reason = std::string(submission.program->name) + " is not a program of the assignment"};
+            std::cerr << "suite-check: skipped " << shown_name(submission.candidate_file) << ": " << entry.reason
+                      << "\n";
+            skipped.push_back(std::move(entry));
+        }
+    return assigned;
+}
+
 // A folder's name as a learner's: the last part of its path.
 std::string folder_name(const std::string& folder) {
     fs::path path = fs::absolute(folder).lexically_normal();
@@ -81,8 +115,40 @@ std::string folder_name(const std::string& folder) {
 
 }  // namespace
 
+std::vector<const catalog::Program*> assignment_programs(const std::string& list) {
+    std::vector<std::string> names;
+    if (list.find('/') != std::string::npos) {
+        std::optional<std::string> text = file_text(list);
+        if (!text) throw InputError("--programs: cannot read " + shell_quote(list));
+        std::istringstream lines(*text);
+        for (std::string line; std::getline(lines, line);) names.push_back(line);
+    } else {
+        std::istringstream items(list);
+        for (std::string item; std::getline(items, item, ',');) names.push_back(item);
+    }
+    std::vector<const catalog::Program*> named;
+    for (std::string& name : names) {
+        std::size_t first = name.find_first_not_of(" \t\r"), last = name.find_last_not_of(" \t\r");
+        name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
+        if (name.empty() || name.starts_with('#')) continue;
+        const catalog::Program* program = catalog::lookup(name);
+        if (!program)
+            throw UsageError("--programs: " + shown_name(name) +
+                             " is not a program of the suite (suite-check --help "
+                             "lists them)");
+        named.push_back(program);
+    }
+    if (named.empty()) throw UsageError("--programs names no program");
+    std::vector<const catalog::Program*> programs;
+    for (const catalog::Program& program : catalog::programs)
+        if (std::find(named.begin(), named.end(), &program) != named.end()) programs.push_back(&program);
+    return programs;
+}
+
 Gathered gather(const NamedCandidates& options, const LanguageTable& languages, Intake& intake) {
     Gathered gathered;
+    std::vector<const catalog::Program*> programs;
+    if (!options.programs.empty()) programs = assignment_programs(options.programs);
     bool folders = !options.dirs.empty() || !options.class_dir.empty();
     if (folders && (!options.program.empty() || !options.command.empty() || options.given_input))
         throw UsageError("--dir and --class judge folders; give no PROGRAM, COMMAND or --input with them");
@@ -92,8 +158,11 @@ Gathered gather(const NamedCandidates& options, const LanguageTable& languages, 
         for (const Learner& learner : folder.learners) {
             note_skipped(learner.folder, learner.skipped, gathered.skipped);
             gathered.learners.push_back(learner.name);
+            std::vector<Submission> found;
             for (const ClassCandidate& candidate : learner.candidates)
-                gathered.submissions.push_back(submission_of(learner.name, candidate));
+                found.push_back(submission_of(learner.name, candidate));
+            found = as_assigned(std::move(found), learner.name, programs, gathered.skipped);
+            gathered.submissions.insert(gathered.submissions.end(), found.begin(), found.end());
         }
     }
     for (const std::string& dir : options.dirs) {
@@ -101,14 +170,17 @@ Gathered gather(const NamedCandidates& options, const LanguageTable& languages, 
         if (std::find(gathered.learners.begin(), gathered.learners.end(), learner) != gathered.learners.end())
             throw UsageError("two folders are named " + learner + "; a learner is named by the folder");
         gathered.learners.push_back(learner);
-        std::vector<Submission> found =
-            read_folder(dir, learner, languages, intake, options.dirs.size() == 1, gathered.skipped);
-        if (found.empty() && options.class_dir.empty() && options.dirs.size() == 1)
+        std::vector<Submission> found = read_folder(dir, learner, languages, intake,
+                                                    options.dirs.size() == 1 && programs.empty(), gathered.skipped);
+        // With an assignment, nothing handed in is every program not handed in.
+        if (found.empty() && programs.empty() && options.class_dir.empty() && options.dirs.size() == 1)
             throw UsageError("no file in " + dir + " is a candidate for a program of the suite");
+        found = as_assigned(std::move(found), learner, programs, gathered.skipped);
         gathered.submissions.insert(gathered.submissions.end(), found.begin(), found.end());
     }
     if (folders) return gathered;
 
+    if (!programs.empty()) throw UsageError("--programs names an assignment's programs: give it with --dir or --class");
     const catalog::Program* program = catalog::lookup(options.program);
     if (options.program.empty() || options.command.empty())
         throw UsageError("give PROGRAM FILE, PROGRAM -- COMMAND [ARG...], --dir DIR or --class DIR (--help for more)");

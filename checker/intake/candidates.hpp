@@ -21,6 +21,7 @@ struct NamedCandidates {
     std::vector<std::string> command;
     std::vector<std::string> dirs;
     std::string class_dir;
+    std::string programs;      // --programs LIST, as given
     bool given_input = false;  // --input, which only a single candidate takes
 };
 
@@ -35,6 +36,7 @@ struct Submission {
     // or the suite's own program.
     PrivateCopy copy;
     bool suites_own = false;  // byte for byte one of the suite's own programs: judged unrun
+    bool handed_in = true;    // false: a program of the assignment that no file was handed in for
 };
 
 // The candidates the command line names, learner by learner.
@@ -44,7 +46,16 @@ struct Gathered {
     std::vector<SkippedFile> skipped;
 };
 
-// The candidates, each handed-in file taken into `intake`; a command line
+// The programs of an assignment, in the suite's order, from --programs:
+// names separated by commas, or, given as a path with a / in it
+// (./programs.txt), a file of names one a line, blank lines and lines
+// starting with # passed over. A name that is no program's throws a
+// UsageError, a file that cannot be read an InputError.
+std::vector<const catalog::Program*> assignment_programs(const std::string& list);
+
+// The candidates, each handed-in file taken into `intake`; with
+// --programs, each learner has one for every program of the assignment,
+// handed in or not, and a file for another program is skipped; a command line
 // that names none throws a UsageError, a folder that cannot be read an
 // InputError.
 Gathered gather(const NamedCandidates& options, const LanguageTable& languages, Intake& intake);

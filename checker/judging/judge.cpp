@@ -473,15 +473,15 @@ namespace {
 
 // A candidate judged before any case of it is run: one failing case of
 // `verdict`, in place of all its cases.
-ProgramResult judged_unrun(const std::string& program, const char* id, Verdict verdict,
-                           const std::string& error_output) {
+ProgramResult judged_unrun(const std::string& program, const char* id, Verdict verdict, const std::string& error_output,
+                           const std::string& cause = "") {
     ProgramResult result;
     result.program = program;
     CaseResult& failed = result.cases.emplace_back();
     failed.program = program;
     failed.input.id = id;
     failed.actual.error_output = error_output;
-    failed.judgement = {.verdict = verdict, .cause = ""};
+    failed.judgement = {.verdict = verdict, .cause = cause};
     result.shown.push_back(failed);
     return result;
 }
@@ -494,6 +494,11 @@ ProgramResult not_compiled(const std::string& program, const std::string& diagno
 
 ProgramResult suites_own_program(const std::string& program) {
     return judged_unrun(program, "handed-in", Verdict::suites_own, "");
+}
+
+ProgramResult not_handed_in(const std::string& program) {
+    // The cause carries the sentence, so that every report says it in its own form.
+    return judged_unrun(program, "handed-in", Verdict::not_handed_in, "", "no file for " + program + " was handed in");
 }
 
 }  // namespace check

@@ -146,5 +146,8 @@ ProgramResult not_compiled(const std::string& program, const std::string& diagno
 // A candidate that is byte for byte one of the suite's own programs: one
 // failing case that says so, in place of all its cases, none of them run.
 ProgramResult suites_own_program(const std::string& program);
+// A program of the assignment with no file handed in: one failing case that
+// says so, so that it scores nothing in every report.
+ProgramResult not_handed_in(const std::string& program);
 
 }  // namespace check

@@ -104,6 +104,7 @@ std::string status_line(const CaseResult& result) {
 }
 
 std::string rerun_command(const CaseResult& result, const Command& candidate, const ReportContext& context) {
+    if (result.judgement.verdict == Verdict::not_handed_in) return "";  // there is nothing to run
     std::string command = shell_quote(context.suite_check) + " " + result.program;
     for (const std::string& option : context.rerun_options) command += " " + shell_quote(option);
     if (result.judgement.verdict == Verdict::compile_error || result.judgement.verdict == Verdict::suites_own) {
@@ -155,6 +156,8 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
             << "  rerun: " << rerun_command(result, candidate, context) << "\n";
         return out.str();
     }
+    // Its title says it all.
+    if (result.judgement.verdict == Verdict::not_handed_in) return out.str();
     if (result.judgement.verdict == Verdict::suites_own) {
         out << "  the file handed in is byte for byte one of the suite's own programs: none of its cases is run\n"
             << "  rerun: " << rerun_command(result, candidate, context) << "\n";
@@ -241,6 +244,7 @@ std::string case_report(const CaseResult& result, const Command& candidate, cons
             break;
         case Verdict::pass:
         case Verdict::suites_own:
+        case Verdict::not_handed_in:
         case Verdict::not_run:
             break;
     }

@@ -1,5 +1,6 @@
 #include "class_reports.hpp"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "report_writers.hpp"
@@ -8,10 +9,13 @@ namespace check {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 HtmlRun html_run(Verdict verdict) {
     switch (verdict) {
         case Verdict::compile_error:
         case Verdict::suites_own:
+        case Verdict::not_handed_in:
             return HtmlRun::not_started;
         case Verdict::not_run:
             return HtmlRun::not_run;
@@ -117,6 +121,7 @@ LearnerSummary learner_summary(const Report& report, const std::string& learner)
         const ProgramRecord* record = report.find(learner, program);
         if (!record) continue;
         entry.candidate_file = record->result->candidate_file;
+        if (summary.folder.empty()) summary.folder = fs::path(entry.candidate_file).parent_path().string();
         entry.cases_total = record->judged;
         entry.cases_passed = passed_cases(*record);
         entry.verdict = record->first_failure;

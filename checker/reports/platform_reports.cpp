@@ -4,7 +4,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "difference.hpp"
 #include "escape.hpp"
+#include "report_writers.hpp"
 
 namespace check {
 
@@ -18,13 +20,32 @@ bool passed(const ProgramSummary& program) {
     return handed_in(program) && program.verdict == Verdict::pass && program.cases_passed == program.cases_total;
 }
 
+// `text` with every `folder`/ left out.
+std::string outside(std::string text, const std::string& folder) {
+    if (folder.empty()) return text;
+    std::string prefix = folder + "/";
+    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
+    return text;
+}
+
+// What a learner reads of a failure: the marks the outputs are shown in,
+// then the case's report without the command that reruns it, which runs
+// the judge the platform has and the learner has not.
+std::string failure_text(const std::string& message, const std::string& folder) {
+    std::string text = marks_legend() + "\n\n";
+    for (const std::string& line : lines_of(outside(message, folder)))
+        if (!line.starts_with("  rerun: ")) text += line + "\n";
+    return text;
+}
+
 // One program in words: the file, the cases, and the failure shown.
-std::string program_text(const ProgramSummary& program) {
+std::string program_text(const ProgramSummary& program, const std::string& folder) {
     if (!handed_in(program)) return "no file for " + program.program + " was handed in";
-    std::string text = shown_name(program.candidate_file) + ": " + std::to_string(program.cases_passed) + " of " +
-                       std::to_string(program.cases_total) + " cases passed";
+    std::string text = shown_name(outside(program.candidate_file, folder)) + ": " +
+                       std::to_string(program.cases_passed) + " of " + std::to_string(program.cases_total) +
+                       " cases passed";
     if (!passed(program)) text += "; " + verdict_name(program.verdict);
-    if (!program.message.empty()) text += "\n\n" + program.message;
+    if (!program.message.empty()) text += "\n\n" + failure_text(program.message, folder);
     return text;
 }
 
@@ -69,7 +90,7 @@ nlohmann::json gradescope_results(const LearnerSummary& learner, const std::stri
             {"score", program.points},
             {"max_score", program.max_points},
             {"status", passed(program) ? "passed" : "failed"},
-            {"output", program_text(program)},
+            {"output", program_text(program, learner.folder)},
             {"visibility", visibility},
         });
     return {
@@ -78,6 +99,20 @@ nlohmann::json gradescope_results(const LearnerSummary& learner, const std::stri
         {"output", learner_text(learner, totals)},
         {"tests", tests},
     };
+}
+
+nlohmann::json gradescope_failure(const LearnerSummary& learner, const std::string& why) {
+    std::string text = "Nothing could be judged: " + why;
+    nlohmann::json tests = nlohmann::json::array();
+    for (const ProgramSummary& program : learner.programs)
+        tests.push_back({{"name", program.program},
+                         {"score", 0},
+                         {"max_score", program.max_points},
+                         {"status", "failed"},
+                         {"output", text}});
+    if (tests.empty())
+        tests.push_back({{"name", "judging"}, {"score", 0}, {"max_score", 0}, {"status", "failed"}, {"output", text}});
+    return {{"score", 0}, {"output", text}, {"tests", tests}};
 }
 
 nlohmann::json classroom_result(const LearnerSummary& learner) {
@@ -91,7 +126,8 @@ nlohmann::json classroom_result(const LearnerSummary& learner) {
         tests.push_back({
             {"name", program.program},
             {"status", status},
-            {"message", status == "pass" ? nlohmann::json(nullptr) : nlohmann::json(program_text(program))},
+            {"message",
+             status == "pass" ? nlohmann::json(nullptr) : nlohmann::json(program_text(program, learner.folder))},
             {"test_code", shown_name(program.candidate_file)},
             {"filename", shown_name(program.candidate_file)},
             {"line_no", 0},
@@ -126,6 +162,10 @@ void write_gradescope(std::ostream& out, const LearnerSummary& learner) {
 
 void write_classroom(std::ostream& out, const LearnerSummary& learner) {
     write_json_text(out, classroom_result(learner));
+}
+
+void write_gradescope_failure(std::ostream& out, const LearnerSummary& learner, const std::string& why) {
+    write_json_text(out, gradescope_failure(learner, why));
 }
 
 }  // namespace check

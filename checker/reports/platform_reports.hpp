@@ -29,6 +29,9 @@ struct ProgramSummary {
 struct LearnerSummary {
     std::string learner;  // empty for a single submission
     std::vector<ProgramSummary> programs;
+    // The folder the files were judged in, the platform's and not the
+    // learner's: left out of every name and message shown.
+    std::string folder = "";
 };
 
 // Every test's visibility in Gradescope's terms: visible, hidden,
@@ -36,7 +39,13 @@ struct LearnerSummary {
 nlohmann::json gradescope_results(const LearnerSummary& learner, const std::string& visibility = "visible");
 nlohmann::json classroom_result(const LearnerSummary& learner);
 
+// Gradescope's results when nothing could be judged (`why`): a failing test
+// for each program of `learner` (0 of its points), each saying why; with no
+// programs, one such test of 0 points.
+nlohmann::json gradescope_failure(const LearnerSummary& learner, const std::string& why);
+
 void write_gradescope(std::ostream& out, const LearnerSummary& learner);
 void write_classroom(std::ostream& out, const LearnerSummary& learner);
+void write_gradescope_failure(std::ostream& out, const LearnerSummary& learner, const std::string& why);
 
 }  // namespace check

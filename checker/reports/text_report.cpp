@@ -15,11 +15,16 @@ namespace check {
 
 namespace {
 
+// A record of a program of the assignment that no file was handed in for.
+bool not_handed_in(const ProgramRecord* record) {
+    return !record || record->first_failure == Verdict::not_handed_in;
+}
+
 // A candidate's cell in the class table: pass, its first failure in a few
 // words, or - for none handed in.
 std::string class_cell(const Report& report, const std::string& learner, const std::string& program) {
     const ProgramRecord* record = report.find(learner, program);
-    if (!record) return "-";
+    if (not_handed_in(record)) return "-";
     return record->failed ? record->first_failure_brief : "pass";
 }
 
@@ -37,7 +42,7 @@ std::string learner_totals(const Report& report, const std::string& learner, Han
         double worth = report.points ? report.points->of(program) : 1;
         max_points += worth;
         const ProgramRecord* record = report.find(learner, program);
-        if (!record) continue;
+        if (not_handed_in(record)) continue;
         std::size_t total = record->judged, passed = total - record->failed;
         ++handed_in;
         programs_passed += record->failed == 0;

@@ -112,6 +112,7 @@ constexpr VerdictNames verdict_names[] = {
     {Verdict::pass, "pass", "pass", nullptr},
     {Verdict::compile_error, "compile error", "compile", nullptr},
     {Verdict::suites_own, "the suite's own program", "suite's own", nullptr},
+    {Verdict::not_handed_in, "not handed in", "missing", nullptr},
     {Verdict::time_limit, "time limit", "time", time_brief},
     {Verdict::memory_limit, "memory limit", "memory", memory_brief},
     {Verdict::output_limit, "output limit", "outlimit", output_limit_brief},

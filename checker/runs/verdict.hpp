@@ -15,6 +15,7 @@ enum class Verdict {
     pass,
     compile_error,  // the candidate's source did not compile
     suites_own,     // the file handed in is byte for byte one of the suite's own programs
+    not_handed_in,  // the assignment names the program and no file for it was handed in
     time_limit,
     memory_limit,
     output_limit,
