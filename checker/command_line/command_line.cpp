@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "bundles.hpp"
+#include "candidates.hpp"
 #include "escape.hpp"
 #include "exit_status.hpp"
 #include "merge.hpp"
@@ -103,6 +105,47 @@ int merge_command(int argc, char** argv) {
     });
 }
 
+// suite-check bundle gradescope FILE.zip | classroom DIR, with the
+// assignment's programs, points and cases.
+int bundle_command(int argc, char** argv) {
+    CLI::App app{"writes what a teaching platform grades with", "suite-check bundle"};
+    app.require_subcommand(1);
+    std::string zip, folder, programs, points;
+    std::size_t cases = 0;
+    CLI::App* gradescope = app.add_subcommand("gradescope", std::string(subcommands()[1].summary));
+    gradescope->add_option("file", zip, "the autograder's zip, made or replaced")->required();
+    CLI::App* classroom = app.add_subcommand("classroom", std::string(subcommands()[2].summary));
+    classroom->add_option("folder", folder, "the template repository's folder, made where missing")->required();
+    std::vector<CLI::Option*> cases_options;
+    for (CLI::App* kind : {gradescope, classroom}) {
+        add_option(*kind, options::named("--programs"), programs)->required();
+        add_option(*kind, options::named("--points"), points)->check(CLI::ExistingFile);
+        cases_options.push_back(add_option(*kind, options::named("--cases"), cases)->check(CLI::NonNegativeNumber));
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return parse_failure(app, error);
+    }
+    return reporting_failures("suite-check bundle", [&] {
+        Assignment assignment{.programs = assignment_programs(programs), .points = points, .cases = std::nullopt};
+        for (CLI::Option* given : cases_options)
+            if (given->count()) assignment.cases = cases;
+        // A points file is read here, so that a fault in it is found now, not where learners are graded.
+        if (!points.empty()) Points::load(points);
+        if (gradescope->parsed()) {
+            write_gradescope_bundle(zip, assignment);
+            std::cout << "wrote " << shown_name(zip) << ": upload it as the autograder of a Gradescope assignment\n";
+        } else {
+            write_classroom_bundle(folder, assignment);
+            std::cout << "wrote " << shown_name(folder)
+                      << "/.github/workflows/suite-check.yml and the sources it builds, in " << shown_name(folder)
+                      << "/.suite-check: commit both to the assignment's template repository\n";
+        }
+        return 0;
+    });
+}
+
 }  // namespace
 
 std::span<const Subcommand> subcommands() {
@@ -111,6 +154,16 @@ std::span<const Subcommand> subcommands() {
          "joins the JSON reports of the shards of one run (--shard K/N) into one report, in any format, as one run "
          "over all the pairs would have written it",
          merge_command},
+        {"bundle", "gradescope FILE.zip --programs LIST [--points FILE] [--cases N]",
+         "writes a Gradescope autograder: setup.sh installs the packages the suite needs and builds it from the "
+         "sources the zip carries, run_autograder judges /autograder/submission with the assignment's programs and "
+         "writes /autograder/results/results.json in every case",
+         bundle_command},
+        {"bundle", "classroom DIR --programs LIST [--points FILE] [--cases N]",
+         "writes a GitHub Classroom workflow, DIR/.github/workflows/suite-check.yml, and the sources it builds, "
+         "DIR/.suite-check: it installs, builds (cached), judges the repository's files with the assignment's "
+         "programs and hands the result to the reporter",
+         bundle_command},
     };
     return table;
 }
