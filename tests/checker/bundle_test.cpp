@@ -128,10 +128,10 @@ protected:
     }
 
     // The bundle unpacked where Gradescope unpacks it, `root`/source.
-    fs::path unpacked_autograder(const fs::path& root) {
+    fs::path unpacked_autograder(const fs::path& root, const std::string& more_options = "") {
         fs::path zip = base / "autograder.zip";
-        ShellResult made =
-            suite_check("bundle gradescope " + word(zip.string()) + " --programs " + program_list + " --cases 10");
+        ShellResult made = suite_check("bundle gradescope " + word(zip.string()) + " --programs " + program_list +
+                                       " --cases 10" + more_options);
         EXPECT_EQ(made.status, 0) << made.output;
         fs::create_directories(root);
         ShellResult unzipped = shell("unzip -q " + word(zip.string()) + " -d " + word((root / "source").string()));
@@ -162,7 +162,9 @@ protected:
 
 TEST_F(Bundle, GradescopeZipHoldsItsScriptsAtTheRootAndTheSources) {
     fs::path root = base / "autograder";
-    fs::path source = unpacked_autograder(root);
+    write(base / "points", "sequence-a 3\n");
+    fs::path source = unpacked_autograder(root, " --points " + word((base / "points").string()));
+    EXPECT_EQ(read(source / "points"), "sequence-a 3\n");
     for (const char* script : {"setup.sh", "run_autograder"}) {
         ASSERT_TRUE(fs::exists(source / script)) << script;
         EXPECT_NE(fs::status(source / script).permissions() & fs::perms::owner_exec, fs::perms::none) << script;
@@ -178,7 +180,9 @@ TEST_F(Bundle, GradescopeZipHoldsItsScriptsAtTheRootAndTheSources) {
     EXPECT_EQ(setup.find("apt-get install"), std::string::npos) << setup;
     EXPECT_NE(setup.find("-DSUITE_TESTS=OFF"), std::string::npos) << setup;
     std::string run = read(source / "run_autograder");
-    EXPECT_NE(run.find("--dir /autograder/submission --programs " + program_list + " --cases 10"), std::string::npos)
+    EXPECT_NE(run.find("--dir /autograder/submission --programs " + program_list +
+                       " --points /autograder/source/points --cases 10"),
+              std::string::npos)
         << run;
     EXPECT_NE(run.find("/autograder/results/results.json"), std::string::npos) << run;
 }
