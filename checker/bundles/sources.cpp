@@ -6,6 +6,7 @@
 #include "bundles.hpp"
 #include "exit_status.hpp"
 #include "number_text.hpp"
+#include "replace_all.hpp"
 
 namespace check {
 
@@ -62,9 +63,7 @@ std::string judging_options(const Assignment& assignment, const std::string& poi
 }
 
 std::string filled(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
-    for (const auto& [mark, value] : values)
-        for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += value.size())
-            text.replace(at, mark.size(), value);
+    for (const auto& [mark, value] : values) text = replace_all(std::move(text), mark, value);
     return text;
 }
 

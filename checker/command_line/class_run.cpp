@@ -22,6 +22,7 @@
 #include "points.hpp"
 #include "process/start.hpp"
 #include "progress.hpp"
+#include "replace_all.hpp"
 #include "temporary_folder.hpp"
 
 namespace check {
@@ -436,6 +437,14 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
         result.learner = submissions[i].learner;
         result.candidate_file = submissions[i].candidate_file;
         result.order = submission_order[i];
+        // What a run wrote naming the judge's copy of the learner's file (a
+        // traceback) names the learner's file, as a compiler's messages do:
+        // the copy is gone once the run is.
+        if (std::string copy = submissions[i].copy.path.string(); !copy.empty())
+            for (auto* cases : {&result.cases, &result.shown})
+                for (CaseResult& c : *cases)
+                    c.actual.error_output = replace_all(std::move(c.actual.error_output), fs::absolute(copy).string(),
+                                                        result.candidate_file);
         // A rerun names the learner's file, which it takes (and compiles) again.
         if (!submissions[i].copy.path.empty() || submissions[i].suites_own)
             result.candidate = {.path = "", .argv = {fs::absolute(submissions[i].candidate_file).string()}};

@@ -14,6 +14,7 @@
 #include "escape.hpp"
 #include "file_text.hpp"
 #include "fnv.hpp"
+#include "replace_all.hpp"
 #include "process/command.hpp"
 #include "process/sandbox_protocol.hpp"
 #include "temporary_folder.hpp"
@@ -32,12 +33,6 @@ bool holds(const std::vector<std::string>& words, const std::string& mark) {
     for (const std::string& word : words)
         if (word.find(mark) != std::string::npos) return true;
     return false;
-}
-
-std::string replace_all(std::string word, const std::string& mark, const std::string& value) {
-    for (std::size_t at = word.find(mark); at != std::string::npos; at = word.find(mark, at + value.size()))
-        word.replace(at, mark.size(), value);
-    return word;
 }
 
 struct Places {

@@ -6,6 +6,7 @@
 
 #include "difference.hpp"
 #include "escape.hpp"
+#include "replace_all.hpp"
 #include "report_writers.hpp"
 
 namespace check {
@@ -21,11 +22,8 @@ bool passed(const ProgramSummary& program) {
 }
 
 // `text` with every `folder`/ left out.
-std::string outside(std::string text, const std::string& folder) {
-    if (folder.empty()) return text;
-    std::string prefix = folder + "/";
-    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
-    return text;
+std::string outside(const std::string& text, const std::string& folder) {
+    return folder.empty() ? text : replace_all(text, folder + "/", "");
 }
 
 // What a learner reads of a failure: the marks the outputs are shown in,

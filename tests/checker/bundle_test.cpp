@@ -55,11 +55,13 @@ std::string with(std::string text, const std::string& from, const std::string& t
     return text;
 }
 
-// A learner's files: the pass, the crash and the wrong output; nothing for grid-b.
+// A learner's files: the pass, the crash (naming its own file on standard
+// error first, as a traceback does) and the wrong output; nothing for grid-b.
 void hand_in(const fs::path& folder) {
     auto candidate = [](const std::string& name) { return read(fs::path(CANDIDATES) / name); };
     write(folder / "even-digits-a.c", candidate("even-digits-a.c"));
-    write(folder / "star-tree-c.sh", with(candidate("star-tree-c.sh"), "}'\nexit 3", "}'\nkill -s SEGV $$"));
+    write(folder / "star-tree-c.sh",
+          with(candidate("star-tree-c.sh"), "}'\nexit 3", "}'\necho \"in $0\" >&2\nkill -s SEGV $$"));
     write(folder / "sequence-a.py", with(candidate("sequence-a.py"), "(first + i * k)", "(first + i * k + 1)"));
 }
 
@@ -220,7 +222,11 @@ TEST_F(Bundle, RunAutograderScoresEveryProgramOfTheAssignment) {
         EXPECT_NE(output.find("  input:\n"), std::string::npos) << output;
         EXPECT_NE(output.find("  shrunk from "), std::string::npos) << output;
     }
-    EXPECT_NE(std::string(results["tests"][1]["output"]).find("actual signal SIGSEGV"), std::string::npos);
+    std::string crash = results["tests"][1]["output"];
+    EXPECT_NE(crash.find("actual signal SIGSEGV"), std::string::npos) << crash;
+    // Its own file by the name it handed it in with, not the judge's copy's.
+    EXPECT_NE(crash.find("\n    in star-tree-c.sh\n"), std::string::npos) << crash;
+    EXPECT_EQ(crash.find("suite-check-build"), std::string::npos) << crash;
     std::string differs = results["tests"][3]["output"];
     EXPECT_NE(differs.find("  expected:\n"), std::string::npos) << differs;
     EXPECT_NE(differs.find("  actual:\n"), std::string::npos) << differs;
