@@ -111,6 +111,10 @@ jobs:
 
 void write_classroom_bundle(const fs::path& folder, const Assignment& assignment) {
     std::vector<SourceFile> sources = suite_sources();
+    // Made afresh, so that a file of an earlier version's sources cannot stay among them.
+    std::error_code gone;
+    fs::remove_all(folder / sources_folder, gone);
+    if (gone) throw OutputError("cannot replace " + (folder / sources_folder).string() + ": " + gone.message());
     for (const SourceFile& file : sources) copy_into(source_tree() / file.path, folder / sources_folder / file.path);
     if (!assignment.points.empty()) copy_into(assignment.points, folder / sources_folder / carried_points);
     fs::path workflow = folder / workflow_file;

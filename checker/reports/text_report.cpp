@@ -117,7 +117,8 @@ void write_text_report(std::ostream& out, const Report& report) {
     // The marks are read once, before the first case that uses them.
     bool legend_written = false;
     for (const ProgramRecord& program : report.programs) {
-        if (!program.shown.empty() && !legend_written) {
+        // A program not handed in shows no output to read the marks in.
+        if (!program.shown.empty() && !not_handed_in(&program) && !legend_written) {
             out << marks_legend() << "\n\n";
             legend_written = true;
         }
