@@ -189,6 +189,15 @@ TEST_F(Bundle, GradescopeZipHoldsItsScriptsAtTheRootAndTheSources) {
     EXPECT_NE(run.find("/autograder/results/results.json"), std::string::npos) << run;
 }
 
+TEST_F(Bundle, AnAssignmentOfAnotherProgramIsAUsageErrorAndNoZip) {
+    fs::path zip = base / "refused.zip";
+    ShellResult refused = suite_check("bundle gradescope " + word(zip.string()) + " --programs even-digits-a,no-such");
+    EXPECT_EQ(refused.status, 64) << refused.output;
+    EXPECT_NE(refused.output.find("no-such is not a program of the suite"), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(zip));
+    EXPECT_EQ(suite_check("bundle gradescope " + word(zip.string())).status, 64) << "--programs is required";
+}
+
 TEST_F(Bundle, RunAutograderScoresEveryProgramOfTheAssignment) {
     fs::path root = base / "autograder";
     unpacked_autograder(root);
