@@ -12,7 +12,6 @@
 #include "escape.hpp"
 #include "exit_status.hpp"
 #include "file_text.hpp"
-#include "report.hpp"
 
 namespace check {
 

@@ -8,7 +8,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(stages shared runs intake cases judging reports command_line)
+set(stages shared runs intake cases judging reports bundles command_line)
 set(most_files_a_folder 24)
 set(problems "")
 
