@@ -199,7 +199,7 @@ ReportFile report_file(const std::string& given, const std::string& default_form
         if (const ReportFormat* format = find_report_format(given.substr(0, colon)))
             return {format, given.substr(colon + 1)};
     static const std::pair<const char*, const char*> extensions[] = {
-        {".html", "html"}, {".json", "json"}, {".xml", "junit"}, {".tap", "tap"}};
+        {".html", "html"}, {".json", "json"}, {".xml", "junit"}, {".tap", "tap"}, {".csv", "csv"}};
     std::string extension = fs::path(given).extension().string();
     for (auto [ending, name] : extensions)
         if (extension == ending && default_format == "text") return {find_report_format(name), given};

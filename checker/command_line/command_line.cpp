@@ -95,7 +95,7 @@ int merge_command(int argc, char** argv) {
                               .points = points ? &*points : nullptr,
                               .partial = options.partial,
                               .skipped = run.skipped,
-                              .facts = {}};
+                              .facts = run.facts};
         for (const ProgramResult& result : run.results)
             if (std::find(context.learners.begin(), context.learners.end(), result.learner) == context.learners.end())
                 context.learners.push_back(result.learner);

@@ -132,6 +132,21 @@ LearnerSummary learner_summary(const Report& report, const std::string& learner)
     return summary;
 }
 
+LearnerTotals learner_totals(const Report& report, const LearnerSummary& summary) {
+    LearnerTotals totals;
+    for (const ProgramSummary& program : summary.programs) {
+        totals.points_possible += program.max_points;
+        const ProgramRecord* record = report.find(summary.learner, program.program);
+        if (!record) continue;
+        totals.points += program.points;
+        ++totals.programs_handed_in;
+        totals.programs_passed += record->failed == 0;
+        totals.cases += program.cases_total;
+        totals.cases_passed += program.cases_passed;
+    }
+    return totals;
+}
+
 void write_html_report(std::ostream& out, const Report& report) {
     write_html(out, html_class(report));
 }

@@ -27,6 +27,15 @@ void outcome_fields(Side& outcome, Visit visit) {
     visit("peak_memory_bytes", outcome.peak_memory_bytes);
 }
 
+// Every fact of a run with its key, for `visit(key, field)`; the options
+// are the report's rerun options, written with the run's other words.
+template <class Facts, class Visit>
+void fact_fields(Facts& facts, Visit visit) {
+    visit("suite_check_version", facts.version);
+    visit("date", facts.date);
+    visit("sandbox", facts.sandbox);
+}
+
 constexpr char base64_digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string base64(const std::string& bytes) {
@@ -70,6 +79,18 @@ void to_json(nlohmann::json& side, const Outcome& outcome) {
 
 void from_json(const nlohmann::json& side, Outcome& outcome) {
     outcome_fields(outcome, [&](const char* key, auto& field) { side.at(key).get_to(field); });
+}
+
+void to_json(nlohmann::json& run, const RunFacts& facts) {
+    run = nlohmann::json::object();
+    fact_fields(facts, [&](const char* key, const auto& field) { run[key] = field; });
+    run["shard"] = facts.shard.empty() ? nlohmann::json(nullptr) : nlohmann::json(facts.shard);
+}
+
+void from_json(const nlohmann::json& run, RunFacts& facts) {
+    fact_fields(facts, [&](const char* key, auto& field) { run.at(key).get_to(field); });
+    const nlohmann::json& shard = run.at("shard");
+    facts.shard = shard.is_null() ? "" : shard.get<std::string>();
 }
 
 void keep_bytes(nlohmann::json& document) {

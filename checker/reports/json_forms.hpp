@@ -6,11 +6,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+
 #include "handed_in.hpp"
+#include "report.hpp"
 #include "run.hpp"
 #include "verdict.hpp"
 
 namespace check {
+
+// The JSON report's form, raised whenever a reader of the last one would
+// misread it: merge reads this one only.
+inline constexpr int json_report_version = 2;
+// The report's members, in the order it writes them: the run's head comes
+// before the cases, so that a reader knows the run while it reads them.
+inline constexpr std::string_view json_report_keys[] = {"version", "run", "cases", "pairs", "learners"};
 
 NLOHMANN_JSON_SERIALIZE_ENUM(Stop, {{Stop::exited, "exited"},
                                     {Stop::signalled, "signalled"},
@@ -26,6 +36,11 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Typing, screen, lines_typed, ended, waited_af
                                    after_one_more_line, after_end_of_input)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Prompt, checked, expected, screen, answer_checked, typing, answer)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SkippedFile, learner, file, reason)
+
+// The shard as "K/N", or null for a whole run; the options are left to
+// the report, which writes its context's rerun options.
+void to_json(nlohmann::json& run, const RunFacts& facts);
+void from_json(const nlohmann::json& run, RunFacts& facts);
 
 // Also "signal": the signal's name, or null; written only, as the number
 // says it.

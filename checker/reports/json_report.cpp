@@ -1,9 +1,14 @@
-// The JSON report: one array, a record per case, written as each program is
-// judged; it holds all that merging shards needs to write every report again.
+// The JSON report: one object, written as each program is judged. Its head
+// is the run (what a grade is given again from), then every case, then a
+// summary per pair and per learner. A passing case keeps its input and its
+// figures only, so that the report grows with the failures; a failing one
+// keeps all that merging shards needs to write every report again.
+// docs/report.schema.json describes it.
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "class_reports.hpp"
 #include "json_forms.hpp"
 #include "report_writers.hpp"
 
@@ -13,32 +18,71 @@ using nlohmann::json;
 
 namespace {
 
-void json_begin(std::ostream& out) {
-    out << "[";
+// Outputs and names are bytes, not always UTF-8: kept exactly, and the text
+// all ASCII, so that a terminal that shows it obeys nothing.
+std::string dumped(json value) {
+    keep_bytes(value);
+    return value.dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
+const ReportContext& context_of(const Report& report) {
+    static const ReportContext none;
+    return report.context ? *report.context : none;
+}
+
+void json_begin(std::ostream& out, const Report& report) {
+    const ReportContext& context = context_of(report);
+    json run = context.facts;
+    run["options"] = context.rerun_options;
+    run["seed"] = context.settings ? json(context.settings->seed) : json(nullptr);
+    run["suite_check"] = context.suite_check;
+    run["output_limit_bytes"] = context.settings ? json(context.settings->limits.output_bytes) : json(nullptr);
+    // A class's learners: those with no candidate have no case of their own,
+    // and merged shards must still show them.
+    run["learners"] = context.learners;
+    run["skipped"] = context.skipped;
+    out << "{\"" << json_report_keys[0] << "\":" << json_report_version << ",\n\"" << json_report_keys[1]
+        << "\":" << dumped(std::move(run)) << ",\n\"" << json_report_keys[2] << "\":[";
 }
 
 void json_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
-    for (const CaseRecord& record : program.cases) {
-        json entry = case_json(record, program);
-        // A class's learners, on its first case: those with no candidate have
-        // no case of their own, and merged shards must still show them.
-        const std::vector<std::string>& learners = program.context->learners;
-        if (stream.cases == 0 && std::any_of(learners.begin(), learners.end(), [](auto& l) { return !l.empty(); }))
-            entry["learners"] = learners;
-        // The seed, on the first case too: merged shards must share it.
-        if (stream.cases == 0 && program.context->settings) entry["seed"] = program.context->settings->seed;
-        // What was not judged, on the first case too, for merged shards.
-        if (stream.cases == 0 && !program.context->skipped.empty()) entry["skipped"] = program.context->skipped;
-        // Outputs and names are bytes, not always UTF-8: kept exactly, and the
-        // text all ASCII, so that a terminal that shows it obeys nothing.
-        keep_bytes(entry);
-        out << (stream.cases++ ? ",\n" : "\n") << entry.dump(-1, ' ', true, json::error_handler_t::replace);
-    }
+    for (const CaseRecord& record : program.cases)
+        out << (stream.cases++ ? ",\n" : "\n") << dumped(case_json(record, program));
     ++stream.programs;
 }
 
-void json_end(std::ostream& out, const ProgramStream&) {
-    out << "\n]\n";
+json pair_json(const ProgramRecord& record, const ProgramSummary& summary) {
+    const ProgramResult& result = *record.result;
+    return {{"pair", result.order},
+            {"learner", result.learner},
+            {"program", result.program},
+            {"candidate_file", result.candidate_file},
+            {"candidate", {{"path", result.candidate.path}, {"argv", result.candidate.argv}}},
+            {"cases", record.judged},
+            {"verdicts", record.verdict_counts},
+            {"points", summary.points},
+            {"points_possible", summary.max_points}};
+}
+
+void json_end(std::ostream& out, const ProgramStream&, const Report& report) {
+    json learners = json::array();
+    std::string pairs;
+    for (const std::string& learner : report.learners) {
+        LearnerSummary summary = learner_summary(report, learner);
+        for (const ProgramSummary& program : summary.programs)
+            if (const ProgramRecord* record = report.find(learner, program.program))
+                pairs += (pairs.empty() ? "\n" : ",\n") + dumped(pair_json(*record, program));
+        LearnerTotals totals = learner_totals(report, summary);
+        learners.push_back({{"learner", learner},
+                            {"points", totals.points},
+                            {"points_possible", totals.points_possible},
+                            {"programs_handed_in", totals.programs_handed_in},
+                            {"programs_passed", totals.programs_passed},
+                            {"cases", totals.cases},
+                            {"cases_passed", totals.cases_passed}});
+    }
+    out << "\n],\n\"" << json_report_keys[3] << "\":[" << pairs << "\n],\n\"" << json_report_keys[4]
+        << "\":" << dumped(std::move(learners)) << "}\n";
 }
 
 }  // namespace
@@ -47,45 +91,39 @@ const StreamingWriter json_writer{json_begin, json_program, json_end};
 
 json case_json(const CaseRecord& record, const ProgramRecord& program) {
     const CaseResult& c = *record.result;
-    json entry{{"learner", program.result->learner},
-               {"candidate_file", program.result->candidate_file},
-               {"pair", program.result->order},
-               {"program", c.program},
-               {"case", record.name},
+    json entry{{"pair", program.result->order},
                {"id", c.input.id},
-               {"exercises", c.input.exercises},
-               {"input", c.input.no_data_file ? json(nullptr) : json(c.input.bytes)},
-               {"input_is_data_file", record.data_file},
-               {"generated", c.input.generated},
-               {"suite_choice", c.input.kind == CaseClass::suite_choice},
-               {"status_fixed", c.input.status_fixed},
-               {"expected", c.expected},
-               {"actual", c.actual},
-               {"verdict", verdict_name(c.judgement.verdict)},
-               {"cause", c.judgement.cause},
-               {"candidate", {{"path", program.result->candidate.path}, {"argv", program.result->candidate.argv}}}};
+               {"input", c.input.no_data_file ? json(nullptr) : json(c.input.bytes)}};
+    // Typed at a terminal: the outputs are the two screens.
+    if (c.at_terminal) entry["at_terminal"] = true;
     if (c.open_difference.verdict != Verdict::pass)
         entry["open_difference"] = {{"verdict", verdict_name(c.open_difference.verdict)},
                                     {"cause", c.open_difference.cause}};
+    if (c.passed()) {
+        entry.update({{"seconds", c.actual.seconds},
+                      {"cpu_seconds", c.actual.cpu_seconds},
+                      {"peak_memory_bytes", c.actual.peak_memory_bytes}});
+        return entry;
+    }
+    entry.update({{"case", record.name},
+                  {"exercises", c.input.exercises},
+                  {"input_is_data_file", record.data_file},
+                  {"generated", c.input.generated},
+                  {"suite_choice", c.input.kind == CaseClass::suite_choice},
+                  {"status_fixed", c.input.status_fixed},
+                  {"expected", c.expected},
+                  {"actual", c.actual},
+                  {"verdict", verdict_name(c.judgement.verdict)},
+                  {"cause", c.judgement.cause},
+                  {"rerun", record.rerun}});
     if (!c.shrunk_from.empty()) entry["shrunk_from"] = c.shrunk_from;
     // A case not shown, with large outputs, keeps only their first 64 KiB.
     if (c.outputs_cut) entry["outputs_cut"] = true;
-    // Typed at a terminal: the outputs are the two screens.
-    if (c.at_terminal) entry["at_terminal"] = true;
     if (c.prompt.checked) entry["screen_when_waiting"] = c.prompt.screen.text;
     if (c.prompt.checked || c.prompt.answer_checked) entry["prompt"] = c.prompt;
     std::size_t index = static_cast<std::size_t>(&record - program.cases.data());
     auto shown = std::find(program.shown.begin(), program.shown.end(), index);
     if (shown != program.shown.end()) entry["shown"] = shown - program.shown.begin();
-    if (!c.passed()) {
-        // What the report of this case is made from besides the case itself,
-        // so that merged shards show it the same.
-        const ReportContext& context = *program.context;
-        entry["rerun"] = record.rerun;
-        entry["suite_check"] = context.suite_check;
-        entry["rerun_options"] = context.rerun_options;
-        if (context.settings) entry["output_limit_bytes"] = context.settings->limits.output_bytes;
-    }
     return entry;
 }
 

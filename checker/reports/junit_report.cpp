@@ -12,7 +12,7 @@ std::string xml_escape(const std::string& text, ShownAs form) {
 
 namespace {
 
-void junit_begin(std::ostream& out) {
+void junit_begin(std::ostream& out, const Report&) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"suite-check\">\n";
 }
 
@@ -52,7 +52,7 @@ void junit_program(std::ostream& out, const ProgramRecord& program, ProgramStrea
     stream.cases += program.cases.size();
 }
 
-void junit_end(std::ostream& out, const ProgramStream&) {
+void junit_end(std::ostream& out, const ProgramStream&, const Report&) {
     out << "</testsuites>\n";
 }
 

@@ -13,6 +13,7 @@
 #include "escape.hpp"
 #include "json_forms.hpp"
 #include "number_text.hpp"
+#include "shard.hpp"
 
 namespace check {
 
@@ -108,24 +109,24 @@ bool one_name(std::string_view name) {
 // The words a rerun repeats of the run, as suite-check writes them (the
 // --keep folders' rerun scripts run them): its options, each given once,
 // with their values as text, the seed's a whole number, and its flags.
-std::vector<std::string> rerun_words(const json& record) {
-    auto words = get<std::vector<std::string>>(record, "rerun_options");
+std::vector<std::string> rerun_words(const json& run) {
+    auto words = get<std::vector<std::string>>(run, "options");
     std::set<std::string> given;
     auto is_one_of = [](const std::string& word, const auto& names) {
         return std::any_of(std::begin(names), std::end(names), [&](const char* name) { return word == name; });
     };
     for (std::size_t at = 0; at < words.size(); ++at) {
         const std::string& word = words[at];
-        if (!given.insert(word).second) throw MergeError("\"rerun_options\" names " + in_quotes(word) + " twice");
+        if (!given.insert(word).second) throw MergeError("\"options\" names " + in_quotes(word) + " twice");
         if (is_one_of(word, rerun::repeated_flags)) continue;
         bool seed = word == "--seed";
         if (!seed && !is_one_of(word, rerun::repeated_with_values))
-            throw MergeError("\"rerun_options\" holds " + in_quotes(word) + ", which no rerun repeats");
-        if (++at == words.size()) throw MergeError("\"rerun_options\" gives " + in_quotes(word) + " no value");
+            throw MergeError("\"options\" holds " + in_quotes(word) + ", which no rerun repeats");
+        if (++at == words.size()) throw MergeError("\"options\" gives " + in_quotes(word) + " no value");
         const std::string& value = words[at];
         if (value.empty() || shown_name(value) != value || value.find('\n') != std::string::npos ||
             (seed && value.find_first_not_of("0123456789") != std::string::npos))
-            throw MergeError("\"rerun_options\" gives " + in_quotes(word) + " the value " + in_quotes(value));
+            throw MergeError("\"options\" gives " + in_quotes(word) + " the value " + in_quotes(value));
     }
     return words;
 }
@@ -174,27 +175,36 @@ void check_output_sizes(const json& record, std::size_t output_limit) {
 }
 
 CaseResult case_of(const json& record, std::size_t output_limit) {
-    check_output_sizes(record, output_limit);
     CaseResult c;
-    c.program = get<std::string>(record, "program");
     c.input.id = get<std::string>(record, "id");
     if (!one_name(c.input.id)) throw MergeError("no case is named " + in_quotes(c.input.id));
-    if (record.contains("exercises")) c.input.exercises = own_text(record, "exercises");
     c.input.no_data_file = member(record, "input").is_null();
     if (!c.input.no_data_file) c.input.bytes = get<std::string>(record, "input");
+    if (record.contains("at_terminal")) c.at_terminal = get<bool>(record, "at_terminal");
+    if (record.contains("open_difference")) {
+        const json& open = record.at("open_difference");
+        c.open_difference = {.verdict = verdict_of(open), .cause = own_text(open, "cause")};
+    }
+    if (!record.contains("verdict")) {
+        // A pass keeps its figures only.
+        c.actual.seconds = get<double>(record, "seconds");
+        c.actual.cpu_seconds = get<double>(record, "cpu_seconds");
+        c.actual.peak_memory_bytes = whole(record, "peak_memory_bytes");
+        if (record.contains("shown")) throw MergeError("a passing case is shown");
+        return c;
+    }
+    check_output_sizes(record, output_limit);
+    if (record.contains("exercises")) c.input.exercises = own_text(record, "exercises");
     c.input.generated = get<bool>(record, "generated");
     c.input.kind = get<bool>(record, "suite_choice") ? CaseClass::suite_choice : CaseClass::specified;
     c.input.status_fixed = get<bool>(record, "status_fixed");
     c.expected = as_written<Outcome>(record, "expected");
     c.actual = as_written<Outcome>(record, "actual");
     c.judgement = {.verdict = verdict_of(record), .cause = own_text(record, "cause")};
-    if (record.contains("open_difference")) {
-        const json& open = record.at("open_difference");
-        c.open_difference = {.verdict = verdict_of(open), .cause = own_text(open, "cause")};
-    }
+    // A pass is written without its verdict.
+    if (c.passed()) throw MergeError("\"verdict\" is \"pass\" on a case written as failing");
     if (record.contains("shrunk_from")) c.shrunk_from = get<std::string>(record, "shrunk_from");
     if (record.contains("outputs_cut")) c.outputs_cut = get<bool>(record, "outputs_cut");
-    if (record.contains("at_terminal")) c.at_terminal = get<bool>(record, "at_terminal");
     if (record.contains("prompt")) c.prompt = as_written<Prompt>(record, "prompt");
     return c;
 }
@@ -203,87 +213,175 @@ struct Pair {
     ProgramResult result;
     std::vector<std::pair<std::size_t, CaseResult>> shown;  // by place among the shown
     std::set<std::pair<std::string, bool>> cases;           // each case's id, and whether it is shrunk
+    bool summed_up = false;                                 // its record among the pairs is read
 };
 
-// The pairs of one report, as its records are read.
+// One report as it is read: its sections in their order, and its pairs.
 struct Reading {
     MergedRun& run;
     std::map<std::size_t, Pair> pairs;
-    std::optional<std::uint64_t> seed;  // the report's
+    std::size_t sections = 0;  // of json_report_keys, begun so far
+    std::size_t records = 0;   // of the section being read
+    RunFacts facts;
+    Shard shard;
 };
 
-// Shards with other seeds judged other cases: joined, they would be no run.
-void take_seed(MergedRun& run, std::uint64_t seed, const std::string& report) {
-    if (!run.seed) {
-        run.seed = seed;
-        run.seed_report = report;
-    } else if (*run.seed != seed) {
-        throw MergeError("seed " + std::to_string(seed) + ", but " + run.seed_report + ": seed " +
-                         std::to_string(*run.seed) + ": the shards of one run share one --seed");
-    }
+std::string shard_text(const Shard& shard) {
+    return std::to_string(shard.index) + "/" + std::to_string(shard.count);
 }
 
-void add_record(const json& record, Reading& reading) {
-    check_numbers(record, "");
+std::vector<std::string> distinct_learners(const json& run) {
+    auto learners = get<std::vector<std::string>>(run, "learners");
+    std::set<std::string> distinct;
+    for (const std::string& name : learners)
+        if (!distinct.insert(learner_name(name)).second) throw MergeError("the learner " + in_quotes(name) + " twice");
+    return learners;
+}
+
+std::vector<SkippedFile> skipped_files(const json& run) {
+    auto skipped = as_written<std::vector<SkippedFile>>(run, "skipped");
+    for (const SkippedFile& file : skipped) {
+        learner_name(file.learner);
+        if (!one_name(file.file)) throw MergeError("no file is named " + in_quotes(file.file));
+        if (shown_name(file.reason) != file.reason)
+            throw MergeError("a reason that is not text suite-check writes: " + in_quotes(file.reason));
+    }
+    return skipped;
+}
+
+std::string words_text(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+    return in_quotes(text);
+}
+
+// What a report's head says of its run.
+struct RunHead {
+    RunFacts facts;
+    Shard shard;  // 1/1 for a whole run
+    std::uint64_t seed = 0;
+    std::string suite_check;
+    std::size_t output_limit_bytes = 0;
+    std::vector<std::string> learners;
+    std::vector<SkippedFile> skipped;
+};
+
+RunHead head_of(const json& head) {
+    check_numbers(head, "");
+    RunHead read;
+    read.facts.version = own_text(head, "suite_check_version");
+    read.facts.date = own_text(head, "date");
+    read.facts.sandbox = own_text(head, "sandbox");
+    read.facts.options = rerun_words(head);
+    if (!member(head, "shard").is_null()) {
+        try {
+            read.shard = parse_shard(get<std::string>(head, "shard"));
+        } catch (const ShardError& error) {
+            throw MergeError("\"shard\": " + shown_name(error.what()));
+        }
+        read.facts.shard = shard_text(read.shard);
+    }
+    if (!member(head, "seed").is_number_unsigned()) throw MergeError("\"seed\" is not a whole number");
+    read.seed = get<std::uint64_t>(head, "seed");
+    read.suite_check = suite_check_named(head);
+    read.output_limit_bytes = whole(head, "output_limit_bytes");
+    if (read.output_limit_bytes == 0) throw MergeError("\"output_limit_bytes\" is 0");
+    read.learners = distinct_learners(head);
+    read.skipped = skipped_files(head);
+    return read;
+}
+
+// The run a report is part of, which must be the run of the reports read
+// before it.
+void join_run(RunHead head, Reading& reading) {
     MergedRun& run = reading.run;
+    reading.facts = head.facts;
+    reading.shard = head.shard;
+    if (run.first_report.empty()) {
+        run.seed = head.seed;
+        run.facts = std::move(head.facts);
+        run.facts.shard.clear();
+        run.rerun_options = run.facts.options;
+        run.suite_check = std::move(head.suite_check);
+        run.output_limit_bytes = head.output_limit_bytes;
+        run.learners = std::move(head.learners);
+        run.skipped = std::move(head.skipped);
+        run.shard_count = head.shard.count;
+        return;
+    }
+    // Parts of other runs judged other cases, or judged them otherwise:
+    // joined, they would be no run.
+    const std::string but = ", but " + run.first_report + ": ";
+    const RunFacts& facts = head.facts;
+    if (head.seed != *run.seed)
+        throw MergeError("seed " + std::to_string(head.seed) + but + "seed " + std::to_string(*run.seed) +
+                         ": the shards of one run share one --seed");
+    if (facts.version != run.facts.version)
+        throw MergeError("suite-check " + in_quotes(facts.version) + but + in_quotes(run.facts.version) +
+                         ": the shards of one run are judged by one suite-check");
+    if (facts.options != run.facts.options)
+        throw MergeError("the options " + words_text(facts.options) + but + words_text(run.facts.options) +
+                         ": the shards of one run are judged with the same options");
+    if (head.shard.count != run.shard_count)
+        throw MergeError((facts.shard.empty() ? "a whole run" : "shard " + facts.shard) + but + "a run in " +
+                         std::to_string(run.shard_count) + ": the shards of one run are cut into one number of parts");
+    if (head.learners != run.learners)
+        throw MergeError("other learners" + but + "the shards of one run judge one class");
+}
+
+void add_case(const json& record, Reading& reading) {
+    check_numbers(record, "");
     std::size_t order = whole(record, "pair");
-    std::string learner = learner_name(get<std::string>(record, "learner"));
-    std::string program = get<std::string>(record, "program");
-    if (!catalog::lookup(program)) throw MergeError("no program of the suite is named " + in_quotes(program));
-    Command candidate{.path = get<std::string>(record.at("candidate"), "path"),
-                      .argv = get<std::vector<std::string>>(record.at("candidate"), "argv")};
-    std::string candidate_file = get<std::string>(record, "candidate_file");
     Pair& pair = reading.pairs[order];
-    ProgramResult& result = pair.result;
-    if (result.program.empty()) {
-        result.program = program;
-        result.learner = learner;
-        result.candidate_file = candidate_file;
-        result.order = order;
-        result.candidate = candidate;
-    } else if (result.program != program || result.learner != learner || result.candidate_file != candidate_file ||
-               result.candidate.path != candidate.path || result.candidate.argv != candidate.argv) {
-        throw MergeError("pair " + std::to_string(order) + " names another learner, program or candidate than before");
-    }
-    std::size_t output_limit = run.output_limit_bytes;
-    if (record.contains("rerun_options")) {
-        run.rerun_options = rerun_words(record);
-        run.suite_check = suite_check_named(record);
-        if (record.contains("output_limit_bytes")) {
-            output_limit = whole(record, "output_limit_bytes");
-            if (output_limit == 0) throw MergeError("\"output_limit_bytes\" is 0");
-            run.output_limit_bytes = output_limit;
-        }
-    }
-    if (record.contains("seed")) {
-        if (!member(record, "seed").is_number_unsigned()) throw MergeError("\"seed\" is not a whole number");
-        reading.seed = get<std::uint64_t>(record, "seed");
-    }
-    CaseResult c = case_of(record, output_limit);
-    if (c.program != program) throw MergeError("a case of " + in_quotes(program) + " names another program");
+    if (pair.summed_up) throw MergeError("a case of pair " + std::to_string(order) + " after its summary");
+    CaseResult c = case_of(record, reading.run.output_limit_bytes);
     if (!pair.cases.emplace(c.input.id, !c.shrunk_from.empty()).second)
-        throw MergeError(in_quotes(learner) + " " + in_quotes(program) + " has the case " + in_quotes(c.input.id) +
+        throw MergeError("pair " + std::to_string(order) + " has the case " + in_quotes(c.input.id) +
                          (c.shrunk_from.empty() ? "" : " shrunk") + " twice");
-    if (record.contains("learners")) {
-        auto learners = get<std::vector<std::string>>(record, "learners");
-        std::set<std::string> distinct;
-        for (const std::string& name : learners)
-            if (!distinct.insert(learner_name(name)).second)
-                throw MergeError("the learner " + in_quotes(name) + " twice");
-        if (run.learners.empty()) run.learners = std::move(learners);
-    }
-    if (record.contains("skipped")) {
-        auto skipped = as_written<std::vector<SkippedFile>>(record, "skipped");
-        for (const SkippedFile& file : skipped) {
-            learner_name(file.learner);
-            if (!one_name(file.file)) throw MergeError("no file is named " + in_quotes(file.file));
-            if (shown_name(file.reason) != file.reason)
-                throw MergeError("a reason that is not text suite-check writes: " + in_quotes(file.reason));
-        }
-        if (run.skipped.empty()) run.skipped = std::move(skipped);
-    }
     if (record.contains("shown")) pair.shown.emplace_back(whole(record, "shown"), c);
-    if (c.shrunk_from.empty()) result.cases.push_back(std::move(c));
+    if (c.shrunk_from.empty()) pair.result.cases.push_back(std::move(c));
+}
+
+// A pair's summary: whose it is, which names its cases, and their counts,
+// which must be those of its cases.
+void add_pair(const json& record, Reading& reading) {
+    check_numbers(record, "");
+    std::size_t order = whole(record, "pair");
+    Pair& pair = reading.pairs[order];
+    if (pair.summed_up) throw MergeError("pair " + std::to_string(order) + " is summed up twice");
+    pair.summed_up = true;
+    ProgramResult& result = pair.result;
+    result.order = order;
+    result.learner = learner_name(get<std::string>(record, "learner"));
+    result.program = get<std::string>(record, "program");
+    if (!catalog::lookup(result.program))
+        throw MergeError("no program of the suite is named " + in_quotes(result.program));
+    result.candidate_file = get<std::string>(record, "candidate_file");
+    result.candidate = {.path = get<std::string>(member(record, "candidate"), "path"),
+                        .argv = get<std::vector<std::string>>(member(record, "candidate"), "argv")};
+    std::map<std::string, std::size_t> counts;
+    for (CaseResult& c : result.cases) {
+        c.program = result.program;
+        ++counts[verdict_name(c.judgement.verdict)];
+    }
+    for (auto& [place, c] : pair.shown) c.program = result.program;
+    if (whole(record, "cases") != result.cases.size() ||
+        get<std::map<std::string, std::size_t>>(record, "verdicts") != counts)
+        throw MergeError("pair " + std::to_string(order) + " counts other cases than it holds");
+}
+
+void add_learner(const json& record, Reading&) {
+    learner_name(get<std::string>(record, "learner"));  // the totals are counted again from the cases
+}
+
+// Each section's records, as they are read.
+void add_record(json& record, Reading& reading) {
+    std::string_view section = json_report_keys[reading.sections - 1];
+    if (!record.is_object()) throw MergeError("is not an object");
+    restore_bytes(record);
+    if (section == "cases") add_case(record, reading);
+    if (section == "pairs") add_pair(record, reading);
+    if (section == "learners") add_learner(record, reading);
 }
 
 std::string larger_than(const MergeBounds& bounds) {
@@ -347,8 +445,8 @@ private:
     char buffer_[64 << 10];
 };
 
-// The records of `in`, the report `name`, each checked and added to `run`
-// as soon as it is read.
+// The sections of `in`, the report `name`, each record checked and added to
+// `run` as soon as it is read.
 void read_records(std::istream& in, const std::string& name, MergedRun& run) {
     const MergeBounds& bounds = run.bounds;
     std::size_t left = bounds.report_bytes - std::min(bounds.report_bytes, run.bytes_read);
@@ -361,29 +459,82 @@ void read_records(std::istream& in, const std::string& name, MergedRun& run) {
     in.clear();
     BoundedReport bounded(*in.rdbuf(), bounds, left);
     std::istream bounded_in(&bounded);
-    Reading reading{.run = run, .pairs = {}, .seed = {}};
-    std::size_t records = 0;
+    Reading reading{.run = run, .pairs = {}, .sections = 0, .records = 0, .facts = {}, .shard = {}};
+    constexpr std::size_t section_count = std::size(json_report_keys);
+    auto section = [&] { return json_report_keys[reading.sections - 1]; };
+    const std::string not_a_report = "not a JSON report of suite-check, version " +
+                                     std::to_string(json_report_version) + " (an object that begins with its \"" +
+                                     std::string(json_report_keys[0]) + "\")";
     auto each = [&](int depth, json::parse_event_t event, json& parsed) {
         using enum json::parse_event_t;
         bool opens = event == object_start || event == array_start;
         if (opens && depth + 1 > bounds.depth)
             throw MergeError("nested deeper than " + std::to_string(bounds.depth) + " arrays and objects");
-        if (depth == 0 && event != array_start && event != array_end)
-            throw MergeError("not a JSON report of suite-check (an array of cases)");
-        if (depth != 1 || event == key || event == object_start) return true;
-        ++records;
-        if (event != object_end) throw MergeError("record " + std::to_string(records) + " is not an object");
+        if (depth == 0) {
+            if (event != object_start && event != object_end) throw MergeError(not_a_report);
+            if (event == object_end && reading.sections < section_count)
+                throw MergeError("has no " + in_quotes(json_report_keys[reading.sections]));
+            return true;
+        }
+        if (depth == 1 && event == key) {
+            if (reading.sections == section_count || parsed != json_report_keys[reading.sections])
+                throw MergeError(reading.sections == 0 ? not_a_report
+                                                       : "holds " + in_quotes(parsed.get<std::string>()) + " where " +
+                                                             (reading.sections == section_count
+                                                                  ? std::string("it ends")
+                                                                  : in_quotes(json_report_keys[reading.sections])) +
+                                                             " is written");
+            ++reading.sections;
+            reading.records = 0;
+            return true;
+        }
+        if (depth == 1 && section() == json_report_keys[0]) {
+            if (event != value || !parsed.is_number_unsigned() || parsed != json(json_report_version))
+                throw MergeError("version " +
+                                 (event == value && parsed.is_number() ? parsed.dump() : std::string("of no number")) +
+                                 ", and this suite-check reads version " + std::to_string(json_report_version) +
+                                 " only: merge the reports with the suite-check that wrote them");
+            return false;
+        }
+        if (section() == json_report_keys[1]) {
+            if (depth > 1) return true;  // within the head, read whole at its end
+            if (event == object_start) return true;
+            if (event != object_end) throw MergeError(in_quotes(section()) + " is not an object");
+            RunHead head;
+            try {
+                restore_bytes(parsed);
+                head = head_of(parsed);
+            } catch (const MergeError& error) {
+                throw MergeError(in_quotes(section()) + ": " + error.what());
+            } catch (const std::invalid_argument& error) {
+                throw MergeError(in_quotes(section()) + ": " + shown_name(error.what()));
+            } catch (const json::exception& error) {
+                throw MergeError(in_quotes(section()) + ": " + reason(error));
+            }
+            join_run(std::move(head), reading);
+            return false;
+        }
+        if (depth == 1) {
+            if (event != array_start && event != array_end) throw MergeError(in_quotes(section()) + " is not an array");
+            return event == array_start;  // the array, emptied as it was read, goes
+        }
+        if (depth != 2 || event == key || event == object_start) return true;
+        // In a case, a pair or a learner.
+        std::string which = std::string(section() == "cases"   ? "record"
+                                        : section() == "pairs" ? "pair record"
+                                                               : "learner record") +
+                            " " + std::to_string(++reading.records);
         try {
-            restore_bytes(parsed);
+            if (event != object_end) throw MergeError("is not an object");
             add_record(parsed, reading);
         } catch (const MergeError& error) {
-            throw MergeError("record " + std::to_string(records) + ": " + error.what());
+            throw MergeError(which + ": " + error.what());
         } catch (const std::invalid_argument& error) {
-            throw MergeError("record " + std::to_string(records) + ": " + shown_name(error.what()));
+            throw MergeError(which + ": " + shown_name(error.what()));
         } catch (const json::exception& error) {
-            throw MergeError("record " + std::to_string(records) + ": " + reason(error));
+            throw MergeError(which + ": " + reason(error));
         }
-        return false;  // the case is read: its JSON goes
+        return false;  // the record is read: its JSON goes
     };
     try {
         json emptied = json::parse(bounded_in, each);  // each record went once read
@@ -391,10 +542,13 @@ void read_records(std::istream& in, const std::string& name, MergedRun& run) {
         throw MergeError("not JSON: " + reason(error));
     }
     run.bytes_read += bounded.taken();
-    if (records > 0 && !reading.seed) throw MergeError("names no seed, which every part of a run states");
-    if (reading.seed) take_seed(run, *reading.seed, shown_name(name));
+    std::string shard = reading.facts.shard.empty() ? "the whole run" : "shard " + reading.facts.shard;
+    if (auto [other, added] = run.shards.emplace(reading.shard.index, shown_name(name)); !added)
+        throw MergeError(shard + " twice: " + other->second + " is " + shard + " too");
+    if (run.first_report.empty()) run.first_report = shown_name(name);
     for (auto& [order, pair] : reading.pairs) {
         const ProgramResult& result = pair.result;
+        if (!pair.summed_up) throw MergeError("pair " + std::to_string(order) + " has cases and no summary");
         std::string named = (result.learner.empty() ? "" : in_quotes(result.learner) + " ") + in_quotes(result.program);
         if (!run.orders.insert(order).second)
             throw MergeError("pair " + std::to_string(order) +
@@ -418,6 +572,14 @@ void read_json_report(std::istream& in, const std::string& name, MergedRun& run)
 }
 
 void finish_merge(MergedRun& run) {
+    // A run cut in N parts is whole with each of them.
+    std::string missing;
+    for (std::uint64_t index = 1; index <= run.shard_count; ++index)
+        if (!run.shards.contains(index))
+            missing += (missing.empty() ? "" : ", ") + std::to_string(index) + "/" + std::to_string(run.shard_count);
+    if (!missing.empty())
+        throw MergeError("shard" + std::string(missing.find(',') == std::string::npos ? " " : "s ") + missing +
+                         " missing: a merge takes every shard of one run, each once");
     std::sort(run.results.begin(), run.results.end(),
               [](const ProgramResult& a, const ProgramResult& b) { return a.order < b.order; });
 }

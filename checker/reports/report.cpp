@@ -12,12 +12,17 @@ namespace {
 
 constexpr std::size_t open_differences_shown = 3;  // named in the text report; the rest counted
 
-std::string verdict_counts(const ProgramResult& result) {
-    std::map<std::string, int> counts;
-    for (const CaseResult& c : result.cases)
-        if (!c.passed()) ++counts[verdict_name(c.judgement.verdict)];
+std::map<std::string, std::size_t> verdict_counts(const ProgramResult& result) {
+    std::map<std::string, std::size_t> counts;
+    for (const CaseResult& c : result.cases) ++counts[verdict_name(c.judgement.verdict)];
+    return counts;
+}
+
+std::string failures_text(const std::map<std::string, std::size_t>& counts) {
     std::string text;
-    for (auto& [name, count] : counts) text += (text.empty() ? "" : ", ") + name + " x" + std::to_string(count);
+    for (auto& [name, count] : counts)
+        if (name != verdict_name(Verdict::pass))
+            text += (text.empty() ? "" : ", ") + name + " x" + std::to_string(count);
     return text;
 }
 
@@ -33,7 +38,8 @@ ProgramRecord make_program_record(const ProgramResult& program, const ReportCont
     record.context = &context;
     record.failed = program.failed();
     record.judged = program.cases.size();
-    if (record.failed) record.verdicts = verdict_counts(program);
+    record.verdict_counts = verdict_counts(program);
+    if (record.failed) record.verdicts = failures_text(record.verdict_counts);
     auto add = [&](const CaseResult& c) {
         CaseRecord& added = record.cases.emplace_back();
         added.result = &c;
@@ -99,6 +105,7 @@ void name_learners_and_programs(Report& report, const ReportContext& context) {
 Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context) {
     Report report;
     report.settings = context.settings;
+    report.context = &context;
     for (const ProgramResult& program : results) report.programs.push_back(make_program_record(program, context));
     name_learners_and_programs(report, context);
     return report;
@@ -137,9 +144,9 @@ namespace {
 template <const StreamingWriter& writer>
 void write_streamed(std::ostream& out, const Report& report) {
     ProgramStream stream;
-    writer.begin(out);
+    writer.begin(out, report);
     for (const ProgramRecord& program : report.programs) writer.program(out, program, stream);
-    writer.end(out, stream);
+    writer.end(out, stream, report);
 }
 
 }  // namespace
@@ -151,6 +158,7 @@ const std::vector<ReportFormat>& report_formats() {
         {"junit", write_streamed<junit_writer>, nullptr, &junit_writer},
         {"tap", write_streamed<tap_writer>, nullptr, &tap_writer},
         {"html", write_html_report},
+        {"csv", write_csv_report},
         {"gradescope", write_gradescope_report, write_gradescope_learner},
         {"classroom", write_classroom_report, write_classroom_learner},
     };
@@ -166,8 +174,9 @@ const ReportFormat* find_report_format(std::string_view name) {
 ReportStream::ReportStream(const ReportContext& context, std::vector<Output> outputs)
     : context_(context), outputs_(std::move(outputs)), streams_(outputs_.size()) {
     report_.settings = context.settings;
+    report_.context = &context;
     for (const Output& output : outputs_)
-        if (output.format->streaming) output.format->streaming->begin(*output.out);
+        if (output.format->streaming) output.format->streaming->begin(*output.out, report_);
 }
 
 void ReportStream::add(ProgramResult&& result, const std::function<void(const ProgramRecord&)>& full) {
@@ -185,7 +194,7 @@ void ReportStream::finish() {
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
         const Output& output = outputs_[i];
         if (output.format->streaming)
-            output.format->streaming->end(*output.out, streams_[i]);
+            output.format->streaming->end(*output.out, streams_[i], report_);
         else
             output.format->write(*output.out, report_);
         output.out->flush();

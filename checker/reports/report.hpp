@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
@@ -96,10 +97,12 @@ struct ProgramRecord {
     // Every case, then the shrunk ones; once kept (kept_record()), only the
     // shown ones.
     std::vector<CaseRecord> cases;
-    std::vector<std::size_t> shown;          // in cases: one for each kind of failure
-    std::size_t judged = 0;                  // cases judged, shrunk ones not counted
-    std::size_t failed = 0;                  // of those
-    std::string verdicts;                    // "output differs x3, time limit x1"
+    std::vector<std::size_t> shown;  // in cases: one for each kind of failure
+    std::size_t judged = 0;          // cases judged, shrunk ones not counted
+    std::size_t failed = 0;          // of those
+    std::string verdicts;            // "output differs x3, time limit x1"
+    // Of the cases judged, by verdict_name(), passes too.
+    std::map<std::string, std::size_t> verdict_counts;
     std::size_t open_count = 0;              // cases that differ where the choice is open
     std::vector<OpenDifference> open_first;  // the first few of them
     Verdict first_failure = Verdict::pass;   // the first failing case's, in the cases' order
@@ -113,6 +116,7 @@ struct ProgramRecord {
 struct Report {
     std::vector<ProgramRecord> programs;  // learner by learner
     const Settings* settings = nullptr;
+    const ReportContext* context = nullptr;  // the run's facts, its rerun options
     std::vector<std::string> learners;       // as the context gives them, else those of the results
     std::vector<std::string> program_names;  // every program judged for someone, in the suite's order
     const Points* points = nullptr;
@@ -139,9 +143,11 @@ struct ProgramStream {
     std::size_t cases = 0;
 };
 struct StreamingWriter {
-    void (*begin)(std::ostream& out);
+    // `report` holds its context and settings, no program yet.
+    void (*begin)(std::ostream& out, const Report& report);
     void (*program)(std::ostream& out, const ProgramRecord& record, ProgramStream& stream);
-    void (*end)(std::ostream& out, const ProgramStream& stream);
+    // `report` whole, its programs as kept_record() keeps them.
+    void (*end)(std::ostream& out, const ProgramStream& stream, const Report& report);
 };
 
 struct ReportFormat {
@@ -155,7 +161,7 @@ struct ReportFormat {
     const StreamingWriter* streaming = nullptr;  // for a format that lists every case
 };
 
-// text, json, junit, tap, html, gradescope, classroom.
+// text, json, junit, tap, html, csv, gradescope, classroom.
 const std::vector<ReportFormat>& report_formats();
 // nullptr for a name that is none of them.
 const ReportFormat* find_report_format(std::string_view name);

@@ -22,7 +22,7 @@ std::string tap_escape(const std::string& text) {
 namespace {
 
 // The plan comes last, as TAP allows, since the count is known only then.
-void tap_begin(std::ostream& out) {
+void tap_begin(std::ostream& out, const Report&) {
     out << "TAP version 13\n";
 }
 
@@ -51,7 +51,7 @@ void tap_program(std::ostream& out, const ProgramRecord& program, ProgramStream&
     ++stream.programs;
 }
 
-void tap_end(std::ostream& out, const ProgramStream& stream) {
+void tap_end(std::ostream& out, const ProgramStream& stream, const Report&) {
     out << "1.." << stream.cases << "\n";
 }
 

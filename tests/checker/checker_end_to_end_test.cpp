@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "catalog.hpp"
+#include "report_cases.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -62,8 +63,14 @@ std::string temporary(const std::string& name) {
 }
 
 nlohmann::json read_json(const std::string& path) {
+    EXPECT_EQ(testing_support::schema_errors(path), "") << path;
     std::ifstream file(path);
     return nlohmann::json::parse(file);
+}
+
+// The cases of the JSON report at `path`, each named by its pair.
+nlohmann::json read_cases(const std::string& path) {
+    return testing_support::report_cases(read_json(path));
 }
 
 std::string read_file(const std::string& path) {
@@ -115,12 +122,12 @@ TEST_P(Faulty, IsNamedByItsVerdictAndCauseAndShrunk) {
     EXPECT_NE(run.output.find("  rerun: " + std::string(SUITE_CHECK) + " " + fault.program), std::string::npos);
 
     // The case shown is the failing one shrunk as far as it goes.
-    nlohmann::json records = read_json(json);
+    nlohmann::json records = read_cases(json);
     std::filesystem::remove(json);
     const nlohmann::json* shown = nullptr;
     for (const nlohmann::json& record : records) {
         std::string title = record["verdict"].get<std::string>();
-        if (!record["cause"].get<std::string>().empty()) title += ": " + record["cause"].get<std::string>();
+        if (!record.value("cause", "").empty()) title += ": " + record["cause"].get<std::string>();
         if (title == fault.title && (!shown || record.contains("shrunk_from"))) shown = &record;
     }
     ASSERT_NE(shown, nullptr) << run.output;
@@ -301,7 +308,7 @@ TEST_P(Found, ByDefaultOptions) {
     std::string json = temporary(std::string("found-") + hidden.name) + ".json";
     Result run = judged_into_json(hidden.program, hidden.options, hidden.command, json);
     EXPECT_EQ(run.status, 1) << run.output;
-    nlohmann::json records = read_json(json);
+    nlohmann::json records = read_cases(json);
     std::filesystem::remove(json);
     std::size_t failing = 0;
     for (const nlohmann::json& record : records) {
@@ -545,16 +552,23 @@ TEST(SuiteCheck, MachineReportsReadBack) {
         return contents;
     };
 
-    nlohmann::json records = nlohmann::json::parse(report("json"));
+    nlohmann::json records = testing_support::report_cases(nlohmann::json::parse(report("json")));
     ASSERT_TRUE(records.is_array());
     std::size_t failing = 0;
     for (const nlohmann::json& record : records) {
-        for (const char* key : {"program", "case", "input", "expected", "actual", "verdict", "cause"})
-            EXPECT_TRUE(record.contains(key)) << key;
         EXPECT_EQ(record["program"], "even-digits-a");
+        // A pass keeps its input and figures; a failure its outcomes too.
+        for (const char* key : {"id", "input"}) EXPECT_TRUE(record.contains(key)) << key;
+        if (record["verdict"] == "pass") {
+            for (const char* key : {"seconds", "cpu_seconds", "peak_memory_bytes"})
+                EXPECT_TRUE(record.contains(key)) << key;
+            EXPECT_FALSE(record.contains("actual"));
+            continue;
+        }
+        for (const char* key : {"case", "expected", "actual", "cause"}) EXPECT_TRUE(record.contains(key)) << key;
         for (const char* key : {"output", "error_output", "status", "seconds", "cpu_seconds", "peak_memory_bytes"})
             EXPECT_TRUE(record["expected"].contains(key) && record["actual"].contains(key)) << key;
-        if (record["verdict"] != "pass") {
+        {
             ++failing;
             EXPECT_EQ(record["cause"],
                       record["case"] == "terminal" ? "trailing space at a terminal" : "trailing space");
@@ -633,12 +647,12 @@ TEST(SuiteCheck, EachRunDrawsItsSeedAndNamesItWhereverItsCasesAreRerun) {
         std::string json = temporary("drawn-seed") + ".json";
         Result run =
             judged_into_json("even-digits-a", {"--cases", "5"}, {candidate("trailing-space.sh"), even_digits_a}, json);
-        nlohmann::json records = read_json(json);
+        nlohmann::json report = read_json(json);
         std::filesystem::remove(json);
         seed = seed_shown(run.output);
         ASSERT_FALSE(seed.empty()) << run.output;
-        ASSERT_FALSE(records.empty());
-        EXPECT_EQ(records[0]["seed"].dump(), seed);
+        ASSERT_FALSE(report.at("cases").empty());
+        EXPECT_EQ(report.at("run").at("seed").dump(), seed);
         std::string rerun = first_rerun(run.output);
         EXPECT_NE(rerun.find(" even-digits-a --seed " + seed + " --input "), std::string::npos) << rerun;
         Result again = testing_support::shell(rerun + " 2>&1");
@@ -696,7 +710,7 @@ TEST(SuiteCheck, AShrunkDataFileIsStillACountAndPupilsAndSaysWhatItExercises) {
     std::string json = temporary("average-in-double") + ".json";
     Result run = judged_into_json("grade-report", {}, {candidate("grade-report.py"), "--average-in-double"}, json);
     EXPECT_EQ(run.status, 1) << run.output;
-    nlohmann::json records = read_json(json);
+    nlohmann::json records = read_cases(json);
     std::filesystem::remove(json);
     std::size_t shrunk = 0;
     for (const nlohmann::json& record : records) {
@@ -721,7 +735,7 @@ TEST(SuiteCheck, ShrunkInputsKeepTheirNumbersApart) {
     Result run = suite_check({"sequence-a", "--cases", "0", "--time-limit", "1", "--output-limit", "10000", "--format",
                               "json", "--report", json, "--", candidate("negative-second.sh"), program("sequence-a")});
     EXPECT_EQ(run.status, 1) << run.output;
-    nlohmann::json records = read_json(json);
+    nlohmann::json records = read_cases(json);
     std::filesystem::remove(json);
     std::size_t shrunk = 0;
     for (const nlohmann::json& record : records) {
@@ -794,7 +808,7 @@ TEST(SuiteCheck, ALearnerWhoseProgramsAllSleepCostsThreeTimeLimitsEach) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(": not run: after 3 time limits\n"), std::string::npos) << run.output;
     std::map<std::string, std::map<std::string, int>> verdicts;  // program, verdict: cases
-    for (const nlohmann::json& record : read_json(json)) ++verdicts[record["program"]][record["verdict"]];
+    for (const nlohmann::json& record : read_cases(json)) ++verdicts[record["program"]][record["verdict"]];
     std::filesystem::remove(json);
     EXPECT_EQ(verdicts.size(), sleeping.size());
     for (auto& [name, counts] : verdicts) {

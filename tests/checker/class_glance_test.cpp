@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "headless_chromium.hpp"
+#include "report_cases.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -81,7 +82,7 @@ class ClassAtAGlance : public ::testing::Test {
 protected:
     static fs::path base;
     static std::string text, html;
-    static json records;
+    static json report, records;
 
     static void SetUpTestSuite() {
         // In the build tree, away from /tmp, which a sandboxed run has for its own.
@@ -112,7 +113,9 @@ protected:
         text = run.output;
         html = read(html_file);
         std::string bytes = read(json_file);
-        records = json::parse(bytes.empty() ? "null" : bytes);
+        EXPECT_EQ(testing_support::schema_errors(json_file), "");
+        report = json::parse(bytes.empty() ? "null" : bytes);
+        if (report.is_object()) records = testing_support::report_cases(report);
     }
 
     static void TearDownTestSuite() { fs::remove_all(base); }
@@ -149,7 +152,7 @@ protected:
 
 fs::path ClassAtAGlance::base;
 std::string ClassAtAGlance::text, ClassAtAGlance::html;
-json ClassAtAGlance::records;
+json ClassAtAGlance::report, ClassAtAGlance::records;
 
 TEST_F(ClassAtAGlance, TextReport) {
     // Counts over what was handed in; cvija's two not handed in are no failures.
@@ -262,14 +265,19 @@ TEST_F(ClassAtAGlance, HtmlReport) {
 TEST_F(ClassAtAGlance, JsonReport) {
     ASSERT_TRUE(records.is_array());
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records[0].at("learners"), json(learners)) << "the class, on its first record";
+    EXPECT_EQ(report.at("run").at("learners"), json(learners)) << "the class, in the run's head";
     // Counts over what was handed in: a learner's records are of the programs
     // handed in, and a program passes where none of its cases fails.
     std::map<std::string, std::set<std::string>> handed_in, failed;
     for (const json& record : records) {
         handed_in[record.at("learner")].insert(record.at("program").get<std::string>());
-        if (record.at("verdict") != "pass")
-            failed[record.at("learner")].insert(record.at("program").get<std::string>());
+        // A pass keeps its figures only.
+        if (record.at("verdict") == "pass") {
+            EXPECT_GT(record.at("seconds").get<double>(), 0) << record.at("id");
+            EXPECT_FALSE(record.contains("actual")) << record.at("id");
+            continue;
+        }
+        failed[record.at("learner")].insert(record.at("program").get<std::string>());
         // The raw bytes, without the marks of a report read by a person.
         EXPECT_EQ(record.at("actual").at("output").get<std::string>().find("\u00b7"), std::string::npos);
         // The suite's figures apart from the candidate's.

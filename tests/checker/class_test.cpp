@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "headless_chromium.hpp"
+#include "report_cases.hpp"
 #include "terminal_safe.hpp"
 
 namespace {
@@ -137,6 +138,12 @@ protected:
         EXPECT_FALSE(bytes.empty()) << file;
         return json::parse(bytes.empty() ? "null" : bytes);
     }
+    // The cases of the JSON report `file`, each named by its pair.
+    static json case_records(const fs::path& file) {
+        EXPECT_EQ(testing_support::schema_errors(file), "") << file;
+        json report = json_file(file);
+        return report.is_object() ? testing_support::report_cases(report) : json();
+    }
 };
 
 fs::path Class::folder, Class::scratch;
@@ -191,7 +198,7 @@ TEST_F(Class, WithoutTheFaultyLearnerEveryCandidatePasses) {
 
 TEST_F(Class, JsonRecordsNameTheLearnerAndTheCandidateFile) {
     EXPECT_EQ(in_format("json").status, 1);
-    json records = json_file(scratch / "class.json");
+    json records = case_records(scratch / "class.json");
     ASSERT_TRUE(records.is_array());
     std::map<std::string, int> per_learner;
     int compile_records = 0;
@@ -207,6 +214,11 @@ TEST_F(Class, JsonRecordsNameTheLearnerAndTheCandidateFile) {
     }
     EXPECT_EQ(compile_records, 1);
     EXPECT_EQ(per_learner.size(), 3u);
+    // The report grows with the failures: two learners of three pass, and
+    // a pass keeps its input and figures only.
+    std::size_t bytes_per_case = read(scratch / "class.json").size() / records.size();
+    RecordProperty("json_bytes_per_case", std::to_string(bytes_per_case));
+    EXPECT_LT(bytes_per_case, 1024u) << records.size() << " cases";
     EXPECT_GT(per_learner["ana"], per_learner["ben"]) << "ben's compile error is one case, grid-b none";
 }
 
@@ -229,7 +241,7 @@ TEST_F(Class, ACopyOfTheSuitesOwnProgramFailsUnrun) {
               std::string::npos)
         << run.errors;
     std::map<std::string, std::vector<std::string>> verdicts;  // by program, each case's
-    json records = json_file(scratch / "copier.json");
+    json records = case_records(scratch / "copier.json");
     for (const json& record : records) verdicts[record.at("program")].push_back(record.at("verdict"));
     EXPECT_EQ(verdicts["even-digits-a"], std::vector<std::string>{"the suite's own program"});
     EXPECT_EQ(verdicts["grid-b"], std::vector<std::string>{"the suite's own program"});
@@ -253,11 +265,10 @@ TEST_F(Class, GradescopeResultsPerLearnerFieldByField) {
     EXPECT_EQ(in_format("gradescope").status, 1) << in_format("gradescope").errors;
     EXPECT_EQ(in_format("json").status, 1);
     // The same cases judged in the JSON report: ben's passed sequence-a cases.
-    json records = json_file(scratch / "class.json");
+    json records = case_records(scratch / "class.json");
     double passed = 0, total = 0;
     for (const json& record : records)
-        if (record.at("learner") == "ben" && record.at("program") == "sequence-a" &&
-            !record.at("case").get<std::string>().ends_with("-shrunk")) {
+        if (record.at("learner") == "ben" && record.at("program") == "sequence-a" && !record.contains("shrunk_from")) {
             ++total;
             passed += record.at("verdict") == "pass";
         }
@@ -337,7 +348,7 @@ TEST_F(Class, OneRunWritesEveryReportAskedFor) {
     EXPECT_EQ(run.status, 1) << run.errors;
     EXPECT_NE(run.output.find("\nana: "), std::string::npos) << run.output;  // the text report, on the terminal
     EXPECT_NE(read(html).find("<table"), std::string::npos);
-    EXPECT_TRUE(json::parse(read(json_file)).is_array());
+    EXPECT_EQ(json::parse(read(json_file)).at("version"), 2);
     EXPECT_TRUE(read(tap).starts_with("TAP version 13\n"));
 
     fs::path named_like_a_file = scratch / "results.json";

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "report_cases.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -113,10 +114,11 @@ TEST_F(HandedIn, TheClassIsJudgedAndEveryReportNamesEachEntrySkipped) {
     EXPECT_EQ(rows, (std::vector<std::string>{"learner  greeting", "ana      output: other text", "mallory  pass"}))
         << run.output;
 
+    EXPECT_EQ(testing_support::schema_errors(base / "class.json"), "");
     json records = json::parse(read(base / "class.json"));
     ASSERT_FALSE(records.empty());
     std::vector<std::pair<std::string, std::string>> in_json;
-    for (const json& entry : records[0].at("skipped"))
+    for (const json& entry : records.at("run").at("skipped"))
         in_json.emplace_back(
             entry.value("learner", "") + (entry.value("learner", "").empty() ? "" : "/") + entry.value("file", ""),
             entry.value("reason", ""));

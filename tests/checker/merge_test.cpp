@@ -22,31 +22,52 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// One passing case as the JSON report writes it, with the run's seed, which
-// the report's first record names.
-json passing_case() {
+// A report of one pair, ana's even-digits-a, with one failing case, as the
+// JSON report writes it.
+json one_pair_report() {
     json outcome{{"output", "4\n"},      {"error_output", ""},          {"error_output_cut", false},
                  {"status", 0},          {"signal_number", 0},          {"signal", nullptr},
                  {"stop", "exited"},     {"waiting_for_input", false},  {"seconds", 0.002},
                  {"cpu_seconds", 0.001}, {"peak_memory_bytes", 1048576}};
-    return {{"learner", "ana"},
-            {"candidate_file", "even-digits-a.c"},
-            {"pair", 0},
-            {"program", "even-digits-a"},
-            {"case", "example"},
-            {"id", "example"},
-            {"exercises", "the documented example"},
-            {"input", "1234\n"},
-            {"input_is_data_file", false},
-            {"generated", false},
-            {"suite_choice", false},
-            {"status_fixed", false},
-            {"expected", outcome},
-            {"actual", outcome},
-            {"verdict", "pass"},
-            {"cause", ""},
-            {"candidate", {{"path", "even-digits-a.c"}, {"argv", {"even-digits-a.c"}}}},
-            {"seed", 1}};
+    json failing{{"pair", 0},
+                 {"case", "example"},
+                 {"id", "example"},
+                 {"exercises", "the documented example"},
+                 {"input", "1234\n"},
+                 {"input_is_data_file", false},
+                 {"generated", false},
+                 {"suite_choice", false},
+                 {"status_fixed", false},
+                 {"expected", outcome},
+                 {"actual", outcome},
+                 {"verdict", "output differs"},
+                 {"cause", "trailing space"},
+                 {"rerun", "suite-check even-digits-a --seed 1 --input 1234"}};
+    failing["actual"]["output"] = "4 \n";
+    json run{{"suite_check_version", "1.1.0"},
+             {"date", "2027-01-04T21:09:34Z"},
+             {"sandbox", "namespaces"},
+             {"options", {"--seed", "1"}},
+             {"shard", nullptr},
+             {"seed", 1},
+             {"suite_check", "suite-check"},
+             {"output_limit_bytes", 4194304},
+             {"learners", {"ana"}},
+             {"skipped", json::array()}};
+    json pair{{"pair", 0},
+              {"learner", "ana"},
+              {"program", "even-digits-a"},
+              {"candidate_file", "even-digits-a.c"},
+              {"candidate", {{"path", "even-digits-a.c"}, {"argv", {"even-digits-a.c"}}}},
+              {"cases", 1},
+              {"verdicts", {{"output differs", 1}}},
+              {"points", 0},
+              {"points_possible", 1}};
+    return {{"version", 2},
+            {"run", run},
+            {"cases", {failing}},
+            {"pairs", {pair}},
+            {"learners", {{{"learner", "ana"}, {"points", 0}}}}};
 }
 
 // The report of one hostile file: the case above changed, or text of its own.
@@ -57,64 +78,81 @@ struct Hostile {
     const char* reason;
 };
 
+// The report's sections in the order the JSON report writes them, which
+// nlohmann::json's sorted objects do not keep.
 std::string dump(const json& report) {
-    return report.dump(-1, ' ', true);
+    if (!report.is_object()) return report.dump(-1, ' ', true);
+    std::string text;
+    for (auto& [key, value] : report.items())
+        if (key != "version" && key != "run" && key != "cases" && key != "pairs" && key != "learners")
+            text += ",\"" + key + "\":" + value.dump(-1, ' ', true);
+    for (const char* key : {"version", "run", "cases", "pairs", "learners"})
+        if (report.contains(key)) text += ",\"" + std::string(key) + "\":" + report[key].dump(-1, ' ', true);
+    return "{" + text.substr(1) + "}";
 }
 
 const Hostile hostile[] = {
     {"deep",
      {},
-     "[{\"learner\":" + std::string(100000, '[') + std::string(100000, ']') + "}]",
-     "nested deeper than 8 arrays and objects"},
-    {"escape-in-cause", [](json& r) { r[0]["cause"] = "\x1b[2J"; }, "",
+     "{\"version\":2,\"run\":{\"learners\":" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+     "nested deeper than 9 arrays and objects"},
+    {"flat-array-of-an-earlier-version", [](json& r) { r = r["cases"]; }, "",
+     "not a JSON report of suite-check, version 2 (an object that begins with its \"version\")"},
+    {"another-version", [](json& r) { r["version"] = 1; }, "", "version 1, and this suite-check reads version 2 only"},
+    {"no-pairs", [](json& r) { r.erase("pairs"); }, "", "holds \"learners\" where \"pairs\" is written"},
+    {"escape-in-cause", [](json& r) { r["cases"][0]["cause"] = "\x1b[2J"; }, "",
      "record 1: \"cause\" is not text suite-check writes: \"\\x1b[2J\""},
-    {"escape-in-exercises", [](json& r) { r[0]["exercises"] = "\x1b]0;owned\x07"; }, "",
+    {"escape-in-exercises", [](json& r) { r["cases"][0]["exercises"] = "\x1b]0;owned\x07"; }, "",
      "record 1: \"exercises\" is not text suite-check writes: \"\\x1b]0;owned\\x07\""},
-    {"case-twice", [](json& r) { r.push_back(r[0]); }, "",
-     "record 2: \"ana\" \"even-digits-a\" has the case \"example\" twice"},
+    {"case-twice", [](json& r) { r["cases"].push_back(r["cases"][0]); }, "",
+     "record 2: pair 0 has the case \"example\" twice"},
     {"pair-twice",
      [](json& r) {
-         r.push_back(r[0]);
-         r[1]["pair"] = 1;
+         r["cases"].push_back(r["cases"][0]);
+         r["cases"][1]["pair"] = 1;
+         r["pairs"].push_back(r["pairs"][0]);
+         r["pairs"][1]["pair"] = 1;
      },
      "", "\"ana\" \"even-digits-a\" is judged twice"},
+    {"counts-other-cases",
+     [](json& r) {
+         r["pairs"][0]["verdicts"] = {{"pass", 1}};
+     },
+     "", "pair record 1: pair 0 counts other cases than it holds"},
+    {"cases-of-no-pair", [](json& r) { r["pairs"] = json::array(); }, "", "pair 0 has cases and no summary"},
     {"learner-listed-twice",
      [](json& r) {
-         r[0]["learners"] = {"ana", "bob", "ana"};
+         r["run"]["learners"] = {"ana", "bob", "ana"};
      },
-     "", "record 1: the learner \"ana\" twice"},
-    {"unknown-program", [](json& r) { r[0]["program"] = "even-digits-z"; }, "",
-     "record 1: no program of the suite is named \"even-digits-z\""},
-    {"learner-out-of-its-folder", [](json& r) { r[0]["learner"] = "../ana"; }, "",
-     "record 1: no learner's folder is named \"../ana\""},
+     "", "\"run\": the learner \"ana\" twice"},
+    {"unknown-program", [](json& r) { r["pairs"][0]["program"] = "even-digits-z"; }, "",
+     "pair record 1: no program of the suite is named \"even-digits-z\""},
+    {"learner-out-of-its-folder", [](json& r) { r["pairs"][0]["learner"] = "../ana"; }, "",
+     "pair record 1: no learner's folder is named \"../ana\""},
     {"bad-base64",
      [](json& r) {
-         r[0]["actual"]["output"] = {{"base64", "4p*"}};
+         r["cases"][0]["actual"]["output"] = {{"base64", "4p*"}};
      },
      "", "record 1: \"base64\" is not as the JSON report writes it"},
-    {"seconds-1e308", [](json& r) { r[0]["actual"]["seconds"] = 1e308; }, "",
+    {"seconds-1e308", [](json& r) { r["cases"][0]["actual"]["seconds"] = 1e308; }, "",
      "record 1: \"seconds\" is 1e+308, not from 0 to "},
-    {"stop-of-no-name", [](json& r) { r[0]["actual"]["stop"] = "exploded"; }, "",
+    {"stop-of-no-name", [](json& r) { r["cases"][0]["actual"]["stop"] = "exploded"; }, "",
      "record 1: \"actual\" is not as suite-check writes it"},
-    {"rerun-runs-another-program",
-     [](json& r) {
-         r[0]["rerun_options"] = json::array();
-         r[0]["suite_check"] = "/bin/sh";
-     },
-     "", "record 1: \"suite_check\" is \"/bin/sh\", no suite-check"},
+    {"a-failure-called-a-pass", [](json& r) { r["cases"][0]["verdict"] = "pass"; }, "",
+     "record 1: \"verdict\" is \"pass\" on a case written as failing"},
+    {"rerun-runs-another-program", [](json& r) { r["run"]["suite_check"] = "/bin/sh"; }, "",
+     "\"run\": \"suite_check\" is \"/bin/sh\", no suite-check"},
     {"rerun-repeats-an-option-no-rerun-repeats",
      [](json& r) {
-         r[0]["rerun_options"] = {"--seed", "1", "--keep", "/home"};
-         r[0]["suite_check"] = "suite-check";
+         r["run"]["options"] = {"--seed", "1", "--keep", "/home"};
      },
-     "", "record 1: \"rerun_options\" holds \"--keep\", which no rerun repeats"},
+     "", "\"run\": \"options\" holds \"--keep\", which no rerun repeats"},
+    {"shard-past-its-count", [](json& r) { r["run"]["shard"] = "3/2"; }, "",
+     "\"run\": \"shard\": --shard 3/2: K must not be more than N"},
     {"output-past-its-limit",
      [](json& r) {
-         r[0]["verdict"] = "output differs";
-         r[0]["actual"]["output"] = std::string(17, '4');
-         r[0]["rerun_options"] = json::array();
-         r[0]["suite_check"] = "suite-check";
-         r[0]["output_limit_bytes"] = 16;
+         r["cases"][0]["actual"]["output"] = std::string(17, '4');
+         r["run"]["output_limit_bytes"] = 16;
      },
      "", "record 1: an output of 17 bytes, past the output limit of 16"},
 };
@@ -142,14 +180,14 @@ protected:
 };
 
 TEST_F(MergeRefuses, EachHostileReportWithStatus65AndItsReasonOnOneLine) {
-    testing_support::ShellResult fine = merge("fine", dump(json::array({passing_case()})));
-    ASSERT_EQ(fine.status, 0) << fine.output;
+    testing_support::ShellResult fine = merge("fine", dump(one_pair_report()));
+    ASSERT_EQ(fine.status, 1) << fine.output;  // its one case fails
     ASSERT_TRUE(fs::exists(report()));
     fs::remove(report());
     for (const Hostile& file : hostile) {
-        json cases = json::array({passing_case()});
-        if (file.change) file.change(cases);
-        testing_support::ShellResult refused = merge(file.name, file.text.empty() ? dump(cases) : file.text);
+        json written = one_pair_report();
+        if (file.change) file.change(written);
+        testing_support::ShellResult refused = merge(file.name, file.text.empty() ? dump(written) : file.text);
         EXPECT_EQ(refused.status, 65) << file.name << ": " << refused.output;
         std::string named =
             "suite-check merge: " + (work_ / ("\\x1b[31m" + std::string(file.name) + ".json: ")).string();
@@ -175,14 +213,17 @@ private:
 // Two reports of one case, its outputs `output`, read under lowered bounds:
 // what the first refused, or else the second, or "".
 std::string refusal(const std::string& output, const std::function<void(check::MergeBounds&)>& lower, bool seekable) {
-    json report = json::array({passing_case()});
-    report[0]["actual"]["output"] = report[0]["expected"]["output"] = output;
+    json report = one_pair_report();
+    report["cases"][0]["actual"]["output"] = report["cases"][0]["expected"]["output"] = output;
+    report["run"]["learners"] = {"ana", "ben"};
     check::MergedRun run;
     lower(run.bounds);
     try {
         for (const char* name : {"first.json", "second.json"}) {
-            report[0]["pair"] = name[0] == 'f' ? 0 : 1;
-            report[0]["learner"] = name[0] == 'f' ? "ana" : "ben";
+            // Two shards of one run, a pair each.
+            report["run"]["shard"] = name[0] == 'f' ? "1/2" : "2/2";
+            report["cases"][0]["pair"] = report["pairs"][0]["pair"] = name[0] == 'f' ? 0 : 1;
+            report["pairs"][0]["learner"] = name[0] == 'f' ? "ana" : "ben";
             Unseekable bytes(dump(report));
             std::istringstream seeking(dump(report));
             std::istream unseeking(&bytes);
@@ -196,9 +237,9 @@ std::string refusal(const std::string& output, const std::function<void(check::M
 }
 
 TEST(MergeBounds, AReportOrAStringPastThemIsRefusedBeforeItIsReadWhole) {
-    auto bytes = [](check::MergeBounds& bounds) { bounds.report_bytes = 4096; };
+    auto bytes = [](check::MergeBounds& bounds) { bounds.report_bytes = 5000; };
     auto string = [](check::MergeBounds& bounds) { bounds.string_characters = 1000; };
-    std::string past_bytes = "second.json: larger than the 4096 bytes all the reports of a merge may hold together";
+    std::string past_bytes = "second.json: larger than the 5000 bytes all the reports of a merge may hold together";
     EXPECT_EQ(refusal(std::string(1200, '4'), bytes, true), past_bytes);
     EXPECT_EQ(refusal(std::string(1200, '4'), bytes, false), past_bytes);
     EXPECT_EQ(refusal(std::string(1001, '4'), string, true), "first.json: a string longer than 1000 characters");

@@ -18,6 +18,7 @@
 #include "json_forms.hpp"
 #include "judge.hpp"
 #include "merge.hpp"
+#include "points.hpp"
 #include "report.hpp"
 #include "run.hpp"
 #include "temporary_folder.hpp"
@@ -44,7 +45,8 @@ TEST(Writers, EscapeForXmlTapAndTheShell) {
 TEST(Writers, OneForEachFormatByName) {
     std::vector<std::string> names;
     for (const ReportFormat& format : report_formats()) names.emplace_back(format.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"text", "json", "junit", "tap", "html", "gradescope", "classroom"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"text", "json", "junit", "tap", "html", "csv", "gradescope", "classroom"}));
     EXPECT_EQ(find_report_format("tap"), &report_formats()[3]);
     EXPECT_EQ(find_report_format("pdf"), nullptr);
     // The platforms' formats describe one learner; a class writes one file each.
@@ -251,6 +253,14 @@ std::map<std::string, std::string> every_format(const std::vector<ProgramResult>
     return written;
 }
 
+// Text whose lines end in CR LF, ended in LF.
+std::string lf_lines(const std::string& text) {
+    std::string lines;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) lines += text[at];
+    return lines;
+}
+
 bool read_by_an_xml_parser(const std::string& xml) {
     TemporaryFolder folder("junit-check");
     std::filesystem::path file = folder.path() / "report.xml";
@@ -283,9 +293,14 @@ TEST(LearnerBytes, EveryReportShowsThemAndMergesBackTheSame) {
         ReportContext context{
             .rerun_options = {"--seed", "3"}, .settings = &settings, .learners = {"ana" + bytes, "ben"}};
         std::map<std::string, std::string> written = every_format(results, context);
-        for (const auto& [format, text] : written)
-            EXPECT_EQ(testing_support::obeyed(text), "") << format << " of " << shown_name(bytes) << ":\n" << text;
+        for (const auto& [format, text] : written) {
+            // The CSV's lines end in CR LF, as RFC 4180 has them: its only controls.
+            std::string lines = format == "csv" ? lf_lines(text) : text;
+            EXPECT_EQ(testing_support::obeyed(lines), "") << format << " of " << shown_name(bytes) << ":\n" << text;
+        }
         EXPECT_EQ(written["text"].find("\nFAIL ben"), std::string::npos) << written["text"];
+        std::string csv = lf_lines(written["csv"]);
+        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << "a row a learner: " << written["csv"];
         EXPECT_TRUE(read_by_an_xml_parser(written["junit"])) << written["junit"];
 
         MergedRun run;
@@ -303,6 +318,57 @@ TEST(LearnerBytes, EveryReportShowsThemAndMergesBackTheSame) {
                              .learners = run.learners};
         EXPECT_EQ(every_format(run.results, merged), written) << shown_name(bytes);
     }
+}
+
+// A pair of `learner`'s for `program`, `passed` of its 4 cases passing.
+ProgramResult judged_pair(const std::string& learner, const std::string& program, std::size_t passed) {
+    ProgramResult result{.program = program, .learner = learner};
+    for (std::size_t i = 0; i < 4; ++i) {
+        CaseResult& c =
+            result.cases.emplace_back(failing_case(i < passed ? Verdict::pass : Verdict::output_differs, "1\n", "1\n"));
+        c.program = program;
+        c.input.id = "generated-" + std::to_string(i);
+    }
+    return result;
+}
+
+// The grades as a gradebook imports them: each program's points and the
+// total, a name that is a formula or holds a quote, a comma or an escape
+// made plain text; 1 point a program, else the points file's, all or
+// nothing, else partial.
+TEST(CsvReport, EachLearnersPointsAndTotalWithEveryNameAsText) {
+    const std::string formula = "=HYPERLINK(\"http://x\")", quoted = "b,\"c\"", escape = "\x1b[2Jd", minus = "-1+1";
+    std::vector<ProgramResult> results = {judged_pair(formula, "even-digits-a", 4),
+                                          judged_pair(formula, "sequence-a", 2),
+                                          judged_pair(quoted, "even-digits-a", 0), judged_pair(escape, "sequence-a", 4),
+                                          judged_pair(minus, "sequence-a", 1)};
+    Points points = Points::parse("even-digits-a 2\nsequence-a 3\n", "points");
+    auto csv = [&](const Points* worth, bool partial) {
+        ReportContext context{.points = worth, .partial = partial};
+        context.learners = {formula, quoted, escape, minus, "eve"};
+        std::ostringstream out;
+        find_report_format("csv")->write(out, make_report(results, context));
+        return out.str();
+    };
+    const std::string header = "learner,even-digits-a,sequence-a,total\r\n";
+    EXPECT_EQ(csv(nullptr, false), header +
+                                       "\"'=HYPERLINK(\"\"http://x\"\")\",1,0,1\r\n"
+                                       "\"b,\"\"c\"\"\",0,0,0\r\n"
+                                       "\\x1b[2Jd,0,1,1\r\n"
+                                       "'-1+1,0,0,0\r\n"
+                                       "eve,0,0,0\r\n");
+    EXPECT_EQ(csv(&points, false), header +
+                                       "\"'=HYPERLINK(\"\"http://x\"\")\",2,0,2\r\n"
+                                       "\"b,\"\"c\"\"\",0,0,0\r\n"
+                                       "\\x1b[2Jd,0,3,3\r\n"
+                                       "'-1+1,0,0,0\r\n"
+                                       "eve,0,0,0\r\n");
+    EXPECT_EQ(csv(&points, true), header +
+                                      "\"'=HYPERLINK(\"\"http://x\"\")\",2,1.5,3.5\r\n"
+                                      "\"b,\"\"c\"\"\",0,0,0\r\n"
+                                      "\\x1b[2Jd,0,3,3\r\n"
+                                      "'-1+1,0,0.75,0.75\r\n"
+                                      "eve,0,0,0\r\n");
 }
 
 TEST(JsonForms, NameHowARunStoppedAndReadItBack) {

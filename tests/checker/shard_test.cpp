@@ -13,6 +13,7 @@
 #include <string>
 
 #include "shard_class.hpp"
+#include "report_cases.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -72,7 +73,8 @@ TEST_F(Shards, FourThroughParallelMergeToTheUnshardedRun) {
     for (int k = 1; k <= 4; ++k) {
         fs::path part = work_ / ("shard-" + std::to_string(k) + ".json");
         parts += " '" + part.string() + "'";
-        cases_in_parts += nlohmann::json::parse(read_file(part)).size();
+        EXPECT_EQ(testing_support::schema_errors(part), "") << part;
+        cases_in_parts += nlohmann::json::parse(read_file(part)).at("cases").size();
     }
     std::string merged = (work_ / "merged").string();
     EXPECT_EQ(shell(std::string("'") + SUITE_CHECK + "' merge" + parts + " --format json --report " + merged + ".json")
@@ -82,13 +84,21 @@ TEST_F(Shards, FourThroughParallelMergeToTheUnshardedRun) {
         shell(std::string("'") + SUITE_CHECK + "' merge" + parts + " --format tap --report " + merged + ".tap").status,
         1);
 
-    nlohmann::json expected = without_measures(nlohmann::json::parse(read_file(whole + ".json")));
-    nlohmann::json actual = without_measures(nlohmann::json::parse(read_file(merged + ".json")));
+    for (const std::string& report : {whole, merged})
+        EXPECT_EQ(testing_support::schema_errors(report + ".json"), "") << report;
+    nlohmann::json whole_report = without_measures(nlohmann::json::parse(read_file(whole + ".json")));
+    nlohmann::json merged_report = without_measures(nlohmann::json::parse(read_file(merged + ".json")));
+    const nlohmann::json &expected = whole_report.at("cases"), &actual = merged_report.at("cases");
     ASSERT_EQ(actual.size(), expected.size());
     EXPECT_EQ(cases_in_parts, expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(actual[i], expected[i]) << "case " << i << ": " << expected[i]["learner"] << " "
-                                          << expected[i]["program"] << " " << expected[i]["case"];
+        EXPECT_EQ(actual[i], expected[i])
+            << "case " << i << ": pair " << expected[i]["pair"] << " " << expected[i]["id"];
+    EXPECT_EQ(merged_report.at("pairs"), whole_report.at("pairs"));
+    EXPECT_EQ(merged_report.at("learners"), whole_report.at("learners"));
+    // The run's facts but its date, and the merged run a whole one.
+    for (nlohmann::json* report : {&whole_report, &merged_report}) report->at("run").erase("date");
+    EXPECT_EQ(merged_report.at("run"), whole_report.at("run"));
     EXPECT_EQ(shard_class::without_measures(read_file(merged + ".tap")),
               shard_class::without_measures(read_file(whole + ".tap")));
 }
@@ -102,7 +112,7 @@ TEST_F(Shards, AShardWithoutAPairWritesAnEmptyReport) {
         Result shard = shell(
             run_command("--shard " + std::to_string(k) + "/8 --format json --report '" + part.string() + "' 2>&1"));
         EXPECT_LE(shard.status, 1) << shard.output;
-        empty += nlohmann::json::parse(read_file(part)).empty() ? 1 : 0;
+        empty += nlohmann::json::parse(read_file(part)).at("cases").empty() ? 1 : 0;
         parts += " '" + part.string() + "'";
     }
     EXPECT_GE(empty, 2u);
@@ -130,7 +140,8 @@ TEST_F(Shards, MergeRefusesPartsOfOtherSeeds) {
     std::string parts[2] = {(work_ / "part-1.json").string(), (work_ / "part-2.json").string()};
     shell(run_command("--shard 1/2 --format json --report " + parts[0], "1"));
     shell(run_command("--shard 2/2 --format json --report " + parts[1], "2"));
-    for (const std::string& part : parts) ASSERT_FALSE(nlohmann::json::parse(read_file(part)).empty()) << part;
+    for (const std::string& part : parts)
+        ASSERT_FALSE(nlohmann::json::parse(read_file(part)).at("cases").empty()) << part;
     Result merged =
         testing_support::shell(std::string("'") + SUITE_CHECK + "' merge '" + parts[0] + "' '" + parts[1] + "' 2>&1");
     EXPECT_EQ(merged.status, 65) << merged.output;
