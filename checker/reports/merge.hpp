@@ -26,8 +26,8 @@ namespace check {
 // whole, so that what it holds stays in proportion to what runs write.
 struct MergeBounds {
     // All the reports of one merge together: their cases are all held until
-    // the last is read. A class of 30, every program judged on the default
-    // cases, writes some 800 MB.
+    // the last is read. A pass is written in some 200 bytes, a failure with
+    // its outputs.
     std::size_t report_bytes = std::size_t{4} << 30;
     // The characters of one string, an escape one: an output of 64 MiB in
     // base64. A larger --output-limit writes reports merge refuses.

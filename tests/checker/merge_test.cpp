@@ -247,4 +247,80 @@ TEST(MergeBounds, AReportOrAStringPastThemIsRefusedBeforeItIsReadWhole) {
     EXPECT_EQ(refusal(std::string(1000, '\x01'), string, true), "");
 }
 
+// A set of shards' reports, each of one pair of its own, and what merge
+// says of it: "" where they are every shard of one run once.
+struct ShardSet {
+    const char* name;
+    std::vector<std::string> shards;                  // each report's K/N
+    std::function<void(json& last)> change_the_last;  // made a part of another run
+    const char* refusal;
+};
+
+const ShardSet shard_sets[] = {
+    {"whole", {"1/3", "2/3", "3/3"}, {}, ""},
+    {"one-missing", {"1/3", "3/3"}, {}, "shard 2/3 missing: a merge takes every shard of one run, each once"},
+    {"two-missing", {"2/4", "3/4"}, {}, "shards 1/4, 4/4 missing"},
+    {"doubled", {"1/2", "1/2", "2/2"}, {}, "report-2.json: shard 1/2 twice: report-1.json is shard 1/2 too"},
+    {"a-whole-run-twice", {"", ""}, {}, "report-2.json: the whole run twice"},
+    {"cut-otherwise",
+     {"1/2", "2/3"},
+     {},
+     "report-2.json: shard 2/3, but report-1.json: a run in 2: the shards of one run are cut into one number of parts"},
+    {"a-whole-run-and-a-shard", {"1/2", ""}, {}, "report-2.json: a whole run, but report-1.json: a run in 2"},
+    {"another-seed",
+     {"1/2", "2/2"},
+     [](json& r) {
+         r["run"]["seed"] = 2;
+         r["run"]["options"] = {"--seed", "2"};
+     },
+     "report-2.json: seed 2, but report-1.json: seed 1: the shards of one run share one --seed"},
+    {"another-suite-check",
+     {"1/2", "2/2"},
+     [](json& r) { r["run"]["suite_check_version"] = "1.0.9"; },
+     "report-2.json: suite-check \"1.0.9\", but report-1.json: \"1.1.0\": the shards of one run are judged by one "
+     "suite-check"},
+    {"other-options",
+     {"1/2", "2/2"},
+     [](json& r) {
+         r["run"]["options"] = {"--seed", "1", "--time-limit", "3"};
+     },
+     "report-2.json: the options \"--seed 1 --time-limit 3\", but report-1.json: \"--seed 1\": the shards of one run "
+     "are judged with the same options"},
+    {"another-class",
+     {"1/2", "2/2"},
+     [](json& r) {
+         r["run"]["learners"] = {"ana", "ben", "cid"};
+     },
+     "report-2.json: other learners, but report-1.json: the shards of one run judge one class"},
+};
+
+TEST(MergeOfShards, TakesEveryShardOfOneRunOnceAndRefusesAnyOtherSetSayingWhy) {
+    for (const ShardSet& set : shard_sets) {
+        check::MergedRun run;
+        std::string refused;
+        try {
+            for (std::size_t i = 0; i < set.shards.size(); ++i) {
+                json report = one_pair_report();
+                report["run"]["learners"] = {"ana", "ben"};
+                report["run"]["shard"] = set.shards[i].empty() ? json(nullptr) : json(set.shards[i]);
+                // A pair of its own in each, so that only the set is at fault.
+                report["cases"][0]["pair"] = report["pairs"][0]["pair"] = i;
+                report["pairs"][0]["program"] = std::string(catalog::programs[i].name);
+                if (set.change_the_last && i + 1 == set.shards.size()) set.change_the_last(report);
+                std::istringstream bytes(dump(report));
+                check::read_json_report(bytes, "report-" + std::to_string(i + 1) + ".json", run);
+            }
+            check::finish_merge(run);
+        } catch (const check::MergeError& error) {
+            EXPECT_EQ(check::exit_status::of(error), check::exit_status::data_error) << set.name;
+            refused = error.what();
+        }
+        EXPECT_TRUE(refused.starts_with(set.refusal) && (refused.empty() == (*set.refusal == '\0')))
+            << set.name << ": " << refused;
+        if (*set.refusal == '\0') {
+            EXPECT_EQ(run.results.size(), set.shards.size()) << set.name;
+        }
+    }
+}
+
 }  // namespace

@@ -128,6 +128,18 @@ TEST_F(Shards, MergeRefusesAPairInTwoReports) {
     EXPECT_EQ(twice.status, 65);
 }
 
+TEST_F(Shards, MergeRefusesASetWithAShardMissing) {
+    std::string part = (work_ / "part.json").string();
+    shell(run_command("--shard 1/2 --format json --report " + part));
+    fs::path merged = work_ / "merged.html";
+    Result missing = testing_support::shell(std::string("'") + SUITE_CHECK + "' merge '" + part + "' --report '" +
+                                            merged.string() + "' 2>&1");
+    EXPECT_EQ(missing.status, 65) << missing.output;
+    EXPECT_EQ(missing.output,
+              "suite-check merge: shard 2/2 missing: a merge takes every shard of one run, each once\n");
+    EXPECT_FALSE(fs::exists(merged));
+}
+
 TEST_F(Shards, AShardIsGivenTheSeedItSharesWithTheOthers) {
     Result drawing = testing_support::shell(run_command("--shard 1/2 2>&1", ""));
     EXPECT_EQ(drawing.status, 64) << drawing.output;
