@@ -547,11 +547,15 @@ TEST(SuiteCheck, MachineReportsReadBack) {
         EXPECT_EQ(run.status, 1);
         // The text report is on the terminal at the same time.
         EXPECT_NE(run.output.find("FAIL even-digits-a"), std::string::npos);
+        if (format == "json") {
+            EXPECT_EQ(testing_support::schema_errors(base + ".json"), "");
+        }
         std::string contents = read_file(base + "." + format);
         std::filesystem::remove(base + "." + format);
         return contents;
     };
 
+    // A case at a terminal among them.
     nlohmann::json records = testing_support::report_cases(nlohmann::json::parse(report("json")));
     ASSERT_TRUE(records.is_array());
     std::size_t failing = 0;
