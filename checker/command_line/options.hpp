@@ -57,9 +57,9 @@ inline constexpr Option table[] = {
     {"--format", "FORMAT", "report format; with --report the text report still goes to the terminal"},
     {"--report", "[FORMAT:]FILE",
      "write a report to FILE, in FORMAT, else in the format FILE's extension names (.html, .json, .xml for junit, "
-     ".tap, .csv for the grades), else in --format; again for more, all from one run; the text report still goes to the terminal. A "
-     "format of one learner's submission (gradescope, classroom) writes, for several learners, one file each into "
-     "the folder FILE names"},
+     ".tap, .csv for the grades), else in --format; again for more, all from one run; the text report still goes to "
+     "the terminal. A format of one learner's submission (gradescope, classroom) writes, for several learners, one "
+     "file each into the folder FILE names"},
     {"--keep", "DIR", "write each failing case as files (input, expected, actual, rerun) under DIR"},
     {"--points", "FILE", "each program's points, \"PROGRAM POINTS\" a line (default: 1 each)"},
     {"--partial", "", "points in proportion to the cases passed, not all or nothing"},

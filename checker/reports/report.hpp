@@ -166,8 +166,9 @@ const std::vector<ReportFormat>& report_formats();
 // nullptr for a name that is none of them.
 const ReportFormat* find_report_format(std::string_view name);
 
-// A case as the JSON report holds it: everything any writer needs to show it
-// again (see read_case()).
+// A case as the JSON report holds it, naming its pair: a pass its input and
+// figures, a failure everything any writer needs to show it again (merge.cpp
+// reads it back).
 nlohmann::json case_json(const CaseRecord& record, const ProgramRecord& program);
 
 // The reports of one run written as its programs are judged: the streaming

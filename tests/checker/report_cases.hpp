@@ -24,8 +24,8 @@ inline std::string schema_errors(const std::string& path) {
         "errors = jsonschema.Draft202012Validator(schema).iter_errors(json.load(open(sys.argv[2])))\n"
         "for error, _ in zip(errors, range(3)):\n"
         "    print('/'.join(map(str, error.absolute_path)) + ': ' + error.message[:300])\n";
-    ShellResult check = shell("/usr/bin/python3 -c " + quoted(script) + " " + quoted(REPORT_SCHEMA) + " " +
-                              quoted(path) + " 2>&1");
+    ShellResult check =
+        shell("/usr/bin/python3 -c " + quoted(script) + " " + quoted(REPORT_SCHEMA) + " " + quoted(path) + " 2>&1");
     return check.status == 0 ? check.output : "not checked: " + check.output;
 }
 
