@@ -322,7 +322,9 @@ TEST(LearnerBytes, EveryReportShowsThemAndMergesBackTheSame) {
 
 // A pair of `learner`'s for `program`, `passed` of its 4 cases passing.
 ProgramResult judged_pair(const std::string& learner, const std::string& program, std::size_t passed) {
-    ProgramResult result{.program = program, .learner = learner};
+    ProgramResult result;
+    result.program = program;
+    result.learner = learner;
     for (std::size_t i = 0; i < 4; ++i) {
         CaseResult& c =
             result.cases.emplace_back(failing_case(i < passed ? Verdict::pass : Verdict::output_differs, "1\n", "1\n"));
@@ -344,7 +346,9 @@ TEST(CsvReport, EachLearnersPointsAndTotalWithEveryNameAsText) {
                                           judged_pair(minus, "sequence-a", 1)};
     Points points = Points::parse("even-digits-a 2\nsequence-a 3\n", "points");
     auto csv = [&](const Points* worth, bool partial) {
-        ReportContext context{.points = worth, .partial = partial};
+        ReportContext context;
+        context.points = worth;
+        context.partial = partial;
         context.learners = {formula, quoted, escape, minus, "eve"};
         std::ostringstream out;
         find_report_format("csv")->write(out, make_report(results, context));
