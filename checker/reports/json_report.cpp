@@ -111,11 +111,11 @@ json case_json(const CaseRecord& record, const ProgramRecord& program) {
                   {"generated", c.input.generated},
                   {"suite_choice", c.input.kind == CaseClass::suite_choice},
                   {"status_fixed", c.input.status_fixed},
-                  {"expected", c.expected},
-                  {"actual", c.actual},
                   {"verdict", verdict_name(c.judgement.verdict)},
                   {"cause", c.judgement.cause},
                   {"rerun", record.rerun}});
+    // A case not run has no outcome of either side.
+    if (c.judgement.verdict != Verdict::not_run) entry.update({{"expected", c.expected}, {"actual", c.actual}});
     if (!c.shrunk_from.empty()) entry["shrunk_from"] = c.shrunk_from;
     // A case not shown, with large outputs, keeps only their first 64 KiB.
     if (c.outputs_cut) entry["outputs_cut"] = true;

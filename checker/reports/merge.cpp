@@ -167,6 +167,7 @@ Verdict verdict_of(const json& object) {
 void check_output_sizes(const json& record, std::size_t output_limit) {
     if (record.contains("at_terminal")) return;
     for (const char* side : {"expected", "actual"}) {
+        if (!record.contains(side)) continue;  // a case not run; a missing side of another is refused after
         const json& output = member(member(record, side), "output");
         if (output.is_string() && output.get_ref<const std::string&>().size() > output_limit)
             throw MergeError("an output of " + std::to_string(output.get_ref<const std::string&>().size()) +
@@ -198,11 +199,15 @@ CaseResult case_of(const json& record, std::size_t output_limit) {
     c.input.generated = get<bool>(record, "generated");
     c.input.kind = get<bool>(record, "suite_choice") ? CaseClass::suite_choice : CaseClass::specified;
     c.input.status_fixed = get<bool>(record, "status_fixed");
-    c.expected = as_written<Outcome>(record, "expected");
-    c.actual = as_written<Outcome>(record, "actual");
     c.judgement = {.verdict = verdict_of(record), .cause = own_text(record, "cause")};
     // A pass is written without its verdict.
     if (c.passed()) throw MergeError("\"verdict\" is \"pass\" on a case written as failing");
+    // A case not run has no outcomes: they stay as they were before a run.
+    bool ran = c.judgement.verdict != Verdict::not_run;
+    for (const char* side : {"expected", "actual"})
+        if (!ran && record.contains(side)) throw MergeError(in_quotes(side) + " of a case not run");
+    if (ran) c.expected = as_written<Outcome>(record, "expected");
+    if (ran) c.actual = as_written<Outcome>(record, "actual");
     if (record.contains("shrunk_from")) c.shrunk_from = get<std::string>(record, "shrunk_from");
     if (record.contains("outputs_cut")) c.outputs_cut = get<bool>(record, "outputs_cut");
     if (record.contains("prompt")) c.prompt = as_written<Prompt>(record, "prompt");

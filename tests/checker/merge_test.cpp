@@ -138,6 +138,12 @@ const Hostile hostile[] = {
      "record 1: \"seconds\" is 1e+308, not from 0 to "},
     {"stop-of-no-name", [](json& r) { r["cases"][0]["actual"]["stop"] = "exploded"; }, "",
      "record 1: \"actual\" is not as suite-check writes it"},
+    {"outcomes-of-a-case-not-run",
+     [](json& r) {
+         r["cases"][0]["verdict"] = "not run";
+         r["pairs"][0]["verdicts"] = {{"not run", 1}};
+     },
+     "", "record 1: \"expected\" of a case not run"},
     {"a-failure-called-a-pass", [](json& r) { r["cases"][0]["verdict"] = "pass"; }, "",
      "record 1: \"verdict\" is \"pass\" on a case written as failing"},
     {"rerun-runs-another-program", [](json& r) { r["run"]["suite_check"] = "/bin/sh"; }, "",

@@ -207,7 +207,7 @@ TEST(ErrorLines, KeepTheFirstAndLastLinesAndSayWhatIsCut) {
 // A learner whose folder and file names and whose candidate's outputs and
 // standard error all hold `bytes`, in a failing case of every kind of
 // report: a difference, a stopped run, a crash with the output right, a
-// shrunk case and a compile error.
+// shrunk case, a case not run and a compile error.
 std::vector<ProgramResult> holding(const std::string& bytes) {
     std::string many;
     while (many.size() < 700) many += bytes + "x";
@@ -228,7 +228,11 @@ std::vector<ProgramResult> holding(const std::string& bytes) {
     shrunk.shrunk_from = many;
     CaseResult not_shown = differs;  // counted on a line that names the learner
     not_shown.input.id = "generated-4";
-    judged.cases = {differs, stopped, crashed, not_shown};
+    // Left out after the time limits: no outcome of either side.
+    CaseResult not_run = failing_case(Verdict::not_run, "", "");
+    not_run.input.id = "generated-5";
+    not_run.judgement.cause = "after 3 time limits";
+    judged.cases = {differs, stopped, crashed, not_shown, not_run};
     judged.shown = {shrunk, stopped, crashed};
     ProgramResult not_built = not_compiled("diamond-c", "diamond-c" + bytes + ".c:1: error: " + many + "\n");
     not_built.learner = judged.learner;
