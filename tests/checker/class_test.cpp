@@ -342,14 +342,17 @@ TEST_F(Class, PlatformFormatsWantAFolderForAClass) {
 // its extension gives; a format of one learner never takes a file's name
 // for a folder.
 TEST_F(Class, OneRunWritesEveryReportAskedFor) {
-    fs::path html = scratch / "class.html", json_file = scratch / "class.json", tap = scratch / "class.out";
+    fs::path html = scratch / "class.html", json_file = scratch / "class.json", tap = scratch / "class.out",
+             grades = scratch / "grades.csv";
     Finished run = suite_check({"--class", folder.string(), "--cases", "0", "--report", html.string(), "--report",
-                                json_file.string(), "--report", "tap:" + tap.string()});
+                                json_file.string(), "--report", "tap:" + tap.string(), "--report", grades.string()});
     EXPECT_EQ(run.status, 1) << run.errors;
     EXPECT_NE(run.output.find("\nana: "), std::string::npos) << run.output;  // the text report, on the terminal
     EXPECT_NE(read(html).find("<table"), std::string::npos);
     EXPECT_EQ(json::parse(read(json_file)).at("version"), 2);
     EXPECT_TRUE(read(tap).starts_with("TAP version 13\n"));
+    EXPECT_TRUE(read(grades).starts_with("learner," + programs.front() + ",")) << read(grades);
+    EXPECT_NE(read(grades).find("\r\nana,1,1,1,1,4\r\n"), std::string::npos) << read(grades);
 
     fs::path named_like_a_file = scratch / "results.json";
     run = suite_check(
