@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "report_cases.hpp"
 #include "headless_chromium.hpp"
 #include "shell.hpp"
 
@@ -54,12 +55,14 @@ json parsed(const fs::path& file) {
     return json::accept(text) ? json::parse(text) : json();
 }
 
-// The JSON report's records of `learner`'s `program`.
+// The JSON report's cases of `learner`'s `program`, found through its pairs.
 std::vector<json> records_of(const json& report, const std::string& learner, const std::string& program) {
     std::vector<json> found;
-    if (!report.is_array()) return found;
-    for (const json& record : report)
-        if (record.value("learner", "") == learner && record.value("program", "") == program) found.push_back(record);
+    if (!report.is_object() || !report.contains("pairs") || !report.contains("cases")) return found;
+    for (const json& pair : report["pairs"])
+        if (pair.value("learner", "") == learner && pair.value("program", "") == program)
+            for (const json& record : report["cases"])
+                if (record.value("pair", -1) == pair.value("pair", -2)) found.push_back(record);
     return found;
 }
 
@@ -71,6 +74,7 @@ TEST_F(Assignment, AProgramNotHandedInIsAFailureOfNoPointsInEveryReport) {
         " --report classroom:" + quoted((reports / "classroom").string()));
     EXPECT_EQ(run.status, 1) << run.output << read(base / "stderr");
     const std::string missing = "no file for grid-b was handed in";
+    EXPECT_EQ(testing_support::schema_errors((reports / "r.json").string()), "");
     json report = parsed(reports / "r.json");
     json ana = parsed(reports / "gradescope" / "ana.json"), ben = parsed(reports / "gradescope" / "ben.json");
     json ben_classroom = parsed(reports / "classroom" / "ben.json");
