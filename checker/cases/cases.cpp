@@ -1279,9 +1279,24 @@ Case generated_case(const catalog::Program& program, std::uint64_t seed, int ind
         {.id = "generated-" + std::to_string(index), .bytes = input, .exercises = exercises.text(), .generated = true});
 }
 
+CaseList::CaseList(const catalog::Program& program, std::uint64_t seed, int generated)
+    : program_(&program),
+      seed_(seed),
+      fixed_(fixed_cases(program)),
+      generated_(static_cast<std::size_t>(std::max(generated, 0))) {}
+
+CaseList::CaseList(Case given) : fixed_{std::move(given)} {}
+
+Case CaseList::operator[](std::size_t index) const {
+    if (index < fixed_.size()) return fixed_[index];
+    return generated_case(*program_, seed_, static_cast<int>(index - fixed_.size() + 1));
+}
+
 std::vector<Case> all_cases(const catalog::Program& program, std::uint64_t seed, int generated) {
-    std::vector<Case> cases = fixed_cases(program);
-    for (int i = 1; i <= generated; ++i) cases.push_back(generated_case(program, seed, i));
+    CaseList list(program, seed, generated);
+    std::vector<Case> cases;
+    cases.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) cases.push_back(list[i]);
     return cases;
 }
 

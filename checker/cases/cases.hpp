@@ -101,6 +101,26 @@ FormedInput formed_input(const catalog::Program& program, const NumberSlot& slot
 
 std::vector<Case> fixed_cases(const catalog::Program& program);
 Case generated_case(const catalog::Program& program, std::uint64_t seed, int index);
+
+// A program's cases in order: the fixed ones, held, then the generated ones,
+// each made from the seed and its index when it is asked for, so that a run
+// of thousands of cases a program holds only the few being judged.
+class CaseList {
+public:
+    CaseList(const catalog::Program& program, std::uint64_t seed, int generated);
+    // Only `given`: the one input a command line names.
+    explicit CaseList(Case given);
+    std::size_t size() const { return fixed_.size() + generated_; }
+    bool empty() const { return size() == 0; }
+    Case operator[](std::size_t index) const;
+
+private:
+    const catalog::Program* program_ = nullptr;
+    std::uint64_t seed_ = 0;
+    std::vector<Case> fixed_;
+    std::size_t generated_ = 0;
+};
+
 std::vector<Case> all_cases(const catalog::Program& program, std::uint64_t seed, int generated);
 
 // A seed for a run that is given none, from the system's entropy: no two runs

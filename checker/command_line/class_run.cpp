@@ -96,11 +96,11 @@ void write_file(const fs::path& file, const std::string& bytes) {
 
 // Every case's input as a file, DIR/PROGRAM/CASE (a missing data file as no
 // file), for running the same cases with other tools.
-void write_cases(const std::string& directory, const catalog::Program& program, const std::vector<Case>& cases) {
+void write_cases(const std::string& directory, const catalog::Program& program, const CaseList& cases) {
     fs::path folder = fs::path(directory) / program.name;
     make_folder(folder);
-    for (const Case& c : cases)
-        if (!c.no_data_file) write_file(folder / c.id, c.bytes);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (Case c = cases[i]; !c.no_data_file) write_file(folder / c.id, c.bytes);
 }
 
 bool executable_file(const fs::path& path) {
@@ -206,6 +206,15 @@ ReportFile report_file(const std::string& given, const std::string& default_form
     return {find_report_format(default_format), given};
 }
 
+// Whether a report of the run lists every case: a format that does, on the
+// terminal or in a file.
+bool lists_every_case(const RunOptions& options) {
+    auto listing = [](const ReportFormat* format) { return format && format->streaming; };
+    if (options.reports.empty()) return listing(find_report_format(options.format));
+    return std::any_of(options.reports.begin(), options.reports.end(),
+                       [&](const std::string& given) { return listing(report_file(given, options.format).format); });
+}
+
 }  // namespace
 
 int write_reports(const RunOptions& options, const ReportContext& context,
@@ -287,6 +296,7 @@ void write_failure_reports(const RunOptions& options, const std::string& why) {
 }
 
 int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
+    options.settings.every_case_listed = lists_every_case(options);
     LanguageTable languages =
         LanguageTable::load(options.languages.empty() ? default_languages_file() : fs::path(options.languages));
     // Known before the files handed in are taken: one that is a copy of
@@ -316,10 +326,10 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
         submissions = std::move(part);
     }
 
-    auto cases_of = [&](const catalog::Program& program) -> std::vector<Case> {
+    auto cases_of = [&](const catalog::Program& program) {
         if (options.given_input || options.no_data_file)
-            return {{.id = "given", .bytes = options.input, .no_data_file = options.no_data_file}};
-        return all_cases(program, options.settings.seed, options.settings.generated);
+            return CaseList({.id = "given", .bytes = options.input, .no_data_file = options.no_data_file});
+        return CaseList(program, options.settings.seed, options.settings.generated);
     };
     if (!options.write_cases.empty()) {
         for (const Submission& submission : submissions)
@@ -336,7 +346,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
     // its prompt, which waits for the terminal to be quiet. Every map entry
     // is there before, so that the threads only fill them in.
     std::map<const catalog::Program*, std::unique_ptr<Reference>> reference_runs;
-    std::map<const catalog::Program*, std::vector<Case>> program_cases;
+    std::map<const catalog::Program*, std::optional<CaseList>> program_cases;
     std::vector<std::pair<const catalog::Program*, Command>> references_to_make;
     for (const Submission& submission : submissions) {
         const catalog::Program* program = submission.program;
@@ -354,7 +364,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
     parallel_for(references_to_make.size(), options.settings.jobs, [&](std::size_t i) {
         const auto& [program, reference] = references_to_make[i];
         reference_runs.at(program) = std::make_unique<Reference>(*program, reference, options.settings.limits);
-        program_cases.at(program) = cases_of(*program);
+        program_cases.at(program).emplace(cases_of(*program));
     });
 
     // Each source compiled (or its command made) once, in parallel.
@@ -401,7 +411,7 @@ int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_op
         }
         if (candidate.path.empty()) continue;
         judges.emplace_back(*reference_runs[submission.program], candidate, settings);
-        cases.push_back(&program_cases[submission.program]);
+        cases.push_back(&*program_cases[submission.program]);
         judged.push_back(i);
     }
 

@@ -64,11 +64,21 @@ std::string not_ended(const Typing& typing) {
     return typing.started ? "still waited for input" : "could not be started";
 }
 
-// The bytes of output all references together cache at most: each input's
-// result serves the whole class, but the cache must not grow with the cases
-// and programs.
-constexpr std::size_t cached_output = 64 << 20;
+// The memory all references' cached results together take at most: each
+// input's result serves the whole class, but the cache must not grow with
+// the cases and programs. A default run's every input (57 programs of some
+// 290 cases) takes about 10 MiB.
+constexpr std::size_t cached_memory = 12 << 20;
 std::atomic<std::size_t> cached_bytes{0};
+
+// The memory a copy of `outcome` takes in the cache: its strings, itself and
+// the map's node, each block with the few bytes the allocator adds to it.
+std::size_t cached_size(const std::string& key, const Outcome& outcome) {
+    constexpr std::size_t node = 4 * sizeof(void*) + sizeof(std::string) + sizeof(std::unique_ptr<Outcome>);
+    constexpr std::size_t blocks = 5, per_block = 16;
+    return node + sizeof(Outcome) + key.size() + outcome.output.size() + outcome.error_output.size() +
+           blocks * per_block;
+}
 
 // A string's bytes, its spare capacity given back.
 void cut_to(std::string& bytes, std::size_t size) {
@@ -78,6 +88,14 @@ void cut_to(std::string& bytes, std::size_t size) {
 }
 
 }  // namespace
+
+CountedCase counted_case(const CaseResult& passing) {
+    return {.id = passing.input.id,
+            .seconds = passing.actual.seconds,
+            .cpu_seconds = passing.actual.cpu_seconds,
+            .peak_memory_bytes = passing.actual.peak_memory_bytes,
+            .open_difference = passing.open_difference};
+}
 
 std::size_t ProgramResult::failed() const {
     std::size_t count = 0;
@@ -109,9 +127,9 @@ Outcome Reference::run(const Case& input) {
     // A large output is not cached: large pictures would otherwise hold the
     // output limit many times over.
     if (outcome.output.size() <= kept_output_bytes) {
+        std::size_t size = cached_size(key, outcome);
         std::lock_guard lock(mutex_);
-        std::size_t size = key.size() + outcome.output.size() + outcome.error_output.size();
-        if (cached_bytes + size <= cached_output && results_.emplace(key, std::make_unique<Outcome>(outcome)).second)
+        if (cached_bytes + size <= cached_memory && results_.emplace(key, std::make_unique<Outcome>(outcome)).second)
             cached_bytes += size;
     }
     return outcome;
@@ -356,6 +374,39 @@ private:
     std::condition_variable changed_;
 };
 
+// A judge's cases as each ends, in its place: whole where it failed or a
+// report lists every case, else as the reports count it. A place is a
+// pointer and a count, not a whole case, so that a judge of thousands of
+// passing cases holds little more than their figures.
+class JudgedCases {
+public:
+    explicit JudgedCases(std::size_t count) : whole_(count), counted_(count) {}
+    // From any thread, each place once.
+    void keep(std::size_t index, CaseResult&& result, bool listed) {
+        if (listed || !result.passed())
+            whole_[index] = std::make_unique<CaseResult>(std::move(result));
+        else
+            counted_[index] = counted_case(result);
+    }
+    void move_into(ProgramResult& result) {
+        std::size_t whole =
+            static_cast<std::size_t>(std::count_if(whole_.begin(), whole_.end(), [](auto& c) { return c != nullptr; }));
+        result.cases.reserve(whole);
+        result.counted.reserve(whole_.size() - whole);
+        for (std::size_t i = 0; i < whole_.size(); ++i)
+            if (whole_[i])
+                result.cases.push_back(std::move(*whole_[i]));
+            else
+                result.counted.push_back(std::move(counted_[i]));
+        whole_.clear();
+        counted_.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<CaseResult>> whole_;
+    std::vector<CountedCase> counted_;
+};
+
 // Judges the batch from `first`; returns where the next batch starts.
 std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings, std::size_t first,
                         std::size_t end, const std::function<void(ProgramResult&&)>& finished,
@@ -365,40 +416,44 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
         return (*cases[j]).size() + (terminal ? 1 : 0);
     };
     CaseScheduler scheduler(first, end, judges.size(), 4 * cases_per_batch(settings.jobs), tasks_of);
-    std::deque<ProgramResult> results;  // a judge's is made when the batch takes it
-    std::mutex results_mutex;
-    auto result_of = [&](std::size_t j) -> ProgramResult& {
-        std::lock_guard lock(results_mutex);
-        while (results.size() <= j - first) {
-            std::size_t k = first + results.size();
-            ProgramResult& result = results.emplace_back();
-            result.program = std::string(judges[k].reference().program().name);
-            result.candidate = judges[k].candidate();
-            result.cases.resize(tasks_of(k));
-        }
-        return results[j - first];
+    std::deque<JudgedCases> judged;  // a judge's are made room for when the batch takes it
+    std::mutex judged_mutex;
+    auto judged_of = [&](std::size_t j) -> JudgedCases& {
+        std::lock_guard lock(judged_mutex);
+        while (judged.size() <= j - first) judged.emplace_back(tasks_of(first + judged.size()));
+        return judged[j - first];
     };
     parallel_for(static_cast<std::size_t>(std::max(1, settings.jobs)), settings.jobs, [&](std::size_t) {
         while (std::optional<CaseScheduler::Task> task = scheduler.next()) {
-            const std::vector<Case>& list = *cases[task->judge];
+            const CaseList& list = *cases[task->judge];
             Judge& judge = judges[task->judge];
-            CaseResult& slot = result_of(task->judge).cases[task->index];
+            JudgedCases& places = judged_of(task->judge);
+            CaseResult result;
             try {
                 if (!task->run)
-                    slot = judge.not_run(list[task->index < list.size() ? task->index : 0], task->index == list.size());
+                    result =
+                        judge.not_run(list[task->index < list.size() ? task->index : 0], task->index == list.size());
                 else
-                    slot = task->index < list.size() ? judge.run(list[task->index]) : judge.at_terminal(list.front());
+                    result = task->index < list.size() ? judge.run(list[task->index]) : judge.at_terminal(list[0]);
             } catch (...) {
                 // The others must not wait for it; parallel_for throws it again.
                 scheduler.done(*task, false);
                 throw;
             }
-            scheduler.done(*task, slot.judgement.verdict == Verdict::time_limit && is_time_limit(slot.actual.stop));
+            scheduler.done(*task, result.judgement.verdict == Verdict::time_limit && is_time_limit(result.actual.stop));
+            places.keep(task->index, std::move(result), settings.every_case_listed);
             if (case_done) case_done(task->judge);
         }
     });
     end = scheduler.end();
-    result_of(end - 1);
+    judged_of(end - 1);
+    std::vector<ProgramResult> results(end - first);
+    for (std::size_t j = first; j < end; ++j) {
+        results[j - first].program = std::string(judges[j].reference().program().name);
+        results[j - first].candidate = judges[j].candidate();
+        judged[j - first].move_into(results[j - first]);
+    }
+    judged.clear();
 
     // One case for each verdict and cause: a generated one if any, as it has
     // the most to lose by shrinking. A screen that differs as the piped

@@ -34,6 +34,10 @@ struct Settings {
     // Judge the suite's own choices too: open cases and statuses that are
     // not significant are compared like the rest.
     bool strict = false;
+    // A report lists every case with its input and outputs; where none
+    // does, a passing case keeps only what the reports count of it, so that
+    // thousands of cases a program do not wait in memory for the program's end.
+    bool every_case_listed = true;
 };
 
 // The most the judge itself holds of one job's cases at once, beside what
@@ -58,13 +62,27 @@ struct CaseResult {
     bool passed() const { return judgement.verdict == Verdict::pass; }
 };
 
+// A passing case as the reports count it where none lists every case: its
+// time, memory and what it showed where the choice is open.
+struct CountedCase {
+    std::string id;
+    double seconds = 0;
+    double cpu_seconds = 0;
+    std::size_t peak_memory_bytes = 0;
+    Judgement open_difference;
+};
+CountedCase counted_case(const CaseResult& passing);
+
 struct ProgramResult {
     std::string program;
     std::string learner;            // whose candidate: a class's folder name; empty for a single candidate
     std::string candidate_file;     // the file handed in, as given
     std::size_t order = 0;          // its place among the run's pairs, those of other shards too
     Command candidate;              // as a rerun names it: a source, not what it was compiled to
-    std::vector<CaseResult> cases;  // every case, in order, then the run at a terminal
+    std::vector<CaseResult> cases;  // every case, in order, then the run at a terminal; but those counted
+    // Where no report lists every case: the passing ones, in order, as the
+    // reports count them.
+    std::vector<CountedCase> counted;
     std::vector<CaseResult> shown;  // one shrunk case for each kind of failure
     std::size_t failed() const;
 };
@@ -128,7 +146,7 @@ private:
 };
 
 // The cases of each judge; judges of one program share one list.
-using CaseLists = std::vector<const std::vector<Case>*>;
+using CaseLists = std::vector<const CaseList*>;
 // Every case of each judge, and one run at a terminal of each that reads
 // standard input (with the first case's input); then the failures shrunk.
 // `finished` gets each judge's result in the judges' order as soon as it is

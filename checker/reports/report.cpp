@@ -15,6 +15,8 @@ constexpr std::size_t open_differences_shown = 3;  // named in the text report; 
 std::map<std::string, std::size_t> verdict_counts(const ProgramResult& result) {
     std::map<std::string, std::size_t> counts;
     for (const CaseResult& c : result.cases) ++counts[verdict_name(c.judgement.verdict)];
+    // A passing case that no report lists is kept as its figures alone.
+    if (!result.counted.empty()) counts[verdict_name(Verdict::pass)] += result.counted.size();
     return counts;
 }
 
@@ -37,7 +39,7 @@ ProgramRecord make_program_record(const ProgramResult& program, const ReportCont
     record.result = &program;
     record.context = &context;
     record.failed = program.failed();
-    record.judged = program.cases.size();
+    record.judged = program.cases.size() + program.counted.size();
     record.verdict_counts = verdict_counts(program);
     if (record.failed) record.verdicts = failures_text(record.verdict_counts);
     auto add = [&](const CaseResult& c) {
@@ -52,20 +54,26 @@ ProgramRecord make_program_record(const ProgramResult& program, const ReportCont
             added.text = case_report(c, program.candidate, context, context.learners.size() > 1 ? program.learner : "");
         }
     };
+    auto count = [&](const CountedCase& c) {
+        record.total_seconds += c.seconds;
+        record.max_seconds = std::max(record.max_seconds, c.seconds);
+        record.max_cpu_seconds = std::max(record.max_cpu_seconds, c.cpu_seconds);
+        record.max_peak_memory_bytes = std::max(record.max_peak_memory_bytes, c.peak_memory_bytes);
+        if (c.open_difference.verdict == Verdict::pass) return;
+        if (record.open_count++ < open_differences_shown)
+            record.open_first.push_back({.case_id = c.id, .strict = c.open_difference});
+    };
     for (const CaseResult& c : program.cases) {
         add(c);
         if (!c.passed() && record.first_failure == Verdict::pass) {
             record.first_failure = c.judgement.verdict;
             record.first_failure_brief = verdict_brief(c.judgement, c.expected, c.actual);
         }
-        record.total_seconds += c.actual.seconds;
-        record.max_seconds = std::max(record.max_seconds, c.actual.seconds);
-        record.max_cpu_seconds = std::max(record.max_cpu_seconds, c.actual.cpu_seconds);
-        record.max_peak_memory_bytes = std::max(record.max_peak_memory_bytes, c.actual.peak_memory_bytes);
-        if (c.open_difference.verdict == Verdict::pass) continue;
-        if (record.open_count++ < open_differences_shown)
-            record.open_first.push_back({.case_id = c.input.id, .strict = c.open_difference});
+        count(counted_case(c));
     }
+    // Only passing cases are counted, and then all of them: their open
+    // differences are still in the cases' order.
+    for (const CountedCase& c : program.counted) count(c);
     std::size_t judged = record.cases.size();
     for (const CaseResult& c : program.shown) {
         if (!c.shrunk_from.empty()) {
@@ -114,6 +122,8 @@ Report make_report(const std::vector<ProgramResult>& results, const ReportContex
 ProgramResult kept_result(ProgramResult result) {
     result.cases.clear();
     result.cases.shrink_to_fit();
+    result.counted.clear();
+    result.counted.shrink_to_fit();
     return result;
 }
 
