@@ -257,6 +257,47 @@ std::map<std::string, std::string> every_format(const std::vector<ProgramResult>
     return written;
 }
 
+// Where no report lists every case, a passing one is kept as its figures
+// only: the reports that list none read the same from them. The passing
+// cases here, among failing ones in one program and alone in another, hold
+// the largest times and memory and open differences, more of them than the
+// text report names.
+TEST(Reports, ThatListNoCaseReadPassingCasesFromTheirFiguresAlone) {
+    std::vector<ProgramResult> whole = holding("\xc4\x8d");
+    ProgramResult& passes = whole.emplace_back();
+    passes.program = "even-digits-b";
+    passes.learner = whole[0].learner;
+    passes.order = 2;
+    for (int i = 0; i < 5; ++i) {
+        CaseResult passing = failing_case(Verdict::pass, "4\n", "4\n");
+        passing.input.id = "family-" + std::to_string(i + 1);
+        passing.actual.seconds = 1.5 + i;
+        passing.actual.cpu_seconds = 1.25 + i;
+        passing.actual.peak_memory_bytes = static_cast<std::size_t>(100 + i) << 20;
+        passing.open_difference = {.verdict = Verdict::status_differs, .cause = "open " + std::to_string(i)};
+        whole[0].cases.insert(whole[0].cases.begin() + 2 * i, passing);
+        passing.program = passes.program;
+        passes.cases.push_back(passing);
+    }
+    std::vector<ProgramResult> counted = whole;
+    for (std::size_t p = 0; p < whole.size(); ++p) {
+        counted[p].cases.clear();
+        for (const CaseResult& c : whole[p].cases)
+            if (c.passed())
+                counted[p].counted.push_back(counted_case(c));
+            else
+                counted[p].cases.push_back(c);
+    }
+    ReportContext context{.learners = {whole[0].learner}};
+    std::map<std::string, std::string> from_whole = every_format(whole, context);
+    std::map<std::string, std::string> from_counted = every_format(counted, context);
+    for (const ReportFormat& format : report_formats())
+        if (!format.streaming)
+            EXPECT_EQ(from_counted[std::string(format.name)], from_whole[std::string(format.name)]) << format.name;
+    EXPECT_NE(from_whole["text"].find("5.500"), std::string::npos) << from_whole["text"];
+    EXPECT_NE(from_whole["text"].find("even-digits-b (5)"), std::string::npos) << from_whole["text"];
+}
+
 // Text whose lines end in CR LF, ended in LF.
 std::string lf_lines(const std::string& text) {
     std::string lines;
