@@ -151,7 +151,9 @@ using CaseLists = std::vector<const CaseList*>;
 // standard input (with the first case's input); then the failures shrunk.
 // `finished` gets each judge's result in the judges' order as soon as it is
 // done; only a few judges' cases are held at once, so memory does not grow
-// with the number of judges. After `time_limits_allowed` time limits of a
+// with the number of judges, and where no report lists every case a passing
+// one is held as its figures (CountedCase), so it does not grow with their
+// cases either. After `time_limits_allowed` time limits of a
 // judge, its remaining cases are not run. `case_done(j)` is called, from
 // any thread, as each case of judge j ends.
 void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
