@@ -50,7 +50,7 @@ void apply_limit_options(check::RunOptions& options) {
     if (options.file_size_mib) limits.file_size_bytes = options.file_size_mib << 20;
 }
 
-void add_run_options(CLI::App& app, check::RunOptions& options, std::string& shard) {
+void add_run_options(CLI::App& app, check::RunOptions& options, std::string& shard, std::string& sandbox_users) {
     check::Settings& settings = options.settings;
     check::Limits& limits = settings.limits;
     app.add_option("program", options.program, "the program of the suite that COMMAND implements");
@@ -69,6 +69,9 @@ void add_run_options(CLI::App& app, check::RunOptions& options, std::string& sha
     add_option(app, named("--process-limit"), limits.processes)->check(CLI::PositiveNumber);
     add_option(app, named("--open-file-limit"), limits.open_files)->check(CLI::PositiveNumber);
     add_option(app, named("--no-sandbox"), options.no_sandbox);
+    add_option(app, named("--sandbox-users"), sandbox_users)->check([](const std::string& text) {
+        return check::process::read_run_users(text) ? "" : "not FIRST-LAST, two user ids above 0, FIRST at most LAST";
+    });
     add_option(app, named("--output-limit"), limits.output_bytes)->check(CLI::PositiveNumber);
     add_option(app, named("--candidate-size-limit"), options.candidate_size_mib)->check(CLI::PositiveNumber);
     add_option(app, named("--jobs"), settings.jobs)->check(CLI::PositiveNumber);
@@ -109,7 +112,8 @@ void fit_jobs_to_memory(check::Settings& settings) {
 
 // The run `app` has read into `options`: the seed, the limits, the sandbox,
 // then the candidates judged.
-int judge_as_asked(const CLI::App& app, check::RunOptions& options, const std::string& shard, const char* suite_check) {
+int judge_as_asked(const CLI::App& app, check::RunOptions& options, const std::string& shard,
+                   const std::string& sandbox_users, const char* suite_check) {
     // A judge killed by SIGKILL removed none of its folders: the next one does.
     check::remove_folders_of_killed_judges(std::cerr);
     options.given_input = app.count("--input") > 0;
@@ -128,9 +132,9 @@ int judge_as_asked(const CLI::App& app, check::RunOptions& options, const std::s
     apply_limit_options(options);
     if (app.count("--jobs") == 0) fit_jobs_to_memory(options.settings);
     check::set_sandboxed(!options.no_sandbox);
+    if (!sandbox_users.empty()) check::process::set_run_users(*check::process::read_run_users(sandbox_users));
     if (options.no_sandbox && options.write_cases.empty()) {
-        std::cerr << "suite-check: warning: --no-sandbox: each candidate runs as you, with your files, network "
-                     "and processes\n";
+        std::cerr << "suite-check: warning: " << check::process::unsandboxed_description() << "\n";
     } else if (options.write_cases.empty()) {
         std::string reason = check::sandbox_unavailable();
         if (!reason.empty())
@@ -148,8 +152,8 @@ int judge(int argc, char** argv) {
     app.formatter(std::make_shared<check::HelpFormatter>());
     app.footer(check::help_footer());
     app.set_version_flag("--version", std::string(catalog::suite_version));
-    std::string shard;
-    add_run_options(app, options, shard);
+    std::string shard, sandbox_users;
+    add_run_options(app, options, shard, sandbox_users);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -157,7 +161,7 @@ int judge(int argc, char** argv) {
     }
     return check::reporting_failures("suite-check", [&] {
         try {
-            return judge_as_asked(app, options, shard, argv[0]);
+            return judge_as_asked(app, options, shard, sandbox_users, argv[0]);
         } catch (const std::exception& error) {
             check::write_failure_reports(options, error.what());
             throw;

@@ -112,15 +112,12 @@ RunFacts run_facts(const RunOptions& options, const std::vector<std::string>& re
     char date[32];
     std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
-    return {
-        .version = std::string(catalog::suite_version),
-        .date = date,
-        .sandbox = options.no_sandbox
-                       ? "none (--no-sandbox): learners' code runs as the judge's user"
-                       : "namespaces: user, network and UTS namespaces a worker, mount, PID and IPC namespaces a run",
-        .options = rerun_options,
-        .shard =
-            options.shard ? std::to_string(options.shard->index) + "/" + std::to_string(options.shard->count) : ""};
+    return {.version = std::string(catalog::suite_version),
+            .date = date,
+            .sandbox = options.no_sandbox ? process::unsandboxed_description() : process::sandbox_description(),
+            .options = rerun_options,
+            .shard =
+                options.shard ? std::to_string(options.shard->index) + "/" + std::to_string(options.shard->count) : ""};
 }
 
 // A build folder for the compiled candidates, removed at the end.

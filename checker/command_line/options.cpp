@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "class_run.hpp"
+#include "process/start.hpp"
 #include "report.hpp"
 
 namespace check::options {
@@ -28,6 +29,7 @@ std::string default_text(std::string_view name) {
     if (name == "--output-limit") return number_text(limits.output_bytes);
     if (name == "--candidate-size-limit") return number_text(options.candidate_size_mib);
     if (name == "--format") return options.format;
+    if (name == "--sandbox-users") return process::run_users_text(process::default_run_users);
     return "";
 }
 

@@ -54,6 +54,9 @@ inline constexpr Option table[] = {
     {"--open-file-limit", "N", "open files of each process of a run"},
     {"--output-limit", "BYTES", "bytes of output compared; both runs are stopped there"},
     {"--no-sandbox", "", "run the candidates and the suite's programs as you, with your files, network and processes"},
+    {"--sandbox-users", "FIRST-LAST",
+     "the user and group ids root's runs take where no namespace can be made (the sandbox's second tier): one a "
+     "worker, none a user of this machine's"},
     {"--format", "FORMAT", "report format; with --report the text report still goes to the terminal"},
     {"--report", "[FORMAT:]FILE",
      "write a report to FILE, in FORMAT, else in the format FILE's extension names (.html, .json, .xml for junit, "

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -31,8 +32,26 @@ std::string read_proc(const std::string& path) {
     return text;
 }
 
+// What `look` reads of the process `pid`, where its system call and
+// descriptors are its user's and a tracer's only: root without
+// CAP_SYS_PTRACE (a container's) reads those of a second-tier run, which
+// runs as a user of its own, as that user and group, on this thread alone (the
+// identity for file access is a thread's).
+template <class Look>
+std::string as_owner_of(int pid, Look look) {
+    std::string text = look();
+    struct stat info;
+    if (!text.empty() || errno != EACCES || ::geteuid() != 0 || ::stat(proc(pid, "").c_str(), &info) != 0) return text;
+    ::syscall(SYS_setfsgid, info.st_gid);
+    ::syscall(SYS_setfsuid, info.st_uid);
+    text = look();
+    ::syscall(SYS_setfsuid, 0);
+    ::syscall(SYS_setfsgid, 0);
+    return text;
+}
+
 bool blocked_on_input(int pid) {
-    std::istringstream file(read_proc(proc(pid, "syscall")));
+    std::istringstream file(as_owner_of(pid, [&] { return read_proc(proc(pid, "syscall")); }));
     long number = -1;
     std::string first_argument;
     if (!(file >> number >> first_argument)) return false;  // "running"
@@ -44,9 +63,12 @@ bool blocked_on_input(int pid) {
 }
 
 std::string standard_input_of(int pid) {
-    std::error_code error;
-    auto target = std::filesystem::read_symlink(proc(pid, "fd/0"), error);
-    return error ? "" : target.string();
+    return as_owner_of(pid, [&] {
+        std::error_code error;
+        auto target = std::filesystem::read_symlink(proc(pid, "fd/0"), error);
+        if (error) errno = error.value();
+        return error ? std::string() : target.string();
+    });
 }
 
 // Only a read of the standard input the run was given counts: a process

@@ -62,6 +62,7 @@
 #include <sys/resource.h>
 #include <sys/sem.h>
 #include <sys/stat.h>
+#include <sys/fsuid.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -78,7 +79,9 @@
 #include <vector>
 
 #include "descriptor_message.hpp"
+#include "landlock.hpp"
 #include "limits.hpp"
+#include "probe.hpp"
 #include "sandbox_protocol.hpp"
 
 using check::process::KeptInitReady;
@@ -112,6 +115,10 @@ struct Config : SandboxRequest {
     std::vector<char*> exec_argv;  // argv's own characters, for exec: made where the config stays put
     int program_fd = -1;           // the program, when it is one of the hidden ones
     int binary_fd = -1;            // the program, when the kept root starts it unbound
+    // The second tier's (second_tier): the run's working folder, and the
+    // Landlock ruleset its program is held to.
+    std::string working_folder;
+    int ruleset_fd = -1;
 };
 
 constexpr int first_file_fd = 8;
@@ -149,6 +156,13 @@ void require(bool ok, std::string_view what) {
 // makes (suite-check started without root): only then can a run have
 // changed their modes or extended attributes.
 bool programs_own_folders = false;
+
+// The second tier, where no namespace can be made: each run's program in
+// a working folder of its own under `working_base`, held there by
+// Landlock and the same system call filters, its processes found below
+// its init, their subreaper (run_in_second_tier).
+bool second_tier = false;
+std::string working_base;
 
 Config parse(const std::vector<std::string>& words) {
     Config config;
@@ -461,6 +475,9 @@ bool remove_everything_in(int folder, dev_t device, bool& kept, int depth = 0) {
                 continue;
             }
             bool kept_inside = false;
+            // A run that owns its folders (the second tier's) may have
+            // shut one: its owner opens it again.
+            if (second_tier) fchmodat(folder, name, 0700, 0);
             int inner =
                 depth < deepest_emptied ? openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
             if (inner < 0 || !remove_everything_in(inner, device, kept_inside, depth + 1)) removed = false;
@@ -661,7 +678,8 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     set_limit(RLIMIT_NOFILE, config.open_files, config.open_files);
     set_limit(RLIMIT_STACK, config.stack_bytes, config.stack_bytes);
     set_limit(RLIMIT_CORE, 0, 0);
-    require(chdir(work) == 0, "chdir to the working directory");
+    require(chdir(config.working_folder.empty() ? work : config.working_folder.c_str()) == 0,
+            "chdir to the working directory");
     uid_t uid = static_cast<uid_t>(config.uid);
     gid_t gid = static_cast<gid_t>(config.gid);
     if (getuid() != uid) {
@@ -672,6 +690,7 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     // The system call filters it has from the server and its init, which
     // set them once.
     require(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0, "no new privileges");
+    if (config.ruleset_fd >= 0) require(check::process::landlock::restrict_self(config.ruleset_fd), "landlock");
     if (config.program_fd >= 0)
         execveat(config.program_fd, "", config.exec_argv.data(), environment, AT_EMPTY_PATH);
     else
@@ -709,6 +728,39 @@ pid_t start_program(const Config& config, char** environment) {
     return clone(become_program_from, program_stack + sizeof program_stack, CLONE_VM | SIGCHLD, &start);
 }
 
+// The run's processes but its init: in a PID namespace of its own, every
+// process there; in the second tier, the init's descendants, which stay
+// below it as it is their subreaper.
+std::vector<int> run_processes() {
+    std::vector<int> found;
+    if (second_tier) {
+        found = check::process::children(getpid());
+        for (std::size_t at = 0; at < found.size(); ++at) {
+            std::vector<int> below = check::process::children(found[at]);
+            found.insert(found.end(), below.begin(), below.end());
+        }
+        return found;
+    }
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* entry = readdir(proc)) {
+        char* end;
+        long pid = strtol(entry->d_name, &end, 10);
+        if (*end == 0 && pid > 1) found.push_back(static_cast<int>(pid));
+    }
+    closedir(proc);
+    return found;
+}
+
+// `signal` sent to every process of the run but its init.
+void signal_run(int signal) {
+    if (!second_tier) {
+        kill(-1, signal);
+        return;
+    }
+    for (int pid : run_processes()) kill(pid, signal);
+}
+
 // The run's memory budget: the resident memory of all its processes
 // together, which the init looks at from `longest_interval` after the
 // start on (a run that ends sooner pays nothing) and ends every process
@@ -730,8 +782,15 @@ public:
 
     // Waits for a child's end, or for the next look and takes it.
     void wait(const sigset_t& child_ended) {
-        if (bytes_ == 0 || stopped_) {
+        if ((bytes_ == 0 || stopped_) && !second_tier) {
             sigwaitinfo(&child_ended, nullptr);
+            return;
+        }
+        // The second tier's init looks at whether it was stopped (run_stopped)
+        // between its waits, which a stop ends only when it comes in one.
+        if (bytes_ == 0 || stopped_) {
+            timespec timeout{0, longest_interval};
+            sigtimedwait(&child_ended, nullptr, &timeout);
             return;
         }
         long long left = next_look_ - now();
@@ -748,7 +807,7 @@ public:
         std::size_t held = resident - std::min(resident, shared_);
         if (held > bytes_) {
             // Every process of the namespace but the init itself.
-            if (!held_still_) kill(-1, SIGSTOP);
+            if (!held_still_) signal_run(SIGSTOP);
             held_still_ = true;
             if (at < next_proportional_) {
                 next_look_ = next_proportional_;
@@ -761,10 +820,10 @@ public:
         }
         peak_ = std::max(peak_, held);
         if (held > bytes_) {
-            kill(-1, SIGKILL);
+            signal_run(SIGKILL);
             stopped_ = true;
         } else if (held_still_) {
-            kill(-1, SIGCONT);
+            signal_run(SIGCONT);
             held_still_ = false;
         }
         next_look_ = at + interval_after(held, at);
@@ -796,24 +855,19 @@ private:
         return std::clamp(static_cast<long long>(until_budget / 2), shortest_interval, longest_interval);
     }
 
-    // Over the namespace's own /proc, the init aside: each process's
+    // Over the run's processes (run_processes()): each process's
     // resident set (threads share their process's), from `file`: statm's
     // second field, in pages, or smaps_rollup's Pss, in KiB. With `yield`,
     // each process is given the lowest priority on the way.
     static std::size_t sum_of(const char* file, bool yield) {
         static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         bool proportional = strcmp(file, "smaps_rollup") == 0;
-        DIR* proc = opendir("/proc");
-        if (!proc) return 0;
         std::size_t bytes = 0;
-        while (dirent* entry = readdir(proc)) {
-            char* end;
-            long pid = strtol(entry->d_name, &end, 10);
-            if (*end != 0 || pid <= 1) continue;
+        for (int pid : run_processes()) {
             if (yield) setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
-            char path[32];
-            snprintf(path, sizeof path, "%ld/%s", pid, file);
-            int fd = openat(dirfd(proc), path, O_RDONLY | O_CLOEXEC);
+            char path[48];
+            snprintf(path, sizeof path, "/proc/%d/%s", pid, file);
+            int fd = open(path, O_RDONLY | O_CLOEXEC);
             if (fd < 0) continue;
             char text[1024];
             ssize_t n = read(fd, text, sizeof text - 1);
@@ -827,7 +881,6 @@ private:
                 if (sscanf(pss + 5, "%lu", &resident) == 1) bytes += resident * 1024;
             }
         }
-        closedir(proc);
         return bytes;
     }
 
@@ -863,6 +916,30 @@ struct RunUsage {
     }
 };
 
+// A second-tier run stopped by suite-check, or whose server has gone: its
+// init, not a PID namespace's first process, ends its processes itself.
+volatile sig_atomic_t run_stopped = 0;
+constexpr int stop_signal = check::process::second_tier_stop_signal;
+
+void note_stop(int) {
+    run_stopped = 1;
+}
+
+// In the second tier, as root: whatever has the run's user, which only the
+// worker's runs have, ended by a process of that user (kill(-1) reaches
+// the processes its sender may signal), should any have left the init's
+// tree. The judge's own user is not the run's to end.
+void end_every_process_of(std::size_t uid) {
+    if (getuid() != 0 || uid == 0) return;
+    pid_t killer = fork();
+    if (killer == 0) {
+        if (setresuid(static_cast<uid_t>(uid), static_cast<uid_t>(uid), static_cast<uid_t>(uid)) == 0)
+            kill(-1, SIGKILL);
+        _exit(0);
+    }
+    if (killer > 0) waitpid(killer, nullptr, 0);
+}
+
 // One run, done by the init of its namespaces: starts the program, reaps
 // whatever ends, keeps the run within its memory budget, and once the
 // program has ended, ends and reaps every process the run left, so that
@@ -875,7 +952,7 @@ SandboxRecord run_program(const Config& config, char** environment, const sigset
     RunUsage usage;
     SandboxRecord record;
     record.kind = SandboxRecord::ended;
-    for (bool program_ended = false; !program_ended;) {
+    for (bool program_ended = false; !program_ended && !run_stopped;) {
         int status;
         rusage used;
         pid_t ended = wait4(-1, &status, WNOHANG, &used);
@@ -892,7 +969,8 @@ SandboxRecord run_program(const Config& config, char** environment, const sigset
         }
     }
     // Every process left is a descendant of the init; kill(-1) looks at
-    // every process of the machine, so only when one is.
+    // every process of the machine (the second tier's walk, at every
+    // process below the init), so only when one is.
     for (;;) {
         rusage used;
         pid_t ended = wait4(-1, nullptr, WNOHANG, &used);
@@ -902,11 +980,15 @@ SandboxRecord run_program(const Config& config, char** environment, const sigset
         }
         if (ended < 0 && errno == EINTR) continue;
         if (ended < 0) break;  // none left
-        kill(-1, SIGKILL);
-        while ((ended = wait4(-1, nullptr, 0, &used)) > 0 || errno == EINTR)
+        signal_run(SIGKILL);
+        while ((ended = wait4(-1, nullptr, 0, &used)) > 0 || errno == EINTR) {
             if (ended > 0) usage.add(used);
+            // What one reaped had started is the init's now, and alive.
+            if (second_tier) signal_run(SIGKILL);
+        }
         break;
     }
+    if (second_tier) end_every_process_of(config.uid);
     record.cpu_seconds = usage.cpu_seconds;
     record.peak_memory_bytes = std::max(static_cast<std::size_t>(usage.peak_kib) * 1024, budget.peak());
     record.stopped_at_memory_budget = budget.stopped();
@@ -1013,15 +1095,28 @@ void place_run_descriptors(Config& config, const std::vector<int>& received) {
     for (int fd : high) close(fd);
 }
 
+// Made by the init, before the program's start, which reads them only.
 char** program_environment(const Config& config) {
     // execve reads the variables, and never writes them.
     static char* path_variable = const_cast<char*>(check::process::sandbox_path_variable);
-    static char home_variable[] = "HOME=/sandbox/work";
+    static std::string home_variable, temporary_variable;
     static char lang_variable[] = "LANG=C.UTF-8";
     // The leak check stops the threads with ptrace, which the filter refuses.
     static char no_leak_check[] = "ASAN_OPTIONS=detect_leaks=0";
-    static char* environment[] = {path_variable, home_variable, lang_variable, nullptr, nullptr};
-    environment[3] = config.sanitized ? no_leak_check : nullptr;
+    static char* environment[6];
+    const std::string& folder = config.working_folder.empty() ? std::string(work) : config.working_folder;
+    home_variable = "HOME=" + folder;
+    int count = 0;
+    environment[count++] = path_variable;
+    environment[count++] = home_variable.data();
+    // The second tier's /tmp is the machine's, which no run may write.
+    if (second_tier) {
+        temporary_variable = "TMPDIR=" + folder;
+        environment[count++] = temporary_variable.data();
+    }
+    environment[count++] = lang_variable;
+    if (config.sanitized) environment[count++] = no_leak_check;
+    environment[count] = nullptr;
     return environment;
 }
 
@@ -1057,6 +1152,142 @@ char** program_environment(const Config& config) {
     waitpid(first, &status, 0);
     // The init reports the program's end itself; if it could not, nor
     // can we, and the missing report says so.
+    _exit(0);
+}
+
+// The devices a second-tier run may open, read and write; /dev/zero is not
+// one: its shared mapping is memory of no process's (see `devices`).
+constexpr const char* second_tier_devices[] = {"/dev/null", "/dev/full", "/dev/urandom", "/dev/random", "/dev/tty"};
+
+// What the second tier's run may reach, as a Landlock ruleset for its
+// program: the system's folders and /proc read-only, its devices, the
+// paths it is shown read-only, and its working folder read-write; no TCP
+// port to bind or connect to, signals and abstract sockets within its own
+// processes only.
+int second_tier_ruleset(const Config& config) {
+    namespace rules = check::process::landlock;
+    int version = rules::abi();
+    int ruleset = rules::make_ruleset(version);
+    require(ruleset >= 0, "landlock ruleset");
+    // A system folder this machine lacks is no rule.
+    for (const char* path : system_paths) rules::allow(ruleset, path, rules::read_execute, version);
+    rules::allow(ruleset, "/proc", rules::read_only, version);
+    for (const char* device : second_tier_devices) rules::allow(ruleset, device, rules::device, version);
+    for (const std::string& path : config.shown) rules::allow(ruleset, path.c_str(), rules::read_execute, version);
+    require(rules::allow(ruleset, config.working_folder.c_str(), rules::working, version), "landlock working folder");
+    // Above the descriptors the program's process closes before its exec.
+    int high = fcntl(ruleset, F_DUPFD_CLOEXEC, 64);
+    close(ruleset);
+    require(high >= 0, "landlock ruleset");
+    return high;
+}
+
+// The tasks (processes and threads) of `uid` now, which the process limit
+// counts: a second-tier run of the judge's own user shares the count with
+// every process of that user.
+std::size_t tasks_of(uid_t uid) {
+    std::size_t tasks = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    while (dirent* entry = readdir(proc)) {
+        struct stat info;
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || fstatat(dirfd(proc), entry->d_name, &info, 0) != 0 ||
+            info.st_uid != uid)
+            continue;
+        char path[sizeof entry->d_name + 8];
+        snprintf(path, sizeof path, "%s/stat", entry->d_name);
+        int fd = openat(dirfd(proc), path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char text[1024];
+        ssize_t n = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (n <= 0) continue;
+        text[n] = 0;
+        // num_threads: the 20th field, the 18th after the name's ")".
+        const char* at = strrchr(text, ')');
+        for (int field = 0; at && field < 18; ++field) at = strchr(at + 1, ' ');
+        tasks += at ? strtoul(at + 1, nullptr, 10) : 1;
+    }
+    closedir(proc);
+    return tasks;
+}
+
+// The second tier's refusal on top of the programs' filter: without an
+// IPC namespace of its own, a semaphore set would outlive the run.
+void filter_host_ipc() {
+    static sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_semget, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    install_filter(filter, sizeof filter / sizeof filter[0]);
+}
+
+// The working folder and everything in it removed, whatever the run left
+// there; false where something stays.
+bool remove_working_folder(const std::string& folder) {
+    int root = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (root < 0) return false;
+    fchmod(root, 0700);
+    struct stat info;
+    bool kept = false;
+    bool removed = fstat(root, &info) == 0 && remove_everything_in(root, info.st_dev, kept) && !kept;
+    close(root);
+    return removed && rmdir(folder.c_str()) == 0;
+}
+
+// The run's process in the second tier, where no namespace can be made:
+// the run's init itself, the subreaper of all its processes. It makes the
+// working folder with the run's files (the run's user's, as root), holds
+// the program to Landlock (second_tier_ruleset) and the programs' filters,
+// runs it, ends whatever it left, removes the folder and reports.
+[[noreturn]] void run_in_second_tier(Config& config, const std::vector<int>& received) {
+    leave_the_server();
+    place_run_descriptors(config, received);
+    std::vector<int> kept{status_fd, server_alive[0]};
+    for (std::size_t i = 0; i < config.files.size(); ++i) kept.push_back(first_file_fd + static_cast<int>(i));
+    close_all_but(kept, 3);
+    if (!setup_error.empty()) {
+        errno = setup_errno;
+        fail(SandboxRecord::setup_failed, setup_error);
+    }
+    require(prctl(PR_SET_CHILD_SUBREAPER, 1) == 0, "child subreaper");
+    struct sigaction on_stop {};
+    on_stop.sa_handler = note_stop;
+    require(sigaction(stop_signal, &on_stop, nullptr) == 0, "sigaction");
+    require(prctl(PR_SET_PDEATHSIG, stop_signal) == 0, "parent death signal");
+    end_where_parent_went(server_alive[0]);
+    close(server_alive[0]);
+    config.working_folder = working_base + "/" + std::to_string(getpid());
+    require(mkdir(config.working_folder.c_str(), 0700) == 0, "work folder");
+    bool as_another = getuid() == 0 && config.uid != 0;
+    uid_t uid = static_cast<uid_t>(config.uid);
+    gid_t gid = static_cast<gid_t>(config.gid);
+    if (as_another) require(chown(config.working_folder.c_str(), uid, gid) == 0, "chown work folder");
+    for (std::size_t i = 0; i < config.files.size(); ++i) {
+        std::string file = config.working_folder + "/" + config.files[i];
+        write_file(file, first_file_fd + static_cast<int>(i));
+        if (as_another) require(chown(file.c_str(), uid, gid) == 0, "chown " + config.files[i]);
+    }
+    config.ruleset_fd = second_tier_ruleset(config);
+    // Root without CAP_SYS_PTRACE (a container's) reads the memory of the
+    // run's processes (smaps_rollup) only as their user and group; so it removes
+    // their files too, as their owner.
+    if (as_another) {
+        setfsgid(gid);
+        setfsuid(uid);
+    }
+    if (uid == getuid() && config.processes > 0) config.processes += tasks_of(uid);
+    char** environment = program_environment(config);
+    filter_program_calls();
+    filter_host_ipc();
+    sigset_t child_ended = block_child_ended();
+    SandboxRecord record = run_program(config, environment, child_ended);
+    // What suite-check reads of the run ends with its report.
+    for (int fd = 0; fd < 3; ++fd) close(fd);
+    remove_working_folder(config.working_folder);
+    report(record);
     _exit(0);
 }
 
@@ -1449,6 +1680,39 @@ private:
     double cpu_seconds_ = 0;  // counted for it before the next run
 };
 
+// The server's namespaces joined, and the root it builds once, with the
+// `hidden` programs out of sight.
+void prepare_namespaced_root(const std::vector<std::string>& hidden) {
+    using check::process::first_namespace_fd;
+    using check::process::shared_namespace_count;
+    for (int fd = first_namespace_fd; fd < first_namespace_fd + shared_namespace_count; ++fd)
+        require(setns(fd, 0) == 0, "setns");
+    require(unshare(CLONE_NEWNS) == 0, "unshare");
+    build_system_root();
+    hide_programs(hidden);
+    writable_root = open_tree(AT_FDCWD, staging, OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC);
+    require(writable_root >= 0, "open_tree");
+    require(mount_working_tmpfs(KeptRoot::first_size), "work tmpfs");
+    require(mount(nullptr, staging, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
+            "read-only root");
+    require(pipe2(server_alive, O_CLOEXEC) == 0, "pipe2");
+    // Inherited by every run's processes; the server itself makes none of
+    // the calls it refuses.
+    filter_system_calls();
+}
+
+// The second tier's server: the folder of its runs' working folders, the
+// pipe its runs' inits watch, and the server's filter, which they inherit.
+void prepare_second_tier() {
+    char base[] = "/tmp/suite-check-runs-XXXXXX";
+    require(mkdtemp(base) != nullptr, "working folders");
+    working_base = base;
+    // Root's runs, as their own users, enter their own folders.
+    require(chmod(base, getuid() == 0 ? 0711 : 0700) == 0, "working folders");
+    require(pipe2(server_alive, O_CLOEXEC) == 0, "pipe2");
+    filter_system_calls();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1463,26 +1727,19 @@ int main(int argc, char** argv) {
     setsid();
     syscall(SYS_close_range, 7, ~0U, 0);
     signal(SIGPIPE, SIG_IGN);
+    second_tier = argc > 1 && strcmp(argv[1], check::process::second_tier_word) == 0;
     // A failure here is reported by each run, on its own descriptor.
     if (setjmp(setup_failure) == 0) {
         preparing = true;
-        for (int fd = first_namespace_fd; fd < first_namespace_fd + shared_namespace_count; ++fd)
-            require(setns(fd, 0) == 0, "setns");
-        require(unshare(CLONE_NEWNS) == 0, "unshare");
-        build_system_root();
-        hide_programs(std::vector<std::string>(argv + 1, argv + argc));
-        writable_root = open_tree(AT_FDCWD, staging, OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC);
-        require(writable_root >= 0, "open_tree");
-        require(mount_working_tmpfs(KeptRoot::first_size), "work tmpfs");
-        require(mount(nullptr, staging, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0,
-                "read-only root");
-        require(pipe2(server_alive, O_CLOEXEC) == 0, "pipe2");
-        // Inherited by every run's processes; the server itself makes none
-        // of the calls it refuses.
-        filter_system_calls();
+        if (second_tier)
+            prepare_second_tier();
+        else
+            prepare_namespaced_root(std::vector<std::string>(argv + 1, argv + argc));
     }
     preparing = false;
-    for (int fd = first_namespace_fd; fd < first_namespace_fd + shared_namespace_count; ++fd) close(fd);
+    // The second tier's server was given none, and holds its own there.
+    if (!second_tier)
+        for (int fd = first_namespace_fd; fd < first_namespace_fd + shared_namespace_count; ++fd) close(fd);
     MountPoints mount_points;
     KeptRoot kept_root;
     // The runs with a root of their own, while they may run: each the
@@ -1491,7 +1748,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     std::vector<int> fds;
     KeptInit kept_init;
-    if (setup_error.empty()) kept_init.make(kept_root);
+    if (setup_error.empty() && !second_tier) kept_init.make(kept_root);
     for (;;) {
         // When the kept init's run has no process left, the working tmpfs
         // is emptied for the next run then, while suite-check looks at the
@@ -1510,7 +1767,7 @@ int main(int argc, char** argv) {
         if (config.stopped_init != 0) kept_init.stopped(static_cast<pid_t>(config.stopped_init));
         if (config.handed_since) kept_root.ran_unseen();
         bool kept = false;
-        if (setup_error.empty() && config.others_ended) {
+        if (setup_error.empty() && config.others_ended && !second_tier) {
             // They have ended for suite-check: their processes end now, if
             // they have not, and none of them writes in the kept root after.
             for (auto& [pid, held] : running) {
@@ -1531,8 +1788,9 @@ int main(int argc, char** argv) {
         kept = answered.kept_init = answered.pid > 0;
         std::vector<std::string> held;
         if (!kept) {
-            if (setup_error.empty()) held = mount_points.make(config.shown);
+            if (setup_error.empty() && !second_tier) held = mount_points.make(config.shown);
             answered.pid = fork();
+            if (answered.pid == 0 && second_tier) run_in_second_tier(config, fds);
             if (answered.pid == 0) run(config, fds);
             if (answered.pid < 0)
                 answered.pid = -errno;
@@ -1557,6 +1815,13 @@ int main(int argc, char** argv) {
             mount_points.release(found->second);
             running.erase(found);
         }
+    }
+    // Every run has ended for suite-check, which has gone: their folders go
+    // with theirs.
+    if (second_tier && setup_error.empty()) {
+        while (wait(nullptr) > 0 || errno == EINTR) {
+        }
+        remove_working_folder(working_base);
     }
     return 0;
 }

@@ -23,16 +23,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
 
 #include "descriptor_message.hpp"
 #include "descriptors.hpp"
+#include "landlock.hpp"
 #include "sandbox_protocol.hpp"
 
 namespace check::process {
@@ -135,6 +138,68 @@ SharedNamespaces& shared_namespaces() {
     thread_local SharedNamespaces namespaces;
     if (!namespaces.error.empty()) throw std::runtime_error("cannot make a sandbox: " + namespaces.error);
     return namespaces;
+}
+
+// Why the namespaces cannot be made, from the error, naming the setting
+// that allows them where one is off.
+std::string namespaces_refused(const std::string& reason) {
+    auto setting = [](const char* file, const char* off) {
+        std::ifstream in(file);
+        std::string value;
+        return in >> value && value == off;
+    };
+    if (setting("/proc/sys/kernel/unprivileged_userns_clone", "0"))
+        return reason +
+               "; unprivileged user namespaces are off: sysctl kernel.unprivileged_userns_clone=1 enables them";
+    if (setting("/proc/sys/user/max_user_namespaces", "0"))
+        return reason + "; user namespaces are off: sysctl user.max_user_namespaces=10000 enables them";
+    if (setting("/proc/sys/kernel/apparmor_restrict_unprivileged_userns", "1"))
+        return reason +
+               "; AppArmor refuses user namespaces: sysctl kernel.apparmor_restrict_unprivileged_userns=0 allows "
+               "them";
+    return reason +
+           "; user namespaces are refused here (a container's system call filter, or sysctl "
+           "user.max_user_namespaces)";
+}
+
+// Which sandbox this machine allows, looked at once: the namespaced one,
+// else the second tier, which needs Landlock.
+struct TierFound {
+    SandboxTier tier = SandboxTier::none;
+    std::string namespaces_refused;  // why not the namespaced one
+    int landlock_abi = 0;
+};
+
+const TierFound& tier_found() {
+    static const TierFound found = [] {
+        TierFound found;
+        try {
+            shared_namespaces();
+            found.tier = SandboxTier::namespaces;
+            return found;
+        } catch (const std::exception& error) {
+            found.namespaces_refused = namespaces_refused(error.what());
+        }
+        found.landlock_abi = landlock::abi();
+        if (found.landlock_abi > 0) found.tier = SandboxTier::second;
+        return found;
+    }();
+    return found;
+}
+
+// The users root's second-tier runs take, one a worker thread.
+std::mutex users_guard;
+RunUsers run_users = default_run_users;
+uid_t next_user = 0;  // of the range, the next worker's
+
+uid_t worker_user() {
+    thread_local uid_t user = [] {
+        std::lock_guard lock(users_guard);
+        if (next_user > run_users.last - run_users.first)
+            throw std::runtime_error("more workers than the users of --sandbox-users " + run_users_text(run_users));
+        return run_users.first + next_user++;
+    }();
+    return user;
 }
 
 std::string sandbox_helper() {
@@ -352,10 +417,13 @@ std::shared_ptr<SuitesPrograms> suites_programs() {
 class SandboxServer {
 public:
     SandboxServer() {
-        SharedNamespaces& namespaces = shared_namespaces();
+        bool namespaced = tier_found().tier == SandboxTier::namespaces;
+        SharedNamespaces* namespaces = namespaced ? &shared_namespaces() : nullptr;
         // The helper hides those of them that its root would show, and
         // starts them from a descriptor of its own, their paths left shown.
-        std::vector<std::string> hidden = suites_programs()->reachable();
+        // The second tier's Landlock rules show no path the runs are not
+        // shown but the system's folders, where it cannot hide them.
+        std::vector<std::string> hidden = namespaced ? suites_programs()->reachable() : std::vector<std::string>{};
         for (const std::string& file : hidden) {
             struct stat info;
             std::error_code error;
@@ -377,10 +445,12 @@ public:
             posix_spawn_file_actions_adddup2(&actions, copy, target);
         };
         place(sockets[1], request_socket_fd);
-        for (std::size_t i = 0; i < std::size(namespaces.fds); ++i)
-            place(namespaces.fds[i], first_namespace_fd + static_cast<int>(i));
+        if (namespaces)
+            for (std::size_t i = 0; i < std::size(namespaces->fds); ++i)
+                place(namespaces->fds[i], first_namespace_fd + static_cast<int>(i));
         std::string path = sandbox_helper();
         std::vector<std::string> words{"suite-check-sandbox"};
+        if (!namespaced) words.push_back(second_tier_word);
         for (std::string& file : hidden) words.push_back(std::move(file));
         std::vector<char*> argv = pointers(words);
         std::string starter = std::string(starter_variable) + "=" + std::to_string(::getpid());
@@ -398,7 +468,7 @@ public:
             throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawned));
         }
         socket_ = sockets[0];
-        namespaces.release();
+        if (namespaces) namespaces->release();
     }
     ~SandboxServer() {
         forget_kept_init();
@@ -564,29 +634,65 @@ SuitesOwn suites_own_program(std::string_view bytes, const struct stat& info) {
 }
 
 std::string sandbox_unavailable() {
-    try {
-        shared_namespaces();
-        if (::access(sandbox_helper().c_str(), X_OK) != 0)
-            return "the sandbox's helper " + sandbox_helper() + " is missing";
-        return "";
-    } catch (const std::exception& error) {
-        auto setting = [](const char* file, const char* off) {
-            std::ifstream in(file);
-            std::string value;
-            return in >> value && value == off;
-        };
-        std::string reason = error.what();
-        if (setting("/proc/sys/kernel/unprivileged_userns_clone", "0"))
-            return reason +
-                   "; unprivileged user namespaces are off: sysctl kernel.unprivileged_userns_clone=1 enables them";
-        if (setting("/proc/sys/user/max_user_namespaces", "0"))
-            return reason + "; user namespaces are off: sysctl user.max_user_namespaces=10000 enables them";
-        if (setting("/proc/sys/kernel/apparmor_restrict_unprivileged_userns", "1"))
-            return reason +
-                   "; AppArmor refuses user namespaces: sysctl kernel.apparmor_restrict_unprivileged_userns=0 allows "
-                   "them";
-        return reason + "; user namespaces are needed (sysctl user.max_user_namespaces)";
-    }
+    const TierFound& found = tier_found();
+    if (found.tier == SandboxTier::none)
+        return "cannot make a sandbox: " + found.namespaces_refused +
+               "; and the sandbox without namespaces needs Landlock, which this kernel lacks or has off (its "
+               "boot option lsm= must name landlock)";
+    if (::access(sandbox_helper().c_str(), X_OK) != 0)
+        return "the sandbox's helper " + sandbox_helper() + " is missing";
+    return "";
+}
+
+SandboxTier sandbox_tier() {
+    return tier_found().tier;
+}
+
+std::string sandbox_description() {
+    const TierFound& found = tier_found();
+    if (found.tier == SandboxTier::namespaces)
+        return "namespaces: user, network and UTS namespaces a worker, mount, PID and IPC namespaces a run";
+    if (found.tier == SandboxTier::none) return "none: " + found.namespaces_refused;
+    int abi = found.landlock_abi;
+    std::string users = ::geteuid() == 0 ? "each worker's runs as a user of their own (--sandbox-users " +
+                                               run_users_text(run_users) + "), no capability"
+                                         : "the runs as the judge's own user";
+    std::string lost =
+        "other processes visible in /proc; copies of the suite's programs in the system folders not "
+        "hidden; the working folder on disk, its files each within the file-size limit but not all "
+        "together; no /tmp of its own; no /dev/zero";
+    if (abi < 4) lost += "; no TCP rules of Landlock's (sockets refused by the system call filter all the same)";
+    if (abi < 6)
+        lost += std::string("; signals and abstract sockets not scoped to the run") +
+                (::geteuid() == 0 ? "" : ": a run may signal the judge's processes");
+    return "Landlock (ABI " + std::to_string(abi) + ") and the system call filter, no namespaces (" +
+           found.namespaces_refused + "): " + users + "; gives up: " + lost;
+}
+
+std::string unsandboxed_description() {
+    std::string user = ::geteuid() == 0 ? "root (uid 0): every file of this machine is theirs to read and change, "
+                                          "every process theirs to end"
+                                        : "you (uid " + std::to_string(::geteuid()) + "), with your files";
+    return "none (--no-sandbox): learners' code runs as " + user + ", with the network";
+}
+
+void set_run_users(RunUsers users) {
+    std::lock_guard lock(users_guard);
+    run_users = users;
+}
+
+std::string run_users_text(const RunUsers& users) {
+    return std::to_string(users.first) + "-" + std::to_string(users.last);
+}
+
+std::optional<RunUsers> read_run_users(const std::string& text) {
+    unsigned long first = 0, last = 0;
+    char dash = 0;
+    std::istringstream in(text);
+    if (!(in >> first >> dash >> last) || dash != '-' || !in.eof() || first == 0 || last < first ||
+        last >= std::numeric_limits<uid_t>::max())
+        return std::nullopt;
+    return RunUsers{static_cast<uid_t>(first), static_cast<uid_t>(last)};
 }
 
 // A sandboxed run, started by the thread's sandbox server.
@@ -605,9 +711,14 @@ Started start_sandboxed(const Command& command, const Setup& setup) {
         for (int fd : file_fds) ::close(fd);
     };
     int streams[3] = {setup.input, setup.output, setup.error};
+    // The namespaced sandbox runs root's runs as nobody; the second tier
+    // as the worker's own user, the suite's own program as the judge.
+    bool second = tier_found().tier == SandboxTier::second;
+    uid_t uid = ::geteuid() != 0 ? ::geteuid() : !second ? 65534 : setup.suites_own ? 0 : worker_user();
+    gid_t gid = ::geteuid() != 0 ? ::getegid() : uid;
     SandboxRequest request{
-        .uid = ::geteuid() == 0 ? 65534 : ::geteuid(),
-        .gid = ::geteuid() == 0 ? 65534 : ::getegid(),
+        .uid = uid,
+        .gid = gid,
         .cpu_seconds = static_cast<std::size_t>(limits.cpu_seconds + kernel_cpu_slack_seconds),
         .memory_bytes = limits.memory_bytes,
         .processes = static_cast<std::size_t>(limits.processes),
@@ -671,6 +782,12 @@ Started start_sandboxed(const Command& command, const Setup& setup) {
 void stop_sandboxed(const Started& started) {
     pollfd reported{started.status_pipe, POLLIN, 0};
     if (::poll(&reported, 1, 0) == 1) return;
+    // The second tier's init has no namespace to take its processes with
+    // it: asked to stop, it ends them, and reports.
+    if (tier_found().tier == SandboxTier::second) {
+        ::syscall(SYS_pidfd_send_signal, started.process_fd, second_tier_stop_signal, nullptr, 0);
+        return;
+    }
     sandbox_server().stopping(started.pid);
     ::syscall(SYS_pidfd_send_signal, started.process_fd, SIGKILL, nullptr, 0);
 }

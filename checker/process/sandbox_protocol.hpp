@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -32,6 +34,11 @@ inline constexpr int shared_namespace_count = 3;
 // a starter that ended before the helper asked for its parent's death
 // signal is noticed by the helper's parent no longer being it.
 inline constexpr const char* starter_variable = "SUITE_CHECK_STARTER";
+// The helper's word for the second tier, where no namespace can be made
+// (sandbox.cpp), and the signal that asks a run's init there to stop its
+// run: it ends its processes itself, and reports.
+inline constexpr const char* second_tier_word = "--second-tier";
+inline constexpr int second_tier_stop_signal = SIGUSR1;
 
 // What the root the runs see shows of the system's, read-only: what C,
 // C++, Python and shell programs need to run.

@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,5 +110,31 @@ Ended reap(Started& started);
 
 // Whether a sandbox can be made here; else why not, naming the setting.
 std::string sandbox_unavailable();
+
+// The sandbox this machine allows, chosen once: the namespaced one above;
+// else, where namespaces are refused (a container's system call filter, a
+// distribution's policy), the second tier: each run's program held by
+// Landlock to the system's folders and what it is shown, read-only, and
+// its working folder on disk; the same system call filters; as root, each
+// worker's runs as a user of their own; its processes found below its
+// init, their subreaper, and ended after it (see sandbox.cpp).
+enum class SandboxTier { none, namespaces, second };
+SandboxTier sandbox_tier();
+// The tier, and what it gives up, as the reports name it.
+std::string sandbox_description();
+// What --no-sandbox gives up, as the warning and the reports say it.
+std::string unsandboxed_description();
+
+// The users and groups (the same numbers) root's second-tier runs take,
+// one a worker thread; none may be a user of the machine's.
+struct RunUsers {
+    uid_t first;
+    uid_t last;
+};
+inline constexpr RunUsers default_run_users{1900000000, 1900000999};
+void set_run_users(RunUsers users);
+// As --sandbox-users takes it: FIRST-LAST.
+std::string run_users_text(const RunUsers& users);
+std::optional<RunUsers> read_run_users(const std::string& text);
 
 }  // namespace check::process

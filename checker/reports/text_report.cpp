@@ -103,6 +103,13 @@ void write_seed(std::ostream& out, const Report& report) {
     if (report.settings) out << "seed " << report.settings->seed << "\n";
 }
 
+// The sandbox the candidates ran in, and what it gives up: a grade given
+// in a weaker one says so.
+void write_sandbox(std::ostream& out, const Report& report) {
+    if (report.context && !report.context->facts.sandbox.empty())
+        out << "sandbox: " << report.context->facts.sandbox << "\n";
+}
+
 // What was not judged, a line each, after the table.
 void write_skipped(std::ostream& out, const Report& report) {
     if (!report.skipped.empty()) out << "\n";
@@ -156,6 +163,7 @@ void write_text_report(std::ostream& out, const Report& report) {
     if (report.learners.size() > 1) {
         write_class_table(out, report);
         write_seed(out, report);
+        write_sandbox(out, report);
         write_skipped(out, report);
         return;
     }
@@ -184,6 +192,7 @@ void write_text_report(std::ostream& out, const Report& report) {
     else
         out << failed << " failed, in " << failing_programs << " program" << (failing_programs == 1 ? "" : "s") << "\n";
     write_seed(out, report);
+    write_sandbox(out, report);
     write_skipped(out, report);
 }
 
