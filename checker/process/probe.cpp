@@ -41,7 +41,10 @@ template <class Look>
 std::string as_owner_of(int pid, Look look) {
     std::string text = look();
     struct stat info;
-    if (!text.empty() || errno != EACCES || ::geteuid() != 0 || ::stat(proc(pid, "").c_str(), &info) != 0) return text;
+    // Refused at the open (EACCES) or, for a file root may open, at the read (EPERM).
+    if (!text.empty() || (errno != EACCES && errno != EPERM) || ::geteuid() != 0 ||
+        ::stat(proc(pid, "").c_str(), &info) != 0)
+        return text;
     ::syscall(SYS_setfsgid, info.st_gid);
     ::syscall(SYS_setfsuid, info.st_uid);
     text = look();

@@ -725,7 +725,13 @@ pid_t start_program(const Config& config, char** environment) {
     // read it; the next run's start is set after this run's program ended.
     static ProgramStart start;
     start = {&config, environment};
-    return clone(become_program_from, program_stack + sizeof program_stack, CLONE_VM | SIGCHLD, &start);
+    // The second tier's init waits for the exec: its user's change there,
+    // on the memory both share, left that memory undumpable, and only root
+    // with CAP_SYS_PTRACE could read the init's /proc (run_in_second_tier).
+    pid_t pid = clone(become_program_from, program_stack + sizeof program_stack,
+                      CLONE_VM | SIGCHLD | (second_tier ? CLONE_VFORK : 0), &start);
+    if (second_tier) prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+    return pid;
 }
 
 // The run's processes but its init: in a PID namespace of its own, every
@@ -1272,11 +1278,13 @@ bool remove_working_folder(const std::string& folder) {
     }
     config.ruleset_fd = second_tier_ruleset(config);
     // Root without CAP_SYS_PTRACE (a container's) reads the memory of the
-    // run's processes (smaps_rollup) only as their user and group; so it removes
-    // their files too, as their owner.
+    // run's processes (smaps_rollup) only as their user and group.
     if (as_another) {
         setfsgid(gid);
         setfsuid(uid);
+        // Which would leave the init's /proc to root with CAP_SYS_PTRACE
+        // alone: suite-check reads its standard input there.
+        prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
     }
     if (uid == getuid() && config.processes > 0) config.processes += tasks_of(uid);
     char** environment = program_environment(config);
@@ -1286,6 +1294,11 @@ bool remove_working_folder(const std::string& folder) {
     SandboxRecord record = run_program(config, environment, child_ended);
     // What suite-check reads of the run ends with its report.
     for (int fd = 0; fd < 3; ++fd) close(fd);
+    // Root again, which may remove the folder from the server's.
+    if (as_another) {
+        setfsuid(0);
+        setfsgid(0);
+    }
     remove_working_folder(config.working_folder);
     report(record);
     _exit(0);
