@@ -636,7 +636,7 @@ SuitesOwn suites_own_program(std::string_view bytes, const struct stat& info) {
 std::string sandbox_unavailable() {
     const TierFound& found = tier_found();
     if (found.tier == SandboxTier::none)
-        return "cannot make a sandbox: " + found.namespaces_refused +
+        return found.namespaces_refused +
                "; and the sandbox without namespaces needs Landlock, which this kernel lacks or has off (its "
                "boot option lsm= must name landlock)";
     if (::access(sandbox_helper().c_str(), X_OK) != 0)

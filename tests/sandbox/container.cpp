@@ -1,4 +1,4 @@
-// container --root|--nobody COMMAND [ARG...]: COMMAND as a default
+// container --root|--nobody [--no-landlock] COMMAND [ARG...]: COMMAND as a default
 // container runtime starts it, where no namespace can be made, for the
 // tests of the sandbox's second tier.
 // --root: root with the runtime's default capabilities only (bounding,
@@ -9,6 +9,8 @@
 // clone), mounts, pivot_root, keyctl and bpf.
 // --nobody: the same filter, as nobody, with no capability at all: a host
 // that refuses an unprivileged user its user namespaces.
+// --no-landlock: a kernel without Landlock besides, whose system calls for
+// it are not there.
 
 #include <grp.h>
 #include <linux/audit.h>
@@ -66,7 +68,7 @@ constexpr unsigned new_namespace_flags =
 #define REFUSE(nr, error) \
     BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (error))
 
-void refuse_sandbox_calls() {
+void refuse_sandbox_calls(bool landlock) {
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
@@ -80,6 +82,7 @@ void refuse_sandbox_calls() {
         REFUSE(SYS_pivot_root, EPERM),
         REFUSE(SYS_keyctl, EPERM),
         REFUSE(SYS_bpf, EPERM),
+        REFUSE(static_cast<__u32>(landlock ? SYS_clone3 : SYS_landlock_create_ruleset), ENOSYS),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 4),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
         BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, new_namespace_flags, 0, 1),
@@ -99,15 +102,17 @@ void refuse_sandbox_calls() {
 int main(int argc, char** argv) {
     bool root = argc > 2 && std::strcmp(argv[1], "--root") == 0;
     bool nobody = argc > 2 && std::strcmp(argv[1], "--nobody") == 0;
+    bool landlock = !(argc > 3 && std::strcmp(argv[2], "--no-landlock") == 0);
+    int command = landlock ? 2 : 3;
     if (!root && !nobody) {
-        std::fprintf(stderr, "usage: container --root|--nobody COMMAND [ARG...]\n");
+        std::fprintf(stderr, "usage: container --root|--nobody [--no-landlock] COMMAND [ARG...]\n");
         return 64;
     }
     if (root) keep_default_capabilities();
-    refuse_sandbox_calls();
+    refuse_sandbox_calls(landlock);
     if (nobody &&
         (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
         fail("becoming nobody");
-    execvp(argv[2], argv + 2);
-    fail(argv[2]);
+    execvp(argv[command], argv + command);
+    fail(argv[command]);
 }

@@ -64,15 +64,16 @@ TEST_F(SecondTier, ReadsNothingOfTheJudgesNorRunsTheSuitesPrograms) {
     std::ofstream(outside + "/secret") << "secret\n";
     fs::permissions(outside + "/secret", fs::perms::owner_all | fs::perms::others_read);
     const char* home = std::getenv("HOME");
-    Outcome outcome = shell("cat " + outside + "/secret; ls " + std::string(home ? home : "/root") +
-                            "; cat /etc/shadow; " PROGRAM_DIR "/even-digits-a </dev/null; ls " PROGRAM_DIR
-                            "; echo end");
+    Outcome outcome =
+        shell("cat " + outside + "/secret; ls " + std::string(home ? home : "/root") +
+              "; cat /etc/shadow; " PROGRAM_DIR "/even-digits-a </dev/null; ls " PROGRAM_DIR "; echo end");
     EXPECT_EQ(outcome.output, "end\n");
     EXPECT_EQ(outcome.error_output.find("secret\n"), std::string::npos) << outcome.error_output;
 }
 
 TEST_F(SecondTier, WritesOnlyInItsWorkingFolder) {
-    Outcome outcome = shell("echo x > " + outside + "/written; echo x > /tmp/written-by-a-run; echo x > mine; "
+    Outcome outcome = shell("echo x > " + outside +
+                            "/written; echo x > /tmp/written-by-a-run; echo x > mine; "
                             "mkdir -p a/b && echo y > a/b/deep; chmod 0 a; cat mine; echo $HOME; pwd");
     EXPECT_FALSE(fs::exists(outside + "/written"));
     EXPECT_FALSE(fs::exists("/tmp/written-by-a-run"));
@@ -120,7 +121,8 @@ TEST_F(SecondTier, LeavesNoProcessBehind) {
     Outcome outcome = shell("(setsid sleep 7711 </dev/null >/dev/null 2>&1 &); echo started");
     EXPECT_EQ(outcome.output, "started\n");
     EXPECT_FALSE(any_holding("sleep 7711"));
-    outcome = shell("(setsid sleep 7712 </dev/null >/dev/null 2>&1 &); sleep 30", {.cpu_seconds = 1, .wall_seconds = 0.5});
+    outcome =
+        shell("(setsid sleep 7712 </dev/null >/dev/null 2>&1 &); sleep 30", {.cpu_seconds = 1, .wall_seconds = 0.5});
     EXPECT_EQ(outcome.stop, Stop::wall_limit);
     EXPECT_FALSE(any_holding("sleep 7712"));
 }
