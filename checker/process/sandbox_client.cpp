@@ -1,6 +1,8 @@
 #include "sandbox_client.hpp"
 
 #include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <net/if.h>
 #include <poll.h>
@@ -197,7 +199,12 @@ uid_t worker_user() {
         std::lock_guard lock(users_guard);
         if (next_user > run_users.last - run_users.first)
             throw std::runtime_error("more workers than the users of --sandbox-users " + run_users_text(run_users));
-        return run_users.first + next_user++;
+        uid_t user = run_users.first + next_user++;
+        // One of the machine's own would share its processes and files with the runs.
+        if (::getpwuid(user) != nullptr || ::getgrgid(user) != nullptr)
+            throw std::runtime_error("--sandbox-users " + run_users_text(run_users) + " holds " + std::to_string(user) +
+                                     ", a user or group of this machine's");
+        return user;
     }();
     return user;
 }
