@@ -734,6 +734,20 @@ pid_t start_program(const Config& config, char** environment) {
     return pid;
 }
 
+// The start of /proc/PID/FILE, ended by a NUL, in `text`; false where the
+// process has gone or keeps the file from us.
+bool read_proc_file(long pid, const char* file, char (&text)[1024]) {
+    char path[48];
+    snprintf(path, sizeof path, "/proc/%ld/%s", pid, file);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return false;
+    text[n] = 0;
+    return true;
+}
+
 // The run's processes but its init: in a PID namespace of its own, every
 // process there; in the second tier, the init's descendants, which stay
 // below it as it is their subreaper.
@@ -871,15 +885,8 @@ private:
         std::size_t bytes = 0;
         for (int pid : run_processes()) {
             if (yield) setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
-            char path[48];
-            snprintf(path, sizeof path, "/proc/%d/%s", pid, file);
-            int fd = open(path, O_RDONLY | O_CLOEXEC);
-            if (fd < 0) continue;
             char text[1024];
-            ssize_t n = read(fd, text, sizeof text - 1);
-            close(fd);
-            if (n <= 0) continue;
-            text[n] = 0;
+            if (!read_proc_file(pid, file, text)) continue;
             unsigned long size = 0, resident = 0;
             if (!proportional) {
                 if (sscanf(text, "%lu %lu", &size, &resident) == 2) bytes += resident * page;
@@ -1200,15 +1207,8 @@ std::size_t tasks_of(uid_t uid) {
         if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || fstatat(dirfd(proc), entry->d_name, &info, 0) != 0 ||
             info.st_uid != uid)
             continue;
-        char path[sizeof entry->d_name + 8];
-        snprintf(path, sizeof path, "%s/stat", entry->d_name);
-        int fd = openat(dirfd(proc), path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
         char text[1024];
-        ssize_t n = read(fd, text, sizeof text - 1);
-        close(fd);
-        if (n <= 0) continue;
-        text[n] = 0;
+        if (!read_proc_file(strtol(entry->d_name, nullptr, 10), "stat", text)) continue;
         // num_threads: the 20th field, the 18th after the name's ")".
         const char* at = strrchr(text, ')');
         for (int field = 0; at && field < 18; ++field) at = strchr(at + 1, ' ');
@@ -1286,7 +1286,8 @@ bool remove_working_folder(const std::string& folder) {
         // alone: suite-check reads its standard input there.
         prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
     }
-    if (uid == getuid() && config.processes > 0) config.processes += tasks_of(uid);
+    // Root's processes are past the limit's count.
+    if (uid == getuid() && uid != 0 && config.processes > 0) config.processes += tasks_of(uid);
     char** environment = program_environment(config);
     filter_program_calls();
     filter_host_ipc();

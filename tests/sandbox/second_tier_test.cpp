@@ -2,12 +2,11 @@
 // this binary under tests/sandbox/container.cpp, as root with a default
 // container runtime's capabilities and system call filter, and as nobody
 // with user namespaces refused, each time in a PID namespace of its own
-// (see CMakeLists.txt). Each hostile candidate, bounded by itself, is
-// contained; a correct one passes, and the report names the tier.
+// (see CMakeLists.txt), beside the namespaced sandbox's tests that hold
+// for any tier (the network among them). Each hostile candidate, bounded
+// by itself, is contained; a correct one passes, and the report names the
+// tier.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,25 +81,6 @@ TEST_F(SecondTier, WritesOnlyInItsWorkingFolder) {
     std::string folder = outcome.output.substr(2, outcome.output.find('\n', 2) - 2);
     EXPECT_EQ(outcome.output, "x\n" + folder + "\n" + folder + "\n");
     EXPECT_FALSE(fs::exists(folder)) << folder;
-}
-
-TEST_F(SecondTier, ConnectsToNoListener) {
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    Outcome outcome = run_piped(resolve({"/usr/bin/python3", "-c",
-                                         "import socket\ntry:\n socket.create_connection(('127.0.0.1', " +
-                                             std::to_string(ntohs(address.sin_port)) +
-                                             "), 1); print('connected')\nexcept OSError: print('refused')"}),
-                                "", "", quick);
-    EXPECT_EQ(outcome.output, "refused\n");
-    EXPECT_LT(::accept(listener, nullptr, nullptr), 0);
-    ::close(listener);
 }
 
 // The test's own sleeper is a process of the judging user's.
