@@ -70,6 +70,17 @@ TEST_F(SecondTier, ReadsNothingOfTheJudgesNorRunsTheSuitesPrograms) {
     EXPECT_EQ(outcome.error_output.find("secret\n"), std::string::npos) << outcome.error_output;
 }
 
+// Run by root, a user and group of the worker's own from the range, no
+// supplementary group, no capability; else the judge's own user.
+TEST_F(SecondTier, RunsAsAUserOfItsOwnWithoutCapabilities) {
+    Outcome outcome = shell("id -u; id -g; id -G; grep -E '^Cap(Prm|Eff|Amb)' /proc/self/status | tr -d '\\t'");
+    std::string user = std::to_string(::geteuid() == 0 ? process::default_run_users.first : ::geteuid());
+    std::string group = ::geteuid() == 0 ? user : std::to_string(::getegid());
+    std::string none = "0000000000000000";
+    EXPECT_EQ(outcome.output,
+              user + "\n" + group + "\n" + group + "\nCapPrm:" + none + "\nCapEff:" + none + "\nCapAmb:" + none + "\n");
+}
+
 TEST_F(SecondTier, WritesOnlyInItsWorkingFolder) {
     Outcome outcome = shell("echo x > " + outside +
                             "/written; echo x > /tmp/written-by-a-run; echo x > mine; "
