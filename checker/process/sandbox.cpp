@@ -938,6 +938,73 @@ void note_stop(int) {
     run_stopped = 1;
 }
 
+// The second tier's working folder is on disk, with no tmpfs to hold it to
+// the file-size limit: its bytes and entries are counted every `spacing`
+// (a few entries cost a few system calls, the most it may hold a
+// millisecond or two), and a run past the limit, or past as many entries
+// as a working tmpfs holds, is ended.
+class WorkingFolderLimit {
+public:
+    explicit WorkingFolderLimit(const Config& config) : config_(config), next_look_(now() + spacing) {}
+
+    bool passed() {
+        if (!second_tier || config_.file_size_bytes == 0 || now() < next_look_) return false;
+        next_look_ = now() + spacing;
+        // As root, whatever modes the run gave its folders.
+        uid_t fsuid = static_cast<uid_t>(setfsuid(0));
+        gid_t fsgid = static_cast<gid_t>(setfsgid(0));
+        std::size_t bytes = 0, entries = 0;
+        int folder = open(config_.working_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        bool counted = folder >= 0 && count(folder, bytes, entries, 0);
+        if (folder >= 0) close(folder);
+        setfsgid(fsgid);
+        setfsuid(fsuid);
+        return !counted || bytes > config_.file_size_bytes || entries > most_entries;
+    }
+
+private:
+    static constexpr long long spacing = 50'000'000;   // ns
+    static constexpr std::size_t most_entries = 4096;  // as the working tmpfs's nr_inodes
+
+    static long long now() {
+        timespec at;
+        clock_gettime(CLOCK_MONOTONIC, &at);
+        return static_cast<long long>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+    }
+    // False where the count stops short: past the entries or the depth
+    // the limit allows, or a folder that cannot be read.
+    static bool count(int folder, std::size_t& bytes, std::size_t& entries, int depth) {
+        alignas(dirent64) char listed[8192];
+        for (ssize_t n; (n = getdents64(folder, listed, sizeof listed)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(listed + at);
+                at += entry->d_reclen;
+                if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+                struct stat info;
+                if (++entries > most_entries) return false;
+                // One the run has just removed is not counted.
+                if (fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                    if (errno == ENOENT) continue;
+                    return false;
+                }
+                bytes += static_cast<std::size_t>(info.st_blocks) * 512;
+                if (!S_ISDIR(info.st_mode)) continue;
+                int inner = depth < deepest_emptied
+                                ? openat(folder, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                : -1;
+                if (inner < 0 && errno == ENOENT) continue;
+                bool counted = inner >= 0 && count(inner, bytes, entries, depth + 1);
+                if (inner >= 0) close(inner);
+                if (!counted) return false;
+            }
+        }
+        return true;
+    }
+
+    const Config& config_;
+    long long next_look_;
+};
+
 // In the second tier, as root: whatever has the run's user, which only the
 // worker's runs have, ended by a process of that user (kill(-1) reaches
 // the processes its sender may signal), should any have left the init's
@@ -965,6 +1032,7 @@ SandboxRecord run_program(const Config& config, char** environment, const sigset
     RunUsage usage;
     SandboxRecord record;
     record.kind = SandboxRecord::ended;
+    WorkingFolderLimit folder_limit(config);
     for (bool program_ended = false; !program_ended && !run_stopped;) {
         int status;
         rusage used;
@@ -979,6 +1047,11 @@ SandboxRecord run_program(const Config& config, char** environment, const sigset
             _exit(0);
         } else {
             budget.wait(child_ended);
+            // Ended there as the kernel ends a process past its file-size limit.
+            if (folder_limit.passed()) {
+                record.status = SIGXFSZ;
+                break;
+            }
         }
     }
     // Every process left is a descendant of the init; kill(-1) looks at
@@ -1197,7 +1270,7 @@ int second_tier_ruleset(const Config& config) {
 
 // The tasks (processes and threads) of `uid` now, which the process limit
 // counts: a second-tier run of the judge's own user shares the count with
-// every process of that user.
+// every process of that user, the other workers' runs among them.
 std::size_t tasks_of(uid_t uid) {
     std::size_t tasks = 0;
     DIR* proc = opendir("/proc");
@@ -1286,8 +1359,11 @@ bool remove_working_folder(const std::string& folder) {
         // alone: suite-check reads its standard input there.
         prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
     }
-    // Root's processes are past the limit's count.
-    if (uid == getuid() && uid != 0 && config.processes > 0) config.processes += tasks_of(uid);
+    // The judge's own user's count holds its other processes, and the
+    // other workers' runs, each up to the limit, at most one a CPU; root's
+    // processes are past the limit's count.
+    if (uid == getuid() && uid != 0 && config.processes > 0)
+        config.processes += tasks_of(uid) + config.processes * static_cast<std::size_t>(sysconf(_SC_NPROCESSORS_ONLN));
     char** environment = program_environment(config);
     filter_program_calls();
     filter_host_ipc();

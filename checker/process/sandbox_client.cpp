@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -197,14 +198,25 @@ uid_t next_user = 0;  // of the range, the next worker's
 uid_t worker_user() {
     thread_local uid_t user = [] {
         std::lock_guard lock(users_guard);
-        if (next_user > run_users.last - run_users.first)
-            throw std::runtime_error("more workers than the users of --sandbox-users " + run_users_text(run_users));
-        uid_t user = run_users.first + next_user++;
-        // One of the machine's own would share its processes and files with the runs.
-        if (::getpwuid(user) != nullptr || ::getgrgid(user) != nullptr)
-            throw std::runtime_error("--sandbox-users " + run_users_text(run_users) + " holds " + std::to_string(user) +
-                                     ", a user or group of this machine's");
-        return user;
+        for (;;) {
+            if (next_user > run_users.last - run_users.first)
+                throw std::runtime_error(
+                    "more workers, of this judge and the others running here, than the users of "
+                    "--sandbox-users " +
+                    run_users_text(run_users));
+            uid_t user = run_users.first + next_user++;
+            // One of the machine's own would share its processes and files with the runs.
+            if (::getpwuid(user) != nullptr || ::getgrgid(user) != nullptr)
+                throw std::runtime_error("--sandbox-users " + run_users_text(run_users) + " holds " +
+                                         std::to_string(user) + ", a user or group of this machine's");
+            // Another judge's worker may hold it, whose kill(-1) would end
+            // this one's runs: each is held by a lock while its judge lives,
+            // its file out of every run's reach.
+            std::string lock = "/tmp/suite-check-user-" + std::to_string(user) + ".lock";
+            int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) return user;
+            close_fd(fd);
+        }
     }();
     return user;
 }
@@ -666,8 +678,8 @@ std::string sandbox_description() {
                                          : "the runs as the judge's own user";
     std::string lost =
         "other processes visible in /proc; copies of the suite's programs in the system folders not "
-        "hidden; the working folder on disk, its files each within the file-size limit but not all "
-        "together; no /tmp of its own; no /dev/zero";
+        "hidden; the working folder on disk, held to the file-size limit by a count every 50 ms, not by a "
+        "tmpfs; no /tmp of its own; no /dev/zero";
     if (abi < 4) lost += "; no TCP rules of Landlock's (sockets refused by the system call filter all the same)";
     if (abi < 6)
         lost += std::string("; signals and abstract sockets not scoped to the run") +

@@ -73,12 +73,19 @@ TEST_F(SecondTier, ReadsNothingOfTheJudgesNorRunsTheSuitesPrograms) {
 // Run by root, a user and group of the worker's own from the range, no
 // supplementary group, no capability; else the judge's own user.
 TEST_F(SecondTier, RunsAsAUserOfItsOwnWithoutCapabilities) {
-    Outcome outcome = shell("id -u; id -g; id -G; grep -E '^Cap(Prm|Eff|Amb)' /proc/self/status | tr -d '\\t'");
-    std::string user = std::to_string(::geteuid() == 0 ? process::default_run_users.first : ::geteuid());
-    std::string group = ::geteuid() == 0 ? user : std::to_string(::getegid());
+    Outcome outcome = shell("id -u; id -G; grep -E '^Cap(Prm|Eff|Amb)' /proc/self/status | tr -d '\\t'");
+    unsigned long user = std::stoul(outcome.output);
+    // Another judge running here (another test) may hold the range's first.
+    if (::geteuid() == 0) {
+        EXPECT_GE(user, process::default_run_users.first);
+        EXPECT_LE(user, process::default_run_users.last);
+    } else {
+        EXPECT_EQ(user, ::geteuid());
+    }
+    std::string group = std::to_string(::geteuid() == 0 ? user : ::getegid());
     std::string none = "0000000000000000";
-    EXPECT_EQ(outcome.output,
-              user + "\n" + group + "\n" + group + "\nCapPrm:" + none + "\nCapEff:" + none + "\nCapAmb:" + none + "\n");
+    EXPECT_EQ(outcome.output.substr(outcome.output.find('\n') + 1),
+              group + "\nCapPrm:" + none + "\nCapEff:" + none + "\nCapAmb:" + none + "\n");
 }
 
 TEST_F(SecondTier, WritesOnlyInItsWorkingFolder) {
@@ -124,8 +131,22 @@ TEST_F(SecondTier, StopsTheRunWhoseProcessesTogetherPassTheMemoryBudget) {
     Limits limits{.cpu_seconds = 10, .wall_seconds = 10, .memory_bytes = std::size_t{256} << 20};
     std::string python = "import time\nheld = b'x' * (200 << 20)\ntime.sleep(5)  # 7713";
     Outcome outcome = shell("for i in 1 2 3 4 5 6 7 8; do /usr/bin/python3 -c \"" + python + "\" & done; wait", limits);
-    EXPECT_EQ(outcome.stop, Stop::memory_limit) << outcome.error_output;
+    EXPECT_EQ(outcome.stop, Stop::memory_limit) << outcome.exit_code << " " << outcome.error_output;
     EXPECT_FALSE(any_holding("7713"));
+}
+
+// The working folder is on disk: its files together, and its entries,
+// are held to the file-size limit and a tmpfs's count all the same.
+TEST_F(SecondTier, StopsTheRunWhoseWorkingFolderPassesTheFileSizeLimit) {
+    Limits limits{.cpu_seconds = 5, .wall_seconds = 10, .file_size_bytes = std::size_t{16} << 20};
+    Outcome outcome =
+        shell("i=0; while [ $i -lt 64 ]; do head -c 1048576 /dev/full > f$i; i=$((i+1)); done; echo all", limits);
+    EXPECT_EQ(outcome.stop, Stop::file_size_limit) << outcome.output << outcome.exit_code << outcome.error_output;
+    outcome = shell("mkdir a; i=0; while [ $i -lt 8000 ]; do : > a/$i; i=$((i+1)); done; echo all", limits);
+    EXPECT_EQ(outcome.stop, Stop::file_size_limit) << outcome.output << outcome.exit_code << outcome.error_output;
+    // Within both, a run writes what it needs.
+    outcome = shell("i=0; while [ $i -lt 8 ]; do head -c 1048576 /dev/full > f$i; i=$((i+1)); done; echo all", limits);
+    EXPECT_EQ(outcome.output, "all\n");
 }
 
 // The checker itself, judging a correct candidate (a script that runs the
