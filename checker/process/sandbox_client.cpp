@@ -1,11 +1,11 @@
 #include "sandbox_client.hpp"
 
 #include <dirent.h>
-#include <grp.h>
-#include <pwd.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <net/if.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/file.h>
