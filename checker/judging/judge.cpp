@@ -288,14 +288,17 @@ std::size_t batch_end(std::size_t first, const CaseLists& cases, int jobs) {
     return end;
 }
 
-// Hands out the cases of a batch to the threads, judge by judge in order. A
-// candidate that runs into the time limit costs the class a wall limit a
-// case, so a judge has no more cases running at once than it may still run
-// into the limit, plus one for each case it has finished in time: a
-// candidate that blocks on every input holds at most `time_limits_allowed`
-// threads, and once it has had that many its remaining cases are not run.
-// A thread that finds nothing it may start takes a judge from beyond the
-// batch into it, while there is one, rather than wait.
+// Hands out the cases of a batch to the threads, judge by judge, each
+// judge's in case order. A candidate that runs into the time limit costs
+// the class a wall limit a case, so a judge has no more cases running at
+// once than it may still run into the limit, plus one for each case it has
+// finished in time: a candidate that blocks on every input holds at most
+// `time_limits_allowed` threads. Once that many of its cases have run into
+// the limit, the cases after the last of them are not started: whatever
+// ends after, the cases not run are those after its time limits in case
+// order (see not_run_after_time_limits()), which can only lie further
+// forward. A thread that finds nothing it may start takes a judge from
+// beyond the batch into it, while there is one, rather than wait.
 class CaseScheduler {
 public:
     struct Task {
@@ -374,6 +377,18 @@ private:
     std::condition_variable changed_;
 };
 
+// A case that ran into the time limit where the reference did not: what
+// leaves a judge's later cases unrun.
+bool ran_into_time_limit(const CaseResult& result) {
+    return result.judgement.verdict == Verdict::time_limit && is_time_limit(result.actual.stop);
+}
+
+// A judge's case as not run: `index` one past its cases is the run at a
+// terminal, with the first case's input.
+CaseResult not_run_case(Judge& judge, const CaseList& list, std::size_t index) {
+    return judge.not_run(list[index < list.size() ? index : 0], index == list.size());
+}
+
 // A judge's cases as each ends, in its place: whole where it failed or a
 // report lists every case, else as the reports count it. A place is a
 // pointer and a count, not a whole case, so that a judge of thousands of
@@ -387,6 +402,19 @@ public:
             whole_[index] = std::make_unique<CaseResult>(std::move(result));
         else
             counted_[index] = counted_case(result);
+    }
+    // The cases after the judge's `time_limits_allowed`-th time limit, in
+    // case order, are not run, those that ran meanwhile on other threads
+    // too: which ran first depends on the threads and the machine's load,
+    // the verdicts must not. Only a whole case can be a time limit.
+    void not_run_after_time_limits(Judge& judge, const CaseList& list) {
+        int time_limits = 0;
+        for (std::size_t i = 0; i < whole_.size(); ++i) {
+            if (time_limits >= time_limits_allowed)
+                whole_[i] = std::make_unique<CaseResult>(not_run_case(judge, list, i));
+            else if (whole_[i] && ran_into_time_limit(*whole_[i]))
+                ++time_limits;
+        }
     }
     void move_into(ProgramResult& result) {
         std::size_t whole =
@@ -431,8 +459,7 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
             CaseResult result;
             try {
                 if (!task->run)
-                    result =
-                        judge.not_run(list[task->index < list.size() ? task->index : 0], task->index == list.size());
+                    result = not_run_case(judge, list, task->index);
                 else
                     result = task->index < list.size() ? judge.run(list[task->index]) : judge.at_terminal(list[0]);
             } catch (...) {
@@ -440,7 +467,7 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
                 scheduler.done(*task, false);
                 throw;
             }
-            scheduler.done(*task, result.judgement.verdict == Verdict::time_limit && is_time_limit(result.actual.stop));
+            scheduler.done(*task, ran_into_time_limit(result));
             places.keep(task->index, std::move(result), settings.every_case_listed);
             if (case_done) case_done(task->judge);
         }
@@ -451,6 +478,7 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
     for (std::size_t j = first; j < end; ++j) {
         results[j - first].program = std::string(judges[j].reference().program().name);
         results[j - first].candidate = judges[j].candidate();
+        judged[j - first].not_run_after_time_limits(judges[j], *cases[j]);
         judged[j - first].move_into(results[j - first]);
     }
     judged.clear();

@@ -153,8 +153,9 @@ using CaseLists = std::vector<const CaseList*>;
 // done; only a few judges' cases are held at once, so memory does not grow
 // with the number of judges, and where no report lists every case a passing
 // one is held as its figures (CountedCase), so it does not grow with their
-// cases either. After `time_limits_allowed` time limits of a
-// judge, its remaining cases are not run. `case_done(j)` is called, from
+// cases either. The cases after a judge's `time_limits_allowed`-th time limit
+// in case order are not run, however the threads ran them. `case_done(j)` is
+// called, from
 // any thread, as each case of judge j ends.
 void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
                 const std::function<void(ProgramResult&&)>& finished,

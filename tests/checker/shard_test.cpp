@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -159,6 +161,81 @@ TEST_F(Shards, MergeRefusesPartsOfOtherSeeds) {
     EXPECT_EQ(merged.status, 65) << merged.output;
     EXPECT_NE(merged.output.find(parts[1] + ": seed 2, but " + parts[0] + ": seed 1"), std::string::npos)
         << merged.output;
+}
+
+// A class whose counts the threads could change: ann's candidate never
+// ends on a number that holds a 7, bob's on one that holds 77, and each
+// answers the others at once. Run in order, a few cases run into the time
+// limit, and the cases after the third are not run; run at once, the quick
+// cases after it end first.
+class CaseOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_ = fs::temp_directory_path() / ("case-order-" + std::to_string(::getpid()));
+        for (const char* learner : {"ann", "bob"}) fs::create_directories(work_ / "class" / learner);
+        auto hand_in = [&](const char* learner, const char* pattern) {
+            std::ofstream(work_ / "class" / learner / "even-digits-a.sh")
+                << "#!/bin/sh\nread n\ncase \"$n\" in " << pattern << ") while :; do :; done ;; esac\n"
+                << "echo $((n - n % 2))\n";
+        };
+        hand_in("ann", "*7*");
+        hand_in("bob", "*77*");
+    }
+    void TearDown() override { fs::remove_all(work_); }
+
+    // The class judged with `options`, and its JSON report in `report`.
+    Result judged(const std::string& options, const fs::path& report) const {
+        return shell(std::string("'") + SUITE_CHECK + "' --class '" + (work_ / "class").string() +
+                     "' --cases 20 --seed 1 --time-limit 0.1 " + options + " --report json:'" + report.string() + "'");
+    }
+
+    fs::path work_;
+};
+
+// Each pair's count of each verdict, from the report's summary of its pairs.
+std::map<std::string, std::map<std::string, int>> verdict_counts(const fs::path& report) {
+    EXPECT_EQ(testing_support::schema_errors(report.string()), "") << report;
+    std::map<std::string, std::map<std::string, int>> counts;
+    const nlohmann::json whole = nlohmann::json::parse(read_file(report));
+    for (const nlohmann::json& pair : whole.at("pairs"))
+        counts[pair.at("learner").get<std::string>() + " " + pair.at("program").get<std::string>()] =
+            pair.at("verdicts").get<std::map<std::string, int>>();
+    return counts;
+}
+
+// The class table and the totals: the end of a text report.
+std::string table_of(const std::string& report) {
+    std::size_t start = report.rfind("\nlearner ");
+    return start == std::string::npos ? "" : report.substr(start + 1);
+}
+
+TEST_F(CaseOrder, SameCountsAndTableAtAnyJobsAndInShards) {
+    std::string in_order = judged("--jobs 1", work_ / "in-order.json").output;
+    auto expected = verdict_counts(work_ / "in-order.json");
+    // The fixture's point: a pair with cases not run after its time limits.
+    ASSERT_EQ(expected["ann even-digits-a"]["time limit"], 3) << in_order;
+    ASSERT_GT(expected["ann even-digits-a"]["not run"], 0) << in_order;
+    ASSERT_FALSE(table_of(in_order).empty()) << in_order;
+    for (const char* jobs : {"3", "15"}) {
+        fs::path report = work_ / (std::string("jobs-") + jobs + ".json");
+        Result run = judged(std::string("--jobs ") + jobs, report);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(verdict_counts(report), expected) << "--jobs " << jobs;
+        EXPECT_EQ(table_of(run.output), table_of(in_order)) << "--jobs " << jobs;
+    }
+    std::string parts;
+    for (int k = 1; k <= 4; ++k) {
+        fs::path part = work_ / ("shard-" + std::to_string(k) + ".json");
+        Result shard = judged("--jobs 15 --shard " + std::to_string(k) + "/4", part);
+        EXPECT_LE(shard.status, 1) << shard.output;
+        parts += " '" + part.string() + "'";
+    }
+    fs::path merged = work_ / "merged.json";
+    Result text =
+        shell(std::string("'") + SUITE_CHECK + "' merge" + parts + " --report json:'" + merged.string() + "'");
+    EXPECT_EQ(text.status, 1) << text.output;
+    EXPECT_EQ(verdict_counts(merged), expected);
+    EXPECT_EQ(table_of(text.output), table_of(in_order));
 }
 
 TEST(Cases, SameFromAGccAndAClangBuild) {
