@@ -1805,7 +1805,63 @@ void prepare_second_tier() {
 
 }  // namespace
 
+namespace {
+
+// HELPER --plain PATH ARGV...: an unsandboxed run's program, started from
+// this small process, so that its peak memory is its own (see
+// plain_run_word), its end and use reported as it ends. Signals are the
+// program's: this process blocks all it can, and is ended only with the
+// run's whole process group.
+int run_plain(char** command) {
+    const int record_fd = check::process::plain_record_fd;
+    fcntl(record_fd, F_SETFD, FD_CLOEXEC);
+    auto report = [&](SandboxRecord::Kind kind, int error) {
+        SandboxRecord record;
+        record.kind = kind;
+        record.error = error;
+        return write(record_fd, &record, sizeof record) == sizeof record;
+    };
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &all, nullptr);
+    int exec_failure[2];
+    if (pipe2(exec_failure, O_CLOEXEC) != 0) return report(SandboxRecord::setup_failed, errno), 1;
+    pid_t program = fork();
+    if (program < 0) return report(SandboxRecord::setup_failed, errno), 1;
+    if (program == 0) {
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execv(command[0], command + 1);
+        int error = errno;
+        if (write(exec_failure[1], &error, sizeof error) < 0) {
+        }
+        _exit(127);
+    }
+    close(exec_failure[1]);
+    int error = 0;
+    ssize_t n;
+    do n = read(exec_failure[0], &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    bool failed = n == sizeof error;
+    report(failed ? SandboxRecord::exec_failed : SandboxRecord::started, failed ? error : 0);
+    // The program's own outputs, held here no longer than by it.
+    close(1);
+    close(2);
+    SandboxRecord record;
+    record.kind = SandboxRecord::ended;
+    rusage usage{};
+    while (wait4(program, &record.status, 0, &usage) < 0)
+        if (errno != EINTR) return 1;
+    record.cpu_seconds = check::cpu_seconds_of(usage);
+    record.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+    if (!failed && write(record_fd, &record, sizeof record) != sizeof record) return 1;
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc > 2 && strcmp(argv[1], check::process::plain_run_word) == 0) return run_plain(argv + 2);
     using check::process::first_namespace_fd;
     using check::process::SandboxAnswer;
     using check::process::shared_namespace_count;

@@ -221,13 +221,6 @@ uid_t worker_user() {
     return user;
 }
 
-std::string sandbox_helper() {
-    std::filesystem::path self = own_executable();
-    std::filesystem::path beside = self.parent_path() / "suite-check-sandbox";
-    if (!self.empty() && ::access(beside.c_str(), X_OK) == 0) return beside.string();
-    return SANDBOX_HELPER;
-}
-
 // The whole of the file open as `fd` where it holds exactly `size`
 // bytes; nothing where it holds another number or cannot be read.
 std::optional<std::string> exactly(int fd, std::size_t size) {

@@ -275,9 +275,18 @@ inline KeptRootState read_kept_root_words(const char* words, std::size_t size) {
     return state;
 }
 
+// An unsandboxed run is started by the helper too, as `HELPER
+// plain_run_word PATH ARGV...` with the record's descriptor at
+// `plain_record_fd`: its program is then a child of that small process,
+// not of suite-check, whose memory a child's peak would start from. The
+// helper reports `started` (or `exec_failed`) once the program's exec is
+// done, and `ended` with the program's status and use when it ends.
+inline constexpr const char* plain_run_word = "--plain";
+inline constexpr int plain_record_fd = 3;
+
 // What the helper reports when a run ends, on the record's descriptor.
 struct SandboxRecord {
-    enum Kind : int { ended = 1, exec_failed = 2, setup_failed = 3 };
+    enum Kind : int { ended = 1, exec_failed = 2, setup_failed = 3, started = 4 };
     int kind = 0;
     int status = 0;  // the program's wait status, when ended
     int error = 0;   // errno, when it failed

@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "descriptors.hpp"
 #include "running.hpp"
 #include "sandbox_client.hpp"
+#include "sandbox_protocol.hpp"
 
 extern char** environ;
 
@@ -30,6 +32,7 @@ struct PlainChild {
     const char* path = nullptr;
     char* const* argv = nullptr;
     int streams[3] = {-1, -1, -1};
+    int record = -1;                  // the helper's record of the program, at plain_record_fd
     const char* terminal = nullptr;   // opened after setsid: the controlling terminal
     const char* directory = nullptr;  // or the judge's own
     bool default_sigpipe = true;
@@ -85,6 +88,7 @@ bool place(int fd, int target) {
         for (int i = 0; i < 3; ++i)
             if (child.streams[i] < 0) ::close(i);
     }
+    if (!place(child.record, plain_record_fd)) fail();
     if (child.directory && ::chdir(child.directory) != 0) fail();
     for (int i = 0; i < child.limit_count; ++i) {
         rlimit limit{child.limits[i].value, child.limits[i].value};
@@ -100,27 +104,55 @@ bool place(int fd, int target) {
     fail_child(error);
 }
 
+// The helper's next record of a plain run; kind 0 where it has none (it
+// was ended with the run).
+SandboxRecord next_record(int fd) {
+    SandboxRecord record;
+    ssize_t n;
+    do n = ::read(fd, &record, sizeof record);
+    while (n < 0 && errno == EINTR);
+    return n == sizeof record ? record : SandboxRecord{};
+}
+
+// The helper's record of the program's end, once the helper has ended; where
+// a limit's stop ended both, the helper's own end stands for the program's,
+// and its use is the one looked at before the stop.
 Ended reap_plain(Started& started) {
     Ended ended;
     int status = 0;
-    rusage usage{};
     remove_running(started.pid);
-    ::wait4(started.pid, &status, 0, &usage);
+    while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    SandboxRecord record = next_record(started.status_pipe);
+    if (record.kind == SandboxRecord::ended) {
+        status = record.status;
+        ended.cpu_seconds = record.cpu_seconds;
+        ended.peak_memory_bytes = record.peak_memory_bytes;
+    }
     if (WIFEXITED(status)) ended.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
-    ended.cpu_seconds = cpu_seconds_of(usage);
-    ended.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
     return ended;
 }
 
 }  // namespace
 
+std::string sandbox_helper() {
+    std::filesystem::path self = own_executable();
+    std::filesystem::path beside = self.parent_path() / "suite-check-sandbox";
+    if (!self.empty() && ::access(beside.c_str(), X_OK) == 0) return beside.string();
+    return SANDBOX_HELPER;
+}
+
 Started start(const Command& command, const Setup& setup) {
     if (setup.sandboxed) return start_sandboxed(command, setup);
     Started started;
     PlainChild child;
+    // The program is the helper's child (see plain_run_word).
+    static const std::string helper = sandbox_helper();
     std::vector<char*> argv = pointers(command.argv);
-    child.path = command.path.c_str();
+    argv.insert(argv.begin(), {const_cast<char*>(helper.c_str()), const_cast<char*>(plain_run_word),
+                               const_cast<char*>(command.path.c_str())});
+    child.path = helper.c_str();
     child.argv = argv.data();
     child.default_sigpipe = setup.default_sigpipe;
     char terminal[128];
@@ -133,6 +165,13 @@ Started start(const Command& command, const Setup& setup) {
     child.streams[2] = setup.error;
     if (!setup.directory.empty()) child.directory = setup.directory.c_str();
     if (setup.limits) plan_limits(child, *setup.limits, setup.sanitized);
+    int record[2];
+    if (::pipe2(record, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2 failed: ") + std::strerror(errno));
+    child.record = record[1];
+    auto close_record = [&] {
+        close_fd(record[0]);
+        close_fd(record[1]);
+    };
     // vfork, not posix_spawn: that maps and unmaps a stack for each child,
     // and each unmapping interrupts every CPU this process's threads run on.
     // No signal may reach the child before its exec: it runs on this memory.
@@ -148,17 +187,29 @@ Started start(const Command& command, const Setup& setup) {
         if (started.pid == 0) become_plain_child(child, error);
         ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     }
-    if (started.pid < 0)
-        throw std::runtime_error(std::string("cannot start ") + command.path + ": " + std::strerror(errno));
+    if (started.pid < 0) {
+        int failed = errno;
+        close_record();
+        throw std::runtime_error(std::string("cannot start ") + command.path + ": " + std::strerror(failed));
+    }
+    close_fd(record[1]);
+    // Failed before the helper ran (a terminal, a working directory), or
+    // the helper's record that the program's exec failed.
     int failed = error;
-    if (failed != 0) {
+    SandboxRecord start_record = failed == 0 ? next_record(record[0]) : SandboxRecord{};
+    if (failed == 0 && start_record.kind != SandboxRecord::started) failed = start_record.error;
+    if (failed != 0 || start_record.kind != SandboxRecord::started) {
         ::waitpid(started.pid, nullptr, 0);
-        if (failed == ENOENT || failed == EACCES || failed == ENOEXEC || failed == ENOTDIR)
+        close_record();
+        if (start_record.kind == SandboxRecord::exec_failed &&
+            (failed == ENOENT || failed == EACCES || failed == ENOEXEC || failed == ENOTDIR))
             throw CannotStart("cannot start " + command.path + ": " + std::strerror(failed), failed);
-        throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(failed));
+        throw std::runtime_error("cannot start " + command.path +
+                                 (failed != 0 ? std::string(": ") + std::strerror(failed) : " through " + helper));
     }
     add_running(started.pid);
     registering.unlock();
+    started.status_pipe = record[0];
     started.exit_watch = static_cast<int>(::syscall(SYS_pidfd_open, started.pid, 0));
     return started;
 }

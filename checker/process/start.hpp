@@ -23,7 +23,10 @@
 // shared by its runs, and so are the mount namespace and root, and the
 // PID and IPC namespaces and their init, wherever the thread's run before
 // has ended: the init leaves them as fresh ones between runs (see
-// sandbox.cpp). An unsandboxed program is started by vfork.
+// sandbox.cpp). An unsandboxed program is started by the sandbox's helper
+// too, itself started by vfork: the program is the child of that small
+// process, so that its peak memory, which Linux starts at exec from the
+// memory the process had, is its own and not suite-check's.
 
 #include <sys/types.h>
 
@@ -67,7 +70,7 @@ struct Started {
     int exit_watch = -1;   // readable once the run has ended: a pidfd of `pid`, or a
                            // sandbox's report of the program's end
     int process_fd = -1;   // a sandbox process's pidfd
-    int status_pipe = -1;  // a sandbox's report of the program's end (= exit_watch)
+    int status_pipe = -1;  // the helper's record of the program's end (a sandbox's: = exit_watch)
     bool sandboxed = false;
     // What /proc counted for `pid` before the run: a sandbox's init is
     // kept from run to run, and holds what the runs before it used.
@@ -107,6 +110,9 @@ Started start(const Command& command, const Setup& setup);
 void stop(const Started& started);
 // Waits for the end of `started` and frees what it holds.
 Ended reap(Started& started);
+
+// The sandbox's helper: beside suite-check, else where it was built.
+std::string sandbox_helper();
 
 // Whether a sandbox can be made here; else why not, naming the setting.
 std::string sandbox_unavailable();

@@ -93,6 +93,23 @@ TEST(Run, KeepsStandardErrorAndMeasuresTimeAndMemory) {
     EXPECT_TRUE(outcome.error_output_cut);
 }
 
+// A run's peak is its own however large the judge: Linux starts a
+// process's peak at exec from the memory it had before, and a child that
+// shared the judge's memory until its exec would have the judge's.
+TEST(Run, APeakMemoryIsTheProgramsOwnNotTheJudges) {
+    std::vector<char> judges_own(200 << 20);
+    volatile char* pages = judges_own.data();
+    for (std::size_t at = 0; at < judges_own.size(); at += 4096) pages[at] = 1;
+    for (bool sandboxed : {false, true}) {
+        set_sandboxed(sandboxed);
+        Outcome outcome = run_piped(resolve({"true"}), "", "", {});
+        EXPECT_GT(outcome.peak_memory_bytes, 0u) << "sandboxed " << sandboxed;
+        EXPECT_LT(outcome.peak_memory_bytes, 10u << 20) << "sandboxed " << sandboxed;
+    }
+    set_sandboxed(true);
+    EXPECT_EQ(pages[judges_own.size() / 2], 1);
+}
+
 TEST(Run, StopsAtTheCpuLimitBeforeTheClockOne) {
     Outcome outcome =
         run_piped(resolve({"sh", "-c", "while :; do :; done"}), "", "", {.cpu_seconds = 0.3, .wall_seconds = 10});
