@@ -36,6 +36,25 @@ std::vector<File> files_of(const Case& input) {
     return {{.name = std::string(catalog::data_file_name), .contents = input.bytes}};
 }
 
+// The runs a case is given at most where each meets the wall clock with
+// its CPU time under half its limit: it waited rather than computed, or the
+// machine's load kept it from a CPU. A program that waits for ever fails
+// every try; one held back by a burst of load is not failed for it.
+constexpr int wall_clock_tries = 2;
+
+bool held_back_by_the_clock(const Outcome& outcome, const Limits& limits) {
+    return outcome.stop == Stop::wall_limit && outcome.cpu_seconds < limits.cpu_seconds / 2;
+}
+
+// `command` run on the case, as `program` takes its input.
+Outcome run_case(const catalog::Program& program, const Command& command, const Case& input, const Limits& limits) {
+    for (int tries = 1;; ++tries) {
+        Outcome outcome = data_file_program(program) ? run_piped(command, "", files_of(input), limits)
+                                                     : run_piped(command, input.bytes, "", limits);
+        if (tries == wall_clock_tries || !held_back_by_the_clock(outcome, limits)) return outcome;
+    }
+}
+
 std::string cache_key(const Case& input) {
     return (input.no_data_file ? "-" : "+") + input.bytes;
 }
@@ -118,12 +137,7 @@ Outcome Reference::run(const Case& input) {
         auto found = results_.find(key);
         if (found != results_.end()) return *found->second;
     }
-    Outcome outcome;
-    if (data_file_program(program_)) {
-        outcome = run_piped(command_, "", files_of(input), limits_);
-    } else {
-        outcome = run_piped(command_, input.bytes, "", limits_);
-    }
+    Outcome outcome = run_case(program_, command_, input, limits_);
     // A large output is not cached: large pictures would otherwise hold the
     // output limit many times over.
     if (outcome.output.size() <= kept_output_bytes) {
@@ -182,11 +196,7 @@ CaseResult Judge::run_whole(const Case& input) {
     result.program = std::string(program.name);
     result.input = classified(program, input);
     result.expected = reference_.run(input);
-    if (data_file_program(program)) {
-        result.actual = run_piped(candidate_, "", files_of(input), settings_.limits);
-    } else {
-        result.actual = run_piped(candidate_, input.bytes, "", settings_.limits);
-    }
+    result.actual = run_case(program, candidate_, input, settings_.limits);
     const std::string& expected = result.expected.output;
     bool rejected = expected.ends_with("-1") || expected.ends_with("-1\n") || expected.ends_with("-1 \n");
     Rules rules{.open = result.input.kind == CaseClass::suite_choice && !settings_.strict,

@@ -823,6 +823,21 @@ TEST(SuiteCheck, ALearnerWhoseProgramsAllSleepCostsThreeTimeLimitsEach) {
     }
 }
 
+// A case held back once past the wall clock with its CPU time far below
+// the limit, as a burst of the machine's load holds back a correct
+// program, is run again before it counts. Here the candidate's first run
+// of all waits; every other is the suite's own program.
+TEST(SuiteCheck, ACaseHeldBackOnceByTheClockIsRunAgain) {
+    std::string marker = temporary("held-back");
+    std::string script =
+        "mkdir '" + marker + "' 2>/dev/null && exec sleep 7711; exec '" + program("even-digits-a") + "'";
+    Result run = suite_check({"even-digits-a", "--no-sandbox", "--cases", "0", "--jobs", "1", "--wall-time-limit", "1",
+                              "--", "sh", "-c", script});
+    bool held_back = std::filesystem::remove(marker);
+    EXPECT_TRUE(held_back);
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
 // The processes running `sleep SECONDS`: the candidate's, not the judge's
 // whose command line names it.
 int sleeping(const std::string& seconds) {
