@@ -106,6 +106,29 @@ double cpu_seconds_of(int pid) {
     return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// How long the process's threads have been ready to run but waiting for a
+// CPU: the second field of each thread's schedstat, in nanoseconds.
+Clock::duration cpu_wait_of(int pid) {
+    std::chrono::nanoseconds waited{0};
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* threads = ::opendir(tasks.c_str());
+    if (threads == nullptr) return waited;
+    while (dirent* thread = ::readdir(threads)) {
+        if (thread->d_name[0] < '0' || thread->d_name[0] > '9') continue;
+        std::istringstream fields(read_proc(tasks + "/" + thread->d_name + "/schedstat"));
+        long long ran = 0, waiting = 0;
+        if (fields >> ran >> waiting) waited += std::chrono::nanoseconds(waiting);
+    }
+    ::closedir(threads);
+    return std::chrono::duration_cast<Clock::duration>(waited);
+}
+
+Clock::duration cpu_wait_of_tree(int pid) {
+    Clock::duration waited = cpu_wait_of(pid);
+    for (int child : children(pid)) waited += cpu_wait_of_tree(child);
+    return waited;
+}
+
 std::size_t peak_memory_of(int pid) {
     std::istringstream file(read_proc(proc(pid, "status")));
     for (std::string line; std::getline(file, line);)
@@ -153,6 +176,14 @@ double cpu_seconds_of_run(const Started& started) {
     return std::max(0.0, cpu_seconds_of_tree(started.pid) - started.cpu_seconds_before);
 }
 
+Clock::duration cpu_wait_of_run(const Started& started) {
+    // A sandbox's init is kept from run to run: only the run's processes.
+    if (!started.sandboxed) return cpu_wait_of_tree(started.pid);
+    Clock::duration waited{0};
+    for (int child : children(started.pid)) waited += cpu_wait_of_tree(child);
+    return waited;
+}
+
 std::size_t peak_memory_of_tree(int pid) {
     std::size_t peak = peak_memory_of(pid);
     for (int child : children(pid)) peak = std::max(peak, peak_memory_of_tree(child));
@@ -166,14 +197,19 @@ TimeLimits::TimeLimits(const Started& started, double wall_seconds, double cpu_s
 
 Limit TimeLimits::passed() {
     Clock::duration into_run = Clock::now() - started_.at;
-    if (into_run >= wall_) return Limit::wall_clock;
+    if (into_run >= wall_ + held_back_) {
+        held_back_ = std::min(cpu_wait_of_run(started_), most_held_back_per_wall * wall_);
+        if (into_run >= wall_ + held_back_) return Limit::wall_clock;
+    }
     if (cpu_seconds_ <= 0 || into_run < next_cpu_look_) return Limit::none;
     next_cpu_look_ = into_run + std::chrono::milliseconds(cpu_look_ms);
     return cpu_seconds_of_run(started_) >= cpu_seconds_ ? Limit::cpu_time : Limit::none;
 }
 
 int TimeLimits::wait_ms() const {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started_.at + wall_ - Clock::now()).count() + 1;
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(started_.at + wall_ + held_back_ - Clock::now()).count() +
+        1;
     int wait = static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
     return cpu_seconds_ > 0 ? std::min(wait, cpu_look_ms) : wait;
 }
