@@ -61,6 +61,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/sem.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/fsuid.h>
 #include <sys/statvfs.h>
@@ -1807,61 +1808,134 @@ void prepare_second_tier() {
 
 namespace {
 
-// HELPER --plain PATH ARGV...: an unsandboxed run's program, started from
-// this small process, so that its peak memory is its own (see
-// plain_run_word), its end and use reported as it ends. Signals are the
-// program's: this process blocks all it can, and is ended only with the
-// run's whole process group.
-int run_plain(char** command) {
-    const int record_fd = check::process::plain_record_fd;
-    fcntl(record_fd, F_SETFD, FD_CLOEXEC);
-    auto report = [&](SandboxRecord::Kind kind, int error) {
-        SandboxRecord record;
-        record.kind = kind;
-        record.error = error;
-        return write(record_fd, &record, sizeof record) == sizeof record;
-    };
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &all, nullptr);
-    int exec_failure[2];
-    if (pipe2(exec_failure, O_CLOEXEC) != 0) return report(SandboxRecord::setup_failed, errno), 1;
-    pid_t program = fork();
-    if (program < 0) return report(SandboxRecord::setup_failed, errno), 1;
-    if (program == 0) {
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        execv(command[0], command + 1);
-        int error = errno;
-        if (write(exec_failure[1], &error, sizeof error) < 0) {
-        }
+// HELPER --plain: the unsandboxed runs of one thread of suite-check (see
+// plain_run_word). Each program is started by vfork, so that it shares this
+// small process's memory until its exec, and reaped here, its end and use
+// reported on its record's descriptor.
+
+// In the child: what the request sets up, then the program; errno in
+// `error` where a step fails, `at_exec` where the exec itself did.
+[[noreturn]] void become_plain_program(const check::process::PlainRequest& request, const int* streams,
+                                       char* const* argv, char** environment, volatile int& error,
+                                       volatile bool& at_exec) {
+    auto fail = [&] {
+        error = errno;
         _exit(127);
+    };
+    if (!request.terminal.empty()) {
+        if (setsid() < 0) fail();
+        int fd = open(request.terminal.c_str(), O_RDWR);
+        if (fd < 0 || dup2(fd, 0) != 0 || dup2(0, 1) != 1 || dup2(0, 2) != 2) fail();
+        if (fd > 2) close(fd);
+    } else {
+        if (setpgid(0, 0) != 0) fail();
+        // Every descriptor received lies above 2.
+        for (int i = 0; i < 3; ++i)
+            if (streams[i] >= 0 ? dup2(streams[i], i) != i : close(i) != 0 && errno != EBADF) fail();
     }
-    close(exec_failure[1]);
-    int error = 0;
-    ssize_t n;
-    do n = read(exec_failure[0], &error, sizeof error);
-    while (n < 0 && errno == EINTR);
-    bool failed = n == sizeof error;
-    report(failed ? SandboxRecord::exec_failed : SandboxRecord::started, failed ? error : 0);
-    // The program's own outputs, held here no longer than by it.
-    close(1);
-    close(2);
-    SandboxRecord record;
-    record.kind = SandboxRecord::ended;
-    rusage usage{};
-    while (wait4(program, &record.status, 0, &usage) < 0)
-        if (errno != EINTR) return 1;
-    record.cpu_seconds = check::cpu_seconds_of(usage);
-    record.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
-    if (!failed && write(record_fd, &record, sizeof record) != sizeof record) return 1;
-    return 0;
+    if (!request.directory.empty() && chdir(request.directory.c_str()) != 0) fail();
+    for (const auto& [resource, value] : request.limits) {
+        rlimit limit{value, value};
+        setrlimit(static_cast<__rlimit_resource>(resource), &limit);
+    }
+    // Every signal at its default, SIGPIPE ignored as suite-check has it
+    // where the request says so: what this process inherited ignored is
+    // not the program's. glibc's posix_spawn leaves its own two ignored,
+    // which its sigaction() refuses to touch: the system call does.
+    struct {
+        void* handler = nullptr;  // SIG_DFL
+        unsigned long flags = 0, restorer = 0, mask = 0;
+    } by_default;
+    for (int number = 1; number < NSIG; ++number)
+        if (number != SIGPIPE || request.default_sigpipe)
+            syscall(SYS_rt_sigaction, number, &by_default, nullptr, sizeof by_default.mask);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    at_exec = true;
+    execve(request.path.c_str(), argv, environment);
+    fail();
+}
+
+int serve_plain_runs() {
+    using check::process::PlainAnswer;
+    using check::process::PlainRequest;
+    // Nothing of suite-check's is the programs': its outputs, and the
+    // variable that named it.
+    unsetenv(check::process::starter_variable);
+    int socket = fcntl(requests_fd, F_DUPFD_CLOEXEC, 3);
+    int null = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+    if (null > 2) close(null);
+    signal(SIGPIPE, SIG_IGN);
+    sigset_t child_ended;
+    sigemptyset(&child_ended);
+    sigaddset(&child_ended, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &child_ended, nullptr);
+    int ended = signalfd(-1, &child_ended, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (socket < 0 || ended < 0) return 1;
+    std::map<pid_t, int> records;  // each running program's
+    std::vector<std::string> words;
+    std::vector<int> fds;
+    for (;;) {
+        pollfd waits[2] = {{socket, POLLIN, 0}, {ended, POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) continue;
+        if (waits[1].revents != 0) {
+            signalfd_siginfo info;
+            while (read(ended, &info, sizeof info) > 0) {
+            }
+            SandboxRecord record;
+            record.kind = SandboxRecord::ended;
+            rusage usage{};
+            for (pid_t pid; (pid = wait4(-1, &record.status, WNOHANG, &usage)) > 0;) {
+                auto found = records.find(pid);
+                if (found == records.end()) continue;
+                record.cpu_seconds = check::cpu_seconds_of(usage);
+                record.peak_memory_bytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+                if (write(found->second, &record, sizeof record) < 0) {
+                }
+                close(found->second);
+                records.erase(found);
+            }
+        }
+        if (waits[0].revents == 0) continue;
+        if (!receive(socket, words, fds)) return 0;  // suite-check's thread has gone
+        PlainRequest request;
+        PlainAnswer answer;
+        int streams[3] = {-1, -1, -1};
+        bool readable = read_plain_request(words, request) && !fds.empty();
+        std::size_t given = 1;  // after the record's
+        for (int fd = 0; fd < 3 && readable; ++fd)
+            streams[fd] = request.closed[fd] || given >= fds.size() ? -1 : fds[given++];
+        std::vector<char*> argv;
+        for (std::string& word : request.argv) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        volatile int error = 0;
+        volatile bool at_exec = false;
+        pid_t pid = readable ? vfork() : -1;
+        if (pid == 0) become_plain_program(request, streams, argv.data(), environ, error, at_exec);
+        answer.error = readable ? (pid < 0 ? errno : error) : EINVAL;
+        answer.exec_failed = at_exec;
+        answer.started = pid > 0 && error == 0;
+        int pidfd = -1;
+        if (answer.started) {
+            answer.pid = pid;
+            pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+            records[pid] = fds[0];
+        } else {
+            if (pid > 0) waitpid(pid, nullptr, 0);
+            if (!fds.empty()) close(fds[0]);
+        }
+        for (std::size_t i = 1; i < fds.size(); ++i) close(fds[i]);
+        check::process::send_with_descriptors(socket, &answer, sizeof answer,
+                                              pidfd >= 0 ? std::vector<int>{pidfd} : std::vector<int>{});
+        if (pidfd >= 0) close(pidfd);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 && strcmp(argv[1], check::process::plain_run_word) == 0) return run_plain(argv + 2);
     using check::process::first_namespace_fd;
     using check::process::SandboxAnswer;
     using check::process::shared_namespace_count;
@@ -1869,6 +1943,7 @@ int main(int argc, char** argv) {
     // A starter that ended before the line above sends no signal.
     const char* starter = getenv(check::process::starter_variable);
     if (starter == nullptr || getppid() != static_cast<pid_t>(strtol(starter, nullptr, 10))) _exit(1);
+    if (argc == 2 && strcmp(argv[1], check::process::plain_run_word) == 0) return serve_plain_runs();
     // Away from suite-check's terminal, which no run may open as /dev/tty.
     setsid();
     syscall(SYS_close_range, 7, ~0U, 0);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace check::process {
@@ -275,18 +276,59 @@ inline KeptRootState read_kept_root_words(const char* words, std::size_t size) {
     return state;
 }
 
-// An unsandboxed run is started by the helper too, as `HELPER
-// plain_run_word PATH ARGV...` with the record's descriptor at
-// `plain_record_fd`: its program is then a child of that small process,
-// not of suite-check, whose memory a child's peak would start from. The
-// helper reports `started` (or `exec_failed`) once the program's exec is
-// done, and `ended` with the program's status and use when it ends.
+// Unsandboxed runs are started by the helper too: each thread of
+// suite-check starts it once as `HELPER plain_run_word`, with its request
+// socket at `request_socket_fd`, and each run's program is then a child of
+// that small process rather than of suite-check, whose memory a child's
+// peak would start from (Linux sets it at exec from the memory the process
+// had). A request is one message: the words of a PlainRequest, with the
+// record's descriptor and 0-2 as given (those not `closed`); the answer is
+// a PlainAnswer, with a pidfd of the program where it started; the record,
+// a SandboxRecord, comes when the program ends.
 inline constexpr const char* plain_run_word = "--plain";
-inline constexpr int plain_record_fd = 3;
+
+struct PlainRequest {
+    std::string path;
+    std::vector<std::string> argv;
+    std::string directory;        // its working directory; empty: the helper's, suite-check's
+    std::string terminal;         // opened after setsid as 0, 1 and 2, its controlling terminal; empty: none
+    bool default_sigpipe = true;  // else as the helper has it, as suite-check does: ignored
+    bool closed[3] = {false, false, false};
+    std::vector<std::pair<int, std::size_t>> limits = {};  // setrlimit's resource and value, soft and hard
+};
+
+inline std::vector<std::string> plain_request_words(const PlainRequest& request) {
+    std::string closed;
+    for (bool fd_closed : request.closed) closed += fd_closed ? '1' : '0';
+    std::vector<std::string> out{request.path,     request.directory,
+                                 request.terminal, request.default_sigpipe ? "1" : "0",
+                                 closed,           std::to_string(request.limits.size())};
+    for (const auto& [resource, value] : request.limits)
+        out.insert(out.end(), {std::to_string(resource), std::to_string(value)});
+    out.insert(out.end(), request.argv.begin(), request.argv.end());
+    return out;
+}
+
+// False for words no request writes.
+inline bool read_plain_request(const std::vector<std::string>& words, PlainRequest& request) {
+    request = {};
+    if (words.size() < 6 || words[4].size() != 3) return false;
+    request.path = words[0];
+    request.directory = words[1];
+    request.terminal = words[2];
+    request.default_sigpipe = words[3] == "1";
+    for (int fd = 0; fd < 3; ++fd) request.closed[fd] = words[4][static_cast<std::size_t>(fd)] == '1';
+    std::size_t count = std::strtoull(words[5].c_str(), nullptr, 10), at = 6;
+    if (count > 16 || words.size() < at + 2 * count) return false;
+    for (std::size_t i = 0; i < count; ++i, at += 2)
+        request.limits.emplace_back(std::atoi(words[at].c_str()), std::strtoull(words[at + 1].c_str(), nullptr, 10));
+    request.argv.assign(words.begin() + static_cast<std::ptrdiff_t>(at), words.end());
+    return true;
+}
 
 // What the helper reports when a run ends, on the record's descriptor.
 struct SandboxRecord {
-    enum Kind : int { ended = 1, exec_failed = 2, setup_failed = 3, started = 4 };
+    enum Kind : int { ended = 1, exec_failed = 2, setup_failed = 3 };
     int kind = 0;
     int status = 0;  // the program's wait status, when ended
     int error = 0;   // errno, when it failed
@@ -296,6 +338,14 @@ struct SandboxRecord {
     // summed over all its processes, as the init last saw it.
     std::size_t peak_memory_bytes = 0;
     bool stopped_at_memory_budget = false;  // the init ended every process there
+};
+
+// The helper's answer to a plain request.
+struct PlainAnswer {
+    bool started = false;
+    bool exec_failed = false;  // else, where it did not start, a step before the exec failed
+    int error = 0;             // errno, where it did not start
+    int pid = 0;               // the program, also its process group
 };
 
 }  // namespace check::process

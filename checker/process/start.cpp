@@ -1,7 +1,9 @@
 #include "start.hpp"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "descriptor_message.hpp"
 #include "descriptors.hpp"
 #include "running.hpp"
 #include "sandbox_client.hpp"
@@ -25,87 +28,21 @@ std::shared_mutex descriptor_guard;
 
 namespace {
 
-// What a plain child sets up between vfork and exec, all of it made
-// before: the child shares this process's memory with threads that may
-// hold a lock or be allocating, so it makes system calls only.
-struct PlainChild {
-    const char* path = nullptr;
-    char* const* argv = nullptr;
-    int streams[3] = {-1, -1, -1};
-    int record = -1;                  // the helper's record of the program, at plain_record_fd
-    const char* terminal = nullptr;   // opened after setsid: the controlling terminal
-    const char* directory = nullptr;  // or the judge's own
-    bool default_sigpipe = true;
-    // Set before exec, so that no instruction of the program runs without
-    // them; the process limit is left out, as it would count every process
-    // of the user.
-    struct Limit {
-        int resource;
-        rlim_t value;
-    };
-    Limit limits[5] = {};
-    int limit_count = 0;
-};
-
-void add_limit(PlainChild& child, int resource, rlim_t value) {
-    child.limits[child.limit_count++] = {resource, value};
-}
-
-void plan_limits(PlainChild& child, const Limits& limits, bool sanitized) {
+// The limits a plain run's program is started with, so that no instruction
+// of it runs without them; the process limit is left out, as it would count
+// every process of the user.
+std::vector<std::pair<int, std::size_t>> plain_limits(const Limits& limits, bool sanitized) {
+    std::vector<std::pair<int, std::size_t>> set;
     // A sanitized program maps terabytes of shadow address space at start.
-    if (limits.memory_bytes > 0 && !sanitized) add_limit(child, RLIMIT_AS, limits.memory_bytes);
-    add_limit(child, RLIMIT_FSIZE, limits.file_size_bytes);
-    add_limit(child, RLIMIT_NOFILE, static_cast<rlim_t>(limits.open_files));
-    add_limit(child, RLIMIT_STACK, limits.stack_bytes);
-    add_limit(child, RLIMIT_CORE, 0);
+    if (limits.memory_bytes > 0 && !sanitized) set.emplace_back(RLIMIT_AS, limits.memory_bytes);
+    set.emplace_back(RLIMIT_FSIZE, limits.file_size_bytes);
+    set.emplace_back(RLIMIT_NOFILE, static_cast<std::size_t>(limits.open_files));
+    set.emplace_back(RLIMIT_STACK, limits.stack_bytes);
+    set.emplace_back(RLIMIT_CORE, 0);
+    return set;
 }
 
-// A descriptor as one of the program's own 0, 1 or 2, open across exec.
-bool place(int fd, int target) {
-    if (fd == target) return ::fcntl(fd, F_SETFD, 0) == 0;
-    return ::dup2(fd, target) == target;
-}
-
-// The errno of the child's step that failed, in `error`, which the parent
-// reads once vfork returns.
-[[noreturn]] void fail_child(volatile int& error) {
-    error = errno;
-    ::_exit(127);
-}
-
-// In the child: the program, or its failure in `error`.
-[[noreturn]] void become_plain_child(const PlainChild& child, volatile int& error) {
-    auto fail = [&] { fail_child(error); };
-    if (child.terminal) {
-        if (::setsid() < 0) fail();
-        int fd = ::open(child.terminal, O_RDWR);
-        if (fd < 0 || !place(fd, 0) || !place(0, 1) || !place(0, 2)) fail();
-        if (fd > 2) ::close(fd);
-    } else {
-        if (::setpgid(0, 0) != 0) fail();
-        for (int i = 0; i < 3; ++i)
-            if (child.streams[i] >= 0 && !place(child.streams[i], i)) fail();
-        for (int i = 0; i < 3; ++i)
-            if (child.streams[i] < 0) ::close(i);
-    }
-    if (!place(child.record, plain_record_fd)) fail();
-    if (child.directory && ::chdir(child.directory) != 0) fail();
-    for (int i = 0; i < child.limit_count; ++i) {
-        rlimit limit{child.limits[i].value, child.limits[i].value};
-        ::setrlimit(static_cast<__rlimit_resource>(child.limits[i].resource), &limit);
-    }
-    // The judge has no handlers, which would run here on its memory; of
-    // what it ignores only SIGPIPE is the program's to have by default.
-    if (child.default_sigpipe) ::signal(SIGPIPE, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execve(child.path, child.argv, environ);
-    fail_child(error);
-}
-
-// The helper's next record of a plain run; kind 0 where it has none (it
-// was ended with the run).
+// The helper's next record of a plain run; kind 0 where it has none.
 SandboxRecord next_record(int fd) {
     SandboxRecord record;
     ssize_t n;
@@ -114,23 +51,77 @@ SandboxRecord next_record(int fd) {
     return n == sizeof record ? record : SandboxRecord{};
 }
 
-// The helper's record of the program's end, once the helper has ended; where
-// a limit's stop ended both, the helper's own end stands for the program's,
-// and its use is the one looked at before the stop.
+// The thread's starter of plain runs: the sandbox's helper, started once
+// (see plain_run_word), as a child of this thread, which its end follows.
+class PlainStarter {
+public:
+    PlainStarter() {
+        int sockets[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0)
+            throw std::runtime_error("socketpair failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, sockets[1], request_socket_fd);
+        std::string path = sandbox_helper();
+        std::vector<std::string> words{"suite-check-sandbox", plain_run_word};
+        std::vector<char*> argv = pointers(words);
+        // The helper's programs have this environment, less the variable.
+        std::vector<std::string> variables{std::string(starter_variable) + "=" + std::to_string(::getpid())};
+        for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
+        std::vector<char*> environment = pointers(variables);
+        int spawned;
+        {
+            std::shared_lock lock(descriptor_guard);
+            spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environment.data());
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(sockets[1]);
+        if (spawned != 0) {
+            ::close(sockets[0]);
+            throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawned));
+        }
+        socket_ = sockets[0];
+    }
+    ~PlainStarter() {
+        ::close(socket_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    PlainStarter(const PlainStarter&) = delete;
+    PlainStarter& operator=(const PlainStarter&) = delete;
+
+    // The program started, and a pidfd of it (-1 where it did not start).
+    std::pair<PlainAnswer, int> start(const PlainRequest& request, const std::vector<int>& fds) {
+        std::string data = message_of(plain_request_words(request));
+        if (!send_with_descriptors(socket_, data.data(), data.size(), fds))
+            throw std::runtime_error("the starter of plain runs has gone");
+        PlainAnswer answer;
+        std::vector<int> pidfd;
+        if (receive_with_descriptors(socket_, &answer, sizeof answer, pidfd, 1) != sizeof answer)
+            throw std::runtime_error("the starter of plain runs has gone");
+        return {answer, pidfd.empty() ? -1 : pidfd.front()};
+    }
+
+private:
+    pid_t pid_ = -1;
+    int socket_ = -1;
+};
+
+PlainStarter& plain_starter() {
+    thread_local PlainStarter starter;
+    return starter;
+}
+
+// The helper's record of the program's end; one the helper could not give
+// (it has gone) is the judge's failure.
 Ended reap_plain(Started& started) {
     Ended ended;
-    int status = 0;
     remove_running(started.pid);
-    while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
-    }
     SandboxRecord record = next_record(started.status_pipe);
-    if (record.kind == SandboxRecord::ended) {
-        status = record.status;
-        ended.cpu_seconds = record.cpu_seconds;
-        ended.peak_memory_bytes = record.peak_memory_bytes;
-    }
-    if (WIFEXITED(status)) ended.exit_code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+    if (record.kind != SandboxRecord::ended) throw std::runtime_error("the starter of plain runs has gone");
+    if (WIFEXITED(record.status)) ended.exit_code = WEXITSTATUS(record.status);
+    if (WIFSIGNALED(record.status)) ended.signal = WTERMSIG(record.status);
+    ended.cpu_seconds = record.cpu_seconds;
+    ended.peak_memory_bytes = record.peak_memory_bytes;
     return ended;
 }
 
@@ -146,71 +137,49 @@ std::string sandbox_helper() {
 Started start(const Command& command, const Setup& setup) {
     if (setup.sandboxed) return start_sandboxed(command, setup);
     Started started;
-    PlainChild child;
-    // The program is the helper's child (see plain_run_word).
-    static const std::string helper = sandbox_helper();
-    std::vector<char*> argv = pointers(command.argv);
-    argv.insert(argv.begin(), {const_cast<char*>(helper.c_str()), const_cast<char*>(plain_run_word),
-                               const_cast<char*>(command.path.c_str())});
-    child.path = helper.c_str();
-    child.argv = argv.data();
-    child.default_sigpipe = setup.default_sigpipe;
-    char terminal[128];
+    PlainRequest request{.path = command.path,
+                         .argv = command.argv,
+                         .directory = setup.directory,
+                         .default_sigpipe = setup.default_sigpipe};
+    if (setup.limits) request.limits = plain_limits(*setup.limits, setup.sanitized);
+    std::vector<int> fds;
     if (setup.terminal) {
+        char terminal[128];
         if (::ttyname_r(setup.input, terminal, sizeof terminal) != 0) throw std::runtime_error("ttyname failed");
-        child.terminal = terminal;
+        request.terminal = terminal;
     }
-    child.streams[0] = setup.input;
-    child.streams[1] = setup.output;
-    child.streams[2] = setup.error;
-    if (!setup.directory.empty()) child.directory = setup.directory.c_str();
-    if (setup.limits) plan_limits(child, *setup.limits, setup.sanitized);
     int record[2];
     if (::pipe2(record, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2 failed: ") + std::strerror(errno));
-    child.record = record[1];
-    auto close_record = [&] {
-        close_fd(record[0]);
-        close_fd(record[1]);
-    };
-    // vfork, not posix_spawn: that maps and unmaps a stack for each child,
-    // and each unmapping interrupts every CPU this process's threads run on.
-    // No signal may reach the child before its exec: it runs on this memory.
-    sigset_t all, mask;
-    sigfillset(&all);
-    volatile int error = 0;
+    fds.push_back(record[1]);
+    int streams[3] = {setup.input, setup.output, setup.error};
+    for (int fd = 0; fd < 3; ++fd) {
+        request.closed[fd] = setup.terminal || streams[fd] < 0;
+        if (!request.closed[fd]) fds.push_back(streams[fd]);
+    }
     started.at = Clock::now();
     auto registering = starting_a_run();
-    {
-        std::shared_lock lock(descriptor_guard);
-        ::pthread_sigmask(SIG_SETMASK, &all, &mask);
-        started.pid = ::vfork();
-        if (started.pid == 0) become_plain_child(child, error);
-        ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    std::pair<PlainAnswer, int> answered;
+    try {
+        answered = plain_starter().start(request, fds);
+    } catch (...) {
+        ::close(record[0]);
+        ::close(record[1]);
+        throw;
     }
-    if (started.pid < 0) {
-        int failed = errno;
-        close_record();
-        throw std::runtime_error(std::string("cannot start ") + command.path + ": " + std::strerror(failed));
-    }
-    close_fd(record[1]);
-    // Failed before the helper ran (a terminal, a working directory), or
-    // the helper's record that the program's exec failed.
-    int failed = error;
-    SandboxRecord start_record = failed == 0 ? next_record(record[0]) : SandboxRecord{};
-    if (failed == 0 && start_record.kind != SandboxRecord::started) failed = start_record.error;
-    if (failed != 0 || start_record.kind != SandboxRecord::started) {
-        ::waitpid(started.pid, nullptr, 0);
-        close_record();
-        if (start_record.kind == SandboxRecord::exec_failed &&
-            (failed == ENOENT || failed == EACCES || failed == ENOEXEC || failed == ENOTDIR))
+    ::close(record[1]);
+    const PlainAnswer& answer = answered.first;
+    if (!answer.started) {
+        ::close(record[0]);
+        int failed = answer.error;
+        if (answer.exec_failed && (failed == ENOENT || failed == EACCES || failed == ENOEXEC || failed == ENOTDIR))
             throw CannotStart("cannot start " + command.path + ": " + std::strerror(failed), failed);
-        throw std::runtime_error("cannot start " + command.path +
-                                 (failed != 0 ? std::string(": ") + std::strerror(failed) : " through " + helper));
+        throw std::runtime_error("cannot start " + command.path + ": " + std::strerror(failed));
     }
+    started.pid = answer.pid;
     add_running(started.pid);
     registering.unlock();
     started.status_pipe = record[0];
-    started.exit_watch = static_cast<int>(::syscall(SYS_pidfd_open, started.pid, 0));
+    started.exit_watch = answered.second;
     return started;
 }
 
