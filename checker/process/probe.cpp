@@ -106,20 +106,28 @@ double cpu_seconds_of(int pid) {
     return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// The /proc file `name` of each of the process's threads.
+std::vector<std::string> of_each_thread(int pid, const char* name) {
+    std::vector<std::string> files;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* threads = ::opendir(tasks.c_str());
+    if (threads == nullptr) return files;
+    while (dirent* thread = ::readdir(threads))
+        if (thread->d_name[0] >= '0' && thread->d_name[0] <= '9')
+            files.push_back(read_proc(tasks + "/" + thread->d_name + "/" + name));
+    ::closedir(threads);
+    return files;
+}
+
 // How long the process's threads have been ready to run but waiting for a
 // CPU: the second field of each thread's schedstat, in nanoseconds.
 Clock::duration cpu_wait_of(int pid) {
     std::chrono::nanoseconds waited{0};
-    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* threads = ::opendir(tasks.c_str());
-    if (threads == nullptr) return waited;
-    while (dirent* thread = ::readdir(threads)) {
-        if (thread->d_name[0] < '0' || thread->d_name[0] > '9') continue;
-        std::istringstream fields(read_proc(tasks + "/" + thread->d_name + "/schedstat"));
+    for (const std::string& file : of_each_thread(pid, "schedstat")) {
+        std::istringstream fields(file);
         long long ran = 0, waiting = 0;
         if (fields >> ran >> waiting) waited += std::chrono::nanoseconds(waiting);
     }
-    ::closedir(threads);
     return std::chrono::duration_cast<Clock::duration>(waited);
 }
 
@@ -142,15 +150,10 @@ std::size_t peak_memory_of(int pid) {
 // child, not the first thread's, for as long as that thread lives.
 std::vector<int> children(int pid) {
     std::vector<int> found;
-    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* threads = ::opendir(tasks.c_str());
-    if (threads == nullptr) return found;
-    while (dirent* thread = ::readdir(threads)) {
-        if (thread->d_name[0] < '0' || thread->d_name[0] > '9') continue;
-        std::istringstream file(read_proc(tasks + "/" + thread->d_name + "/children"));
-        for (int child; file >> child;) found.push_back(child);
+    for (const std::string& file : of_each_thread(pid, "children")) {
+        std::istringstream listed(file);
+        for (int child; listed >> child;) found.push_back(child);
     }
-    ::closedir(threads);
     return found;
 }
 
