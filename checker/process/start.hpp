@@ -23,10 +23,11 @@
 // shared by its runs, and so are the mount namespace and root, and the
 // PID and IPC namespaces and their init, wherever the thread's run before
 // has ended: the init leaves them as fresh ones between runs (see
-// sandbox.cpp). An unsandboxed program is started by the sandbox's helper
-// too, itself started by vfork: the program is the child of that small
-// process, so that its peak memory, which Linux starts at exec from the
-// memory the process had, is its own and not suite-check's.
+// sandbox.cpp). An unsandboxed program is started by vfork from the
+// thread's plain starter, the sandbox's helper started once per thread:
+// the child of that small process, so that its peak memory, which Linux
+// starts at exec from the memory the process had, is its own and not
+// suite-check's.
 
 #include <sys/types.h>
 
