@@ -826,12 +826,12 @@ TEST(SuiteCheck, ALearnerWhoseProgramsAllSleepCostsThreeTimeLimitsEach) {
 // A case held back once past the wall clock with its CPU time far below
 // the limit, as a burst of the machine's load holds back a correct
 // program, is run again before it counts. Here the candidate's first run
-// of all waits; every other is the suite's own program.
+// of all waits; every other is a correct one in the shell.
 TEST(SuiteCheck, ACaseHeldBackOnceByTheClockIsRunAgain) {
     std::string marker = temporary("held-back");
     std::string script =
-        "mkdir '" + marker + "' 2>/dev/null && exec sleep 7711; exec '" + program("even-digits-a") + "'";
-    Result run = suite_check({"even-digits-a", "--no-sandbox", "--cases", "0", "--jobs", "1", "--wall-time-limit", "1",
+        "mkdir '" + marker + "' 2>/dev/null && exec sleep 7711; exec sh '" + candidate("star-tree-c.sh") + "'";
+    Result run = suite_check({"star-tree-c", "--no-sandbox", "--cases", "0", "--jobs", "1", "--wall-time-limit", "1",
                               "--", "sh", "-c", script});
     bool held_back = std::filesystem::remove(marker);
     EXPECT_TRUE(held_back);
