@@ -1018,7 +1018,11 @@ void end_every_process_of(std::size_t uid) {
             kill(-1, SIGKILL);
         _exit(0);
     }
-    if (killer > 0) waitpid(killer, nullptr, 0);
+    // Waited for through a stop signal too: a killer outliving the report
+    // would end the worker's next run, as the same user.
+    if (killer > 0)
+        while (waitpid(killer, nullptr, 0) < 0 && errno == EINTR) {
+        }
 }
 
 // One run, done by the init of its namespaces: starts the program, reaps

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "judge.hpp"
+#include "process/probe.hpp"
 #include "process/start.hpp"
 #include "run.hpp"
 
@@ -805,6 +807,52 @@ TEST_F(Sandbox, CountsTheCpuTimeOfTheProcessesEveryThreadStarts) {
     EXPECT_EQ(outcome.stop, Stop::cpu_limit) << outcome.output << outcome.error_output;
     EXPECT_GE(outcome.cpu_seconds, 1.0);
     EXPECT_TRUE(all_gone_soon("7708"));
+}
+
+// A second-tier run stopped twice, as a judge stops it at a limit and
+// once more as it lets it go, on a machine so busy that what its init
+// started to end the run's user's last processes has not yet run: the
+// init reports only once that has ended, or it would end the worker's
+// next run, of the same user. The test holds still (SIGSTOP) every child
+// of the init until the second stop, as the busy machine would, and lets
+// them go with the next run started; a few rounds, as one may be missed.
+TEST_F(Sandbox, AStoppedRunEndsNothingOfTheWorkersNextRun) {
+    if (process::sandbox_tier() != process::SandboxTier::second || ::geteuid() != 0)
+        GTEST_SKIP() << "the second tier as root only ends a run's user's processes so";
+    const Limits limits{.cpu_seconds = 10, .wall_seconds = 10};
+    for (int round = 0; round < 5; ++round) {
+        process::Setup setup;
+        setup.limits = &limits;
+        setup.sandboxed = true;
+        process::Started stopped = process::start(resolve({"/bin/sh", "-c", "sleep 30 & wait"}), setup);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::atomic<bool> holding{true};
+        std::vector<int> held;
+        std::thread holder([&] {
+            while (holding)
+                for (int child : process::children(stopped.pid))
+                    if (::kill(child, SIGSTOP) == 0 && std::find(held.begin(), held.end(), child) == held.end())
+                        held.push_back(child);
+        });
+        process::stop(stopped);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        process::stop(stopped);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        holding = false;
+        holder.join();
+        // Let go once the next run has started, or at once where the
+        // report waits for them.
+        std::thread letting_go([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int pid : held) ::kill(pid, SIGCONT);
+        });
+        pollfd reported{stopped.exit_watch, POLLIN, 0};
+        bool reported_early = ::poll(&reported, 1, 50) == 1;
+        Outcome next = reported_early ? shell("sleep 0.5; echo alive", limits) : Outcome{};
+        letting_go.join();
+        process::reap(stopped);
+        EXPECT_FALSE(reported_early && next.output != "alive\n") << round << ": " << next.output;
+    }
 }
 
 TEST_F(Sandbox, CountsARunNoneOfTheCpuTimeOfTheRunsBefore) {
