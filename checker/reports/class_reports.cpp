@@ -58,26 +58,23 @@ const std::string& only_learner(const Report& report) {
     return report.learners.front();
 }
 
-// What the run was, as its context says: every record carries the context
-// of its run, so that the facts come with whatever the report holds.
+// What the run was, as its context said.
 std::vector<HtmlFact> run_facts(const Report& report) {
     std::vector<HtmlFact> facts;
     auto add = [&](const char* name, const std::string& value) {
         if (!value.empty()) facts.push_back({name, value});
     };
-    const RunFacts* run =
-        report.programs.empty() || !report.programs.front().context ? nullptr : &report.programs.front().context->facts;
-    if (run) add("date", run->date);
+    const RunFacts& run = report.facts;
+    add("date", run.date);
     // --seed with it judges the same cases again.
     if (report.settings) add("seed", std::to_string(report.settings->seed));
-    if (!run) return facts;
-    add("suite-check", run->version);
+    add("suite-check", run.version);
     // Facts that name a version were filled in: no options there are the defaults.
     std::string options;
-    for (const std::string& option : run->options) options += (options.empty() ? "" : " ") + shell_quote(option);
-    add("options", options.empty() && !run->version.empty() ? "none: the defaults" : options);
-    add("sandbox", run->sandbox);
-    add("shard", run->shard);
+    for (const std::string& option : run.options) options += (options.empty() ? "" : " ") + shell_quote(option);
+    add("options", options.empty() && !run.version.empty() ? "none: the defaults" : options);
+    add("sandbox", run.sandbox);
+    add("shard", run.shard);
     return facts;
 }
 

@@ -114,6 +114,7 @@ Report make_report(const std::vector<ProgramResult>& results, const ReportContex
     Report report;
     report.settings = context.settings;
     report.context = &context;
+    report.facts = context.facts;
     for (const ProgramResult& program : results) report.programs.push_back(make_program_record(program, context));
     name_learners_and_programs(report, context);
     return report;
@@ -185,6 +186,7 @@ ReportStream::ReportStream(const ReportContext& context, std::vector<Output> out
     : context_(context), outputs_(std::move(outputs)), streams_(outputs_.size()) {
     report_.settings = context.settings;
     report_.context = &context;
+    report_.facts = context.facts;
     for (const Output& output : outputs_)
         if (output.format->streaming) output.format->streaming->begin(*output.out, report_);
 }

@@ -122,6 +122,7 @@ struct Report {
     const Points* points = nullptr;
     bool partial = false;
     std::vector<SkippedFile> skipped;  // as the context gives them
+    RunFacts facts;                    // the context's, kept: a report may outlive its context
     // The record of `learner`'s candidate for `program`, or nullptr.
     const ProgramRecord* find(const std::string& learner, const std::string& program) const;
 };

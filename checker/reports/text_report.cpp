@@ -106,8 +106,7 @@ void write_seed(std::ostream& out, const Report& report) {
 // The sandbox the candidates ran in, and what it gives up: a grade given
 // in a weaker one says so.
 void write_sandbox(std::ostream& out, const Report& report) {
-    if (report.context && !report.context->facts.sandbox.empty())
-        out << "sandbox: " << report.context->facts.sandbox << "\n";
+    if (!report.facts.sandbox.empty()) out << "sandbox: " << report.facts.sandbox << "\n";
 }
 
 // What was not judged, a line each, after the table.
