@@ -110,10 +110,25 @@ void cut_to(std::string& bytes, std::size_t size) {
 
 CountedCase counted_case(const CaseResult& passing) {
     return {.id = passing.input.id,
+            .input = passing.input.bytes,
+            .no_data_file = passing.input.no_data_file,
+            .at_terminal = passing.at_terminal,
             .seconds = passing.actual.seconds,
             .cpu_seconds = passing.actual.cpu_seconds,
             .peak_memory_bytes = passing.actual.peak_memory_bytes,
             .open_difference = passing.open_difference};
+}
+
+CaseResult passing_case(const CountedCase& counted, const std::string& program) {
+    CaseResult result;
+    result.program = program;
+    result.input = {.id = counted.id, .bytes = counted.input, .no_data_file = counted.no_data_file};
+    result.at_terminal = counted.at_terminal;
+    result.actual.seconds = counted.seconds;
+    result.actual.cpu_seconds = counted.cpu_seconds;
+    result.actual.peak_memory_bytes = counted.peak_memory_bytes;
+    result.open_difference = counted.open_difference;
+    return result;
 }
 
 std::size_t ProgramResult::failed() const {
@@ -408,10 +423,12 @@ public:
     explicit JudgedCases(std::size_t count) : whole_(count), counted_(count) {}
     // From any thread, each place once.
     void keep(std::size_t index, CaseResult&& result, bool listed) {
-        if (listed || !result.passed())
+        if (listed || !result.passed()) {
             whole_[index] = std::make_unique<CaseResult>(std::move(result));
-        else
-            counted_[index] = counted_case(result);
+            return;
+        }
+        counted_[index] = counted_case(result);
+        counted_[index].place = index;
     }
     // The cases after the judge's `time_limits_allowed`-th time limit, in
     // case order, are not run, those that ran meanwhile on other threads

@@ -62,16 +62,26 @@ struct CaseResult {
     bool passed() const { return judgement.verdict == Verdict::pass; }
 };
 
-// A passing case as the reports count it where none lists every case: its
-// time, memory and what it showed where the choice is open.
+// A passing case as it is held until its program's reports are written:
+// what they count and list of it, never its outputs, so that thousands of
+// cases a program do not wait in memory for the program's end. Its input is
+// kept, as small as the inputs are, for the reports that list every case.
 struct CountedCase {
+    std::size_t place = 0;  // among its program's cases, the run at a terminal last
     std::string id;
+    std::string input;
+    bool no_data_file = false;
+    bool at_terminal = false;
     double seconds = 0;
     double cpu_seconds = 0;
     std::size_t peak_memory_bytes = 0;
     Judgement open_difference;
 };
+// Its place is the holder's to set.
 CountedCase counted_case(const CaseResult& passing);
+// The passing case again, as the reports list it: its input and figures,
+// no outputs.
+CaseResult passing_case(const CountedCase& counted, const std::string& program);
 
 struct ProgramResult {
     std::string program;
@@ -80,8 +90,8 @@ struct ProgramResult {
     std::size_t order = 0;          // its place among the run's pairs, those of other shards too
     Command candidate;              // as a rerun names it: a source, not what it was compiled to
     std::vector<CaseResult> cases;  // every case, in order, then the run at a terminal; but those counted
-    // Where no report lists every case: the passing ones, in order, as the
-    // reports count them.
+    // The judge's passing cases, in order, each with its place among all;
+    // merged reports hold every case in `cases`.
     std::vector<CountedCase> counted;
     std::vector<CaseResult> shown;  // one shrunk case for each kind of failure
     std::size_t failed() const;

@@ -46,8 +46,9 @@ void json_begin(std::ostream& out, const Report& report) {
 }
 
 void json_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
-    for (const CaseRecord& record : program.cases)
+    for_each_case(program, [&](const CaseRecord& record) {
         out << (stream.cases++ ? ",\n" : "\n") << dumped(case_json(record, program));
+    });
     ++stream.programs;
 }
 

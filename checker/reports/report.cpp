@@ -32,6 +32,20 @@ std::string case_name(const CaseResult& c) {
     return c.input.id + (c.shrunk_from.empty() ? "" : "-shrunk");
 }
 
+CaseRecord case_record(const CaseResult& c, const ProgramResult& program, const ReportContext& context) {
+    CaseRecord record;
+    record.result = &c;
+    record.name = case_name(c);
+    record.title = case_title(c);
+    record.data_file = reads_data_file(c);
+    if (!c.passed()) {
+        record.rerun = rerun_command(c, program.candidate, context);
+        // A learner is named where there are several to tell apart.
+        record.text = case_report(c, program.candidate, context, context.learners.size() > 1 ? program.learner : "");
+    }
+    return record;
+}
+
 }  // namespace
 
 ProgramRecord make_program_record(const ProgramResult& program, const ReportContext& context) {
@@ -42,18 +56,7 @@ ProgramRecord make_program_record(const ProgramResult& program, const ReportCont
     record.judged = program.cases.size() + program.counted.size();
     record.verdict_counts = verdict_counts(program);
     if (record.failed) record.verdicts = failures_text(record.verdict_counts);
-    auto add = [&](const CaseResult& c) {
-        CaseRecord& added = record.cases.emplace_back();
-        added.result = &c;
-        added.name = case_name(c);
-        added.title = case_title(c);
-        added.data_file = reads_data_file(c);
-        if (!c.passed()) {
-            added.rerun = rerun_command(c, program.candidate, context);
-            // A learner is named where there are several to tell apart.
-            added.text = case_report(c, program.candidate, context, context.learners.size() > 1 ? program.learner : "");
-        }
-    };
+    auto add = [&](const CaseResult& c) { record.cases.push_back(case_record(c, program, context)); };
     auto count = [&](const CountedCase& c) {
         record.total_seconds += c.seconds;
         record.max_seconds = std::max(record.max_seconds, c.seconds);
@@ -88,6 +91,22 @@ ProgramRecord make_program_record(const ProgramResult& program, const ReportCont
             }
     }
     return record;
+}
+
+void for_each_case(const ProgramRecord& program, const std::function<void(const CaseRecord&)>& each) {
+    const ProgramResult& result = *program.result;
+    const std::vector<CountedCase>& counted = result.counted;
+    std::size_t whole = 0, next_counted = 0, whole_judged = program.judged - counted.size();
+    // The whole ones fill the places the counted ones leave.
+    for (std::size_t place = 0; place < program.judged; ++place) {
+        if (next_counted < counted.size() && (counted[next_counted].place <= place || whole == whole_judged)) {
+            CaseResult passing = passing_case(counted[next_counted++], result.program);
+            each(case_record(passing, result, *program.context));
+        } else {
+            each(program.cases[whole++]);
+        }
+    }
+    for (; whole < program.cases.size(); ++whole) each(program.cases[whole]);
 }
 
 namespace {

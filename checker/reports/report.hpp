@@ -94,8 +94,8 @@ struct OpenDifference {
 struct ProgramRecord {
     const ProgramResult* result = nullptr;
     const ReportContext* context = nullptr;
-    // Every case, then the shrunk ones; once kept (kept_record()), only the
-    // shown ones.
+    // Every case but the counted ones (ProgramResult::counted), then the
+    // shrunk ones; once kept (kept_record()), only the shown ones.
     std::vector<CaseRecord> cases;
     std::vector<std::size_t> shown;  // in cases: one for each kind of failure
     std::size_t judged = 0;          // cases judged, shrunk ones not counted
@@ -128,6 +128,11 @@ struct Report {
 };
 
 ProgramRecord make_program_record(const ProgramResult& result, const ReportContext& context);
+
+// Every case of `program` in the cases' order, a counted one made whole
+// (passing_case()) for the while `each` sees it, then the shrunk ones: what
+// a format that lists every case writes. Not for a kept record.
+void for_each_case(const ProgramRecord& program, const std::function<void(const CaseRecord&)>& each);
 
 Report make_report(const std::vector<ProgramResult>& results, const ReportContext& context);
 

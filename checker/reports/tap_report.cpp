@@ -32,7 +32,7 @@ std::string yaml_string(const std::string& text) {
 }
 
 void tap_program(std::ostream& out, const ProgramRecord& program, ProgramStream& stream) {
-    for (const CaseRecord& record : program.cases) {
+    for_each_case(program, [&](const CaseRecord& record) {
         const CaseResult& c = *record.result;
         out << (c.passed() ? "ok " : "not ok ") << ++stream.cases << " - "
             << tap_escape(learner_prefix(program.result->learner) + c.program + " " + record.name);
@@ -47,7 +47,7 @@ void tap_program(std::ostream& out, const ProgramRecord& program, ProgramStream&
             for (const std::string& line : lines_of(record.text)) out << "    " << line << "\n";
         }
         out << "  ...\n";
-    }
+    });
     ++stream.programs;
 }
 

@@ -257,12 +257,11 @@ std::map<std::string, std::string> every_format(const std::vector<ProgramResult>
     return written;
 }
 
-// Where no report lists every case, a passing one is kept as its figures
-// only: the reports that list none read the same from them. The passing
-// cases here, among failing ones in one program and alone in another, hold
-// the largest times and memory and open differences, more of them than the
-// text report names.
-TEST(Reports, ThatListNoCaseReadPassingCasesFromTheirFiguresAlone) {
+// holding()'s with five passing cases among the failing ones of its first
+// program and alone in another, as the judge gave them, outputs and all.
+// They hold the largest times and memory and open differences, more of
+// them than the text report names.
+std::vector<ProgramResult> with_passes() {
     std::vector<ProgramResult> whole = holding("\xc4\x8d");
     ProgramResult& passes = whole.emplace_back();
     passes.program = "even-digits-b";
@@ -279,23 +278,60 @@ TEST(Reports, ThatListNoCaseReadPassingCasesFromTheirFiguresAlone) {
         passing.program = passes.program;
         passes.cases.push_back(passing);
     }
+    return whole;
+}
+
+// `whole` with each passing case held as the judge holds it, in its place.
+std::vector<ProgramResult> held(const std::vector<ProgramResult>& whole) {
     std::vector<ProgramResult> counted = whole;
     for (std::size_t p = 0; p < whole.size(); ++p) {
         counted[p].cases.clear();
-        for (const CaseResult& c : whole[p].cases)
-            if (c.passed())
-                counted[p].counted.push_back(counted_case(c));
-            else
+        for (std::size_t place = 0; place < whole[p].cases.size(); ++place) {
+            const CaseResult& c = whole[p].cases[place];
+            if (!c.passed()) {
                 counted[p].cases.push_back(c);
+                continue;
+            }
+            counted[p].counted.push_back(counted_case(c));
+            counted[p].counted.back().place = place;
+        }
     }
+    return counted;
+}
+
+// A passing case is kept as its figures only: the reports that list no case
+// read the same from them.
+TEST(Reports, ThatListNoCaseReadPassingCasesFromTheirFiguresAlone) {
+    std::vector<ProgramResult> whole = with_passes();
     ReportContext context{.learners = {whole[0].learner}};
     std::map<std::string, std::string> from_whole = every_format(whole, context);
-    std::map<std::string, std::string> from_counted = every_format(counted, context);
+    std::map<std::string, std::string> from_counted = every_format(held(whole), context);
     for (const ReportFormat& format : report_formats())
         if (!format.streaming)
             EXPECT_EQ(from_counted[std::string(format.name)], from_whole[std::string(format.name)]) << format.name;
     EXPECT_NE(from_whole["text"].find("5.500"), std::string::npos) << from_whole["text"];
     EXPECT_NE(from_whole["text"].find("even-digits-b (5)"), std::string::npos) << from_whole["text"];
+}
+
+// The reports that list every case write a held passing case (its input and
+// figures, no outputs) in its place among the failing ones, as they write
+// it whole: also one with no data file, and the run at a terminal, last.
+TEST(Reports, ThatListEveryCaseReadPassingCasesFromTheirHeldForm) {
+    std::vector<ProgramResult> whole = with_passes();
+    whole[0].cases[4].input.no_data_file = true;
+    CaseResult& typed = whole[2].cases.emplace_back(whole[2].cases.front());
+    typed.input.id = "terminal";
+    typed.at_terminal = true;
+    typed.actual.seconds = 0.25;
+    ReportContext context{.learners = {whole[0].learner}};
+    std::map<std::string, std::string> from_whole = every_format(whole, context);
+    std::map<std::string, std::string> from_held = every_format(held(whole), context);
+    for (const ReportFormat& format : report_formats())
+        if (format.streaming)
+            EXPECT_EQ(from_held[std::string(format.name)], from_whole[std::string(format.name)]) << format.name;
+    EXPECT_NE(from_whole["tap"].find("ok 9 - ana\xc4\x8d even-digits-a family-5\n"), std::string::npos)
+        << from_whole["tap"];
+    EXPECT_NE(from_whole["json"].find("\"at_terminal\":true"), std::string::npos) << from_whole["json"];
 }
 
 // Text whose lines end in CR LF, ended in LF.
