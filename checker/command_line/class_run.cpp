@@ -203,15 +203,6 @@ ReportFile report_file(const std::string& given, const std::string& default_form
     return {find_report_format(default_format), given};
 }
 
-// Whether a report of the run lists every case: a format that does, on the
-// terminal or in a file.
-bool lists_every_case(const RunOptions& options) {
-    auto listing = [](const ReportFormat* format) { return format && format->streaming; };
-    if (options.reports.empty()) return listing(find_report_format(options.format));
-    return std::any_of(options.reports.begin(), options.reports.end(),
-                       [&](const std::string& given) { return listing(report_file(given, options.format).format); });
-}
-
 }  // namespace
 
 int write_reports(const RunOptions& options, const ReportContext& context,
@@ -293,7 +284,6 @@ void write_failure_reports(const RunOptions& options, const std::string& why) {
 }
 
 int run_candidates(RunOptions& options, const std::vector<std::string>& rerun_options, const std::string& suite_check) {
-    options.settings.every_case_listed = lists_every_case(options);
     LanguageTable languages =
         LanguageTable::load(options.languages.empty() ? default_languages_file() : fs::path(options.languages));
     // Known before the files handed in are taken: one that is a copy of

@@ -414,16 +414,16 @@ CaseResult not_run_case(Judge& judge, const CaseList& list, std::size_t index) {
     return judge.not_run(list[index < list.size() ? index : 0], index == list.size());
 }
 
-// A judge's cases as each ends, in its place: whole where it failed or a
-// report lists every case, else as the reports count it. A place is a
-// pointer and a count, not a whole case, so that a judge of thousands of
-// passing cases holds little more than their figures.
+// A judge's cases as each ends, in its place: whole where it failed, else
+// as the reports count and list it. A place is a pointer and a count, not a
+// whole case, so that a judge of thousands of passing cases holds little
+// more than their figures.
 class JudgedCases {
 public:
     explicit JudgedCases(std::size_t count) : whole_(count), counted_(count) {}
     // From any thread, each place once.
-    void keep(std::size_t index, CaseResult&& result, bool listed) {
-        if (listed || !result.passed()) {
+    void keep(std::size_t index, CaseResult&& result) {
+        if (!result.passed()) {
             whole_[index] = std::make_unique<CaseResult>(std::move(result));
             return;
         }
@@ -495,7 +495,7 @@ std::size_t judge_batch(std::vector<Judge>& judges, const CaseLists& cases, cons
                 throw;
             }
             scheduler.done(*task, ran_into_time_limit(result));
-            places.keep(task->index, std::move(result), settings.every_case_listed);
+            places.keep(task->index, std::move(result));
             if (case_done) case_done(task->judge);
         }
     });

@@ -34,10 +34,6 @@ struct Settings {
     // Judge the suite's own choices too: open cases and statuses that are
     // not significant are compared like the rest.
     bool strict = false;
-    // A report lists every case with its input and outputs; where none
-    // does, a passing case keeps only what the reports count of it, so that
-    // thousands of cases a program do not wait in memory for the program's end.
-    bool every_case_listed = true;
 };
 
 // The most the judge itself holds of one job's cases at once, beside what
@@ -161,12 +157,11 @@ using CaseLists = std::vector<const CaseList*>;
 // standard input (with the first case's input); then the failures shrunk.
 // `finished` gets each judge's result in the judges' order as soon as it is
 // done; only a few judges' cases are held at once, so memory does not grow
-// with the number of judges, and where no report lists every case a passing
-// one is held as its figures (CountedCase), so it does not grow with their
-// cases either. The cases after a judge's `time_limits_allowed`-th time limit
-// in case order are not run, however the threads ran them. `case_done(j)` is
-// called, from
-// any thread, as each case of judge j ends.
+// with the number of judges, and a passing case is held as its figures
+// (CountedCase), so it does not grow with their cases either. The cases
+// after a judge's `time_limits_allowed`-th time limit in case order are not
+// run, however the threads ran them. `case_done(j)` is called, from any
+// thread, as each case of judge j ends.
 void judge_each(std::vector<Judge>& judges, const CaseLists& cases, const Settings& settings,
                 const std::function<void(ProgramResult&&)>& finished,
                 const std::function<void(std::size_t)>& case_done = {});
