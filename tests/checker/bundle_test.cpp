@@ -223,13 +223,14 @@ TEST_F(Bundle, RunAutograderScoresEveryProgramOfTheAssignment) {
     EXPECT_EQ(sum, 1.0);
     EXPECT_TRUE(std::string(results["tests"][0]["output"]).starts_with("even-digits-a.c: ")) << results["tests"][0];
     EXPECT_EQ(results["tests"][2]["output"], "no file for grid-b was handed in");
-    // A failure: the marks' legend, the shrunk case, and what differs.
+    // A failure: the marks' legend, the case (shrunk where it could be: each
+    // submission draws its own seed, and a drawn case may be the smallest
+    // already), and what differs.
     for (std::size_t failing : {1, 3}) {
         std::string output = results["tests"][failing]["output"];
         EXPECT_NE(output.find("Marks: "), std::string::npos) << output;
         EXPECT_NE(output.find("FAIL " + programs[failing]), std::string::npos) << output;
         EXPECT_NE(output.find("  input:\n"), std::string::npos) << output;
-        EXPECT_NE(output.find("  shrunk from "), std::string::npos) << output;
     }
     std::string crash = results["tests"][1]["output"];
     EXPECT_NE(crash.find("actual signal SIGSEGV"), std::string::npos) << crash;
