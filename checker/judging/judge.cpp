@@ -278,14 +278,22 @@ CaseResult Judge::shrink(const CaseResult& failing) {
     if (failing.at_terminal || settings_.shrink_budget <= 0 || failing.input.no_data_file ||
         failing.input.bytes.empty() || verdict == Verdict::time_limit || verdict == Verdict::not_run)
         return smallest;
-    // Each try of a case that runs into the time limit takes that long.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(4 * settings_.limits.wall_seconds);
+    // The tries together take at most four wall limits of CPU time: counted
+    // in the runs' own time, not the clock's, the shrunk case is the same on
+    // a busy machine as on a quiet one. The clock bounds only the tries of a
+    // candidate that waits without computing, far past what a busy machine
+    // adds to the others.
+    const double cpu_budget = 4 * settings_.limits.wall_seconds;
+    double cpu_spent = 0;
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(10 * settings_.limits.wall_seconds);
     bool ran_into_time_limit = false;  // then it stops: no try may cost a wall limit again
     auto same_failure = [&](const std::string& text) {
-        if (ran_into_time_limit || std::chrono::steady_clock::now() > deadline) return false;
+        if (ran_into_time_limit || cpu_spent > cpu_budget || std::chrono::steady_clock::now() > deadline) return false;
         Case input = failing.input;
         input.bytes = text;
         CaseResult result = run_whole(input);
+        cpu_spent += result.actual.cpu_seconds + result.expected.cpu_seconds;
         ran_into_time_limit = is_time_limit(result.actual.stop);
         bool same = kind_of_failure(result) == kind_of_failure(failing);
         if (same) smallest = std::move(result);
