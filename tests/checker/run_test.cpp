@@ -113,8 +113,8 @@ TEST(Run, APeakMemoryIsTheProgramsOwnNotTheJudges) {
 // A correct program that the machine's load keeps from a CPU is not
 // stopped at the wall clock, which leaves out its waits for one; a program
 // that waits by itself is. The load: this thread, its plain runs (in its
-// session, so that the scheduler weighs them with the load) and nine busy
-// threads share one CPU, each busy thread for 60 s at most.
+// session, so that the scheduler weighs them with the load) and fifteen
+// busy threads share one CPU, each busy thread for 60 s at most.
 TEST(Run, TheWallClockLeavesOutTheWaitsForACpu) {
     cpu_set_t one, before;
     CPU_ZERO(&one);
@@ -123,7 +123,7 @@ TEST(Run, TheWallClockLeavesOutTheWaitsForACpu) {
     pthread_setaffinity_np(pthread_self(), sizeof one, &one);
     std::atomic<bool> judged{false};
     std::vector<std::thread> load;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 15; ++i)
         load.emplace_back([&] {
             pthread_setaffinity_np(pthread_self(), sizeof one, &one);
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -131,8 +131,10 @@ TEST(Run, TheWallClockLeavesOutTheWaitsForACpu) {
             }
         });
     set_sandboxed(false);
-    // About a fifth of a second of CPU time: two seconds at a tenth of a CPU.
-    Command computing = resolve({"sh", "-c", "i=0; while [ $i -lt 250000 ]; do i=$((i+1)); done; echo done"});
+    // About a tenth of a second of CPU time: past the wall limit at a
+    // sixteenth of a CPU, and within the waits it leaves out (three wall
+    // limits) where the machine's own load takes a share of the CPU too.
+    Command computing = resolve({"sh", "-c", "i=0; while [ $i -lt 150000 ]; do i=$((i+1)); done; echo done"});
     Limits limits{.cpu_seconds = 5, .wall_seconds = 1};
     Outcome computed = run_piped(computing, "", "", limits);
     Outcome waited = run_piped(resolve({"sleep", "7712"}), "", "", limits);
