@@ -714,7 +714,8 @@ bool a_count_then_pupils(const std::string& file) {
 // only a smaller one shows the shrinking.
 TEST(SuiteCheck, AShrunkDataFileIsStillACountAndPupilsAndSaysWhatItExercises) {
     std::string json = temporary("average-in-double") + ".json";
-    Result run = judged_into_json("grade-report", {"--seed", "1"}, {candidate("grade-report.py"), "--average-in-double"}, json);
+    Result run =
+        judged_into_json("grade-report", {"--seed", "1"}, {candidate("grade-report.py"), "--average-in-double"}, json);
     EXPECT_EQ(run.status, 1) << run.output;
     nlohmann::json records = read_cases(json);
     std::filesystem::remove(json);
