@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "replace_all.hpp"
+
 namespace check {
 
 namespace {
@@ -29,12 +31,6 @@ std::string without_trailing_spaces(const std::string& text) {
         start = end + 1;
     }
     return result;
-}
-
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 }  // namespace

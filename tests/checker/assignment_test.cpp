@@ -55,14 +55,12 @@ json parsed(const fs::path& file) {
     return json::accept(text) ? json::parse(text) : json();
 }
 
-// The JSON report's cases of `learner`'s `program`, found through its pairs.
+// The JSON report's cases of `learner`'s `program`.
 std::vector<json> records_of(const json& report, const std::string& learner, const std::string& program) {
     std::vector<json> found;
     if (!report.is_object() || !report.contains("pairs") || !report.contains("cases")) return found;
-    for (const json& pair : report["pairs"])
-        if (pair.value("learner", "") == learner && pair.value("program", "") == program)
-            for (const json& record : report["cases"])
-                if (record.value("pair", -1) == pair.value("pair", -2)) found.push_back(record);
+    for (const json& record : testing_support::report_cases(report))
+        if (record.value("learner", "") == learner && record.value("program", "") == program) found.push_back(record);
     return found;
 }
 
